@@ -1,0 +1,40 @@
+# Shared helpers for the project's targets.
+
+set(TW_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+# tw_library(<name> DIR <folder> [WIDGETS] LIBS <...>)
+# A static library of every source in <folder> (not recursive); new files are picked up
+# without touching this list.
+function(tw_library name)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;EXTRA" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+       ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.ui)
+  if(NOT _src AND NOT ARG_EXTRA)
+    # A folder whose modules are still to come.
+    set(_stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_stub} "")
+    set(_src ${_stub})
+  endif()
+  add_library(${name} STATIC ${_src} ${ARG_EXTRA})
+  target_include_directories(${name} PUBLIC ${ARG_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE ${TW_WARNINGS})
+  set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${ARG_DIR})
+endfunction()
+
+# tw_add_test(<name> SOURCES <...> LIBS <...> [LABELS <...>] [TIMEOUT <s>])
+# One Qt Test program, run offscreen by CTest.
+function(tw_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test tw_testsupport ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE ${TW_WARNINGS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TW_SOURCE_DIR=${PROJECT_SOURCE_DIR};TW_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    TIMEOUT ${ARG_TIMEOUT}
+    LABELS "${ARG_LABELS}")
+endfunction()

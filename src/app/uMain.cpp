@@ -1,0 +1,135 @@
+#include "uMain.h"
+
+#include "ui_uMain.h"
+
+#include "VersionInfo.h"
+
+#include <QAbstractButton>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <initializer_list>
+
+TMain* Main = nullptr;
+
+namespace {
+
+struct NavigatorPage {
+    const char* title;
+    bool whiteHeader;
+    std::initializer_list<const char*> actions;
+};
+
+const NavigatorPage kPages[] = {
+    {"Fiber Labels (Brother)", true, {"act_3mDrawer", "act_Tails", "act_IfcCable"}},
+    {"System Labels (Brother)", false, {"act_ATNShelf", "act_NGShelf", "act_SASD"}},
+    {"Block Labels (Krone, Quante)", false, {"act_General_2Mbps", "act_TieCable", "act_MartisSubs"}},
+    {"Misc", true, {"act_CableFlags", "act_SimpleLabels"}},
+};
+
+} // namespace
+
+TMain::TMain(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::Main>())
+{
+    ui->setupUi(this);
+    buildNavigator();
+    bindActions();
+    FormCreate();
+}
+
+TMain::~TMain() = default;
+
+QToolBox* TMain::OutlookBar() const
+{
+    return ui->OutlookBar;
+}
+
+QAction* TMain::action(const char* name) const
+{
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TMain::buildNavigator()
+{
+    while (ui->OutlookBar->count() > 0)
+        ui->OutlookBar->removeItem(0);
+    for (const NavigatorPage& page : kPages) {
+        auto* container = new QWidget(ui->OutlookBar);
+        auto* layout = new QVBoxLayout(container);
+        layout->setContentsMargins(6, 6, 6, 6);
+        layout->setSpacing(6);
+        for (const char* name : page.actions) {
+            auto* button = new QToolButton(container);
+            button->setObjectName(QLatin1String("btn_") + QLatin1String(name).mid(4));
+            button->setDefaultAction(action(name));
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setCheckable(false);
+            button->setAutoRaise(true);
+            button->setMinimumHeight(48);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            QFont font = button->font();
+            font.setPointSizeF(font.pointSizeF() * 1.15);
+            button->setFont(font);
+            layout->addWidget(button);
+        }
+        layout->addStretch(1);
+        ui->OutlookBar->addItem(container, QString::fromUtf8(page.title));
+    }
+    // The headers of the first and the last page are drawn in white (on a dark header, so
+    // that they read in the light style too); the others keep the bar's font.
+    const auto headers = ui->OutlookBar->findChildren<QAbstractButton*>(
+        QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly);
+    int i = 0;
+    for (const NavigatorPage& page : kPages) {
+        if (i < headers.size()) {
+            headers[i]->setMinimumHeight(36);
+            if (page.whiteHeader)
+                headers[i]->setStyleSheet(QStringLiteral(
+                    "QAbstractButton { color: white; background: #2f4f75; font-weight: bold; }"));
+        }
+        ++i;
+    }
+    ui->OutlookBar->setCurrentIndex(0);
+}
+
+void TMain::bindActions()
+{
+    // Label types whose dialogs are not part of this build yet stay disabled; a button
+    // that silently does nothing would mislead.
+    for (const NavigatorPage& page : kPages)
+        for (const char* name : page.actions)
+            action(name)->setEnabled(false);
+    ui->mnu_Updates->setEnabled(false);
+    ui->act_About->setEnabled(false);
+
+    connect(ui->act_Exit, &QAction::triggered, this, &QWidget::close);
+}
+
+void TMain::FormCreate()
+{
+    SetDefaults(Rec_3MDrawer);
+    SetDefaults(Rec_Tails);
+    SetDefaults(Rec_IFC);
+    SetDefaults(Rec_ATN);
+    SetDefaults(Rec_NG);
+    SetDefaults(Rec_SASD);
+    SetDefaults(Rec_E1sGeneral);
+    SetDefaults(Rec_TieCable);
+    SetDefaults(Rec_MartisSubs);
+}
+
+void TMain::FormShow()
+{
+    const TVersRec v = version::GetVersionRec();
+    setWindowTitle(QStringLiteral("Tagwright v%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Revision));
+}
+
+void TMain::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QMainWindow::showEvent(event);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Labels.Types.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QToolBox;
+namespace Ui { class Main; }
+
+// The main window: a launcher. The navigator lists the label types; each button runs its
+// action, which opens the label type's dialog with the record kept here for the whole run.
+class TMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMain(QWidget* parent = nullptr);
+    ~TMain() override;
+
+    QToolBox* OutlookBar() const;
+    QAction* action(const char* name) const;
+
+    // One record per record dialog, in this order; set to the defaults on creation.
+    TRec_3MDrawer Rec_3MDrawer;
+    TRec_Tails Rec_Tails;
+    TRec_IFC Rec_IFC;
+    TRec_ATN Rec_ATN;
+    TRec_NG Rec_NG;
+    TRec_SASD Rec_SASD;
+    TRec_E1sGeneral Rec_E1sGeneral;
+    TRec_TieCable Rec_TieCable;
+    TRec_MartisSubs Rec_MartisSubs;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void buildNavigator();
+    void bindActions();
+
+    std::unique_ptr<Ui::Main> ui;
+};
+
+// The program's main window; set by main().
+extern TMain* Main;

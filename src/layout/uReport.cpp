@@ -1,0 +1,3 @@
+#include "uReport.h"
+
+TReport* Report = nullptr;

@@ -1,0 +1,126 @@
+#include "EmbeddedFont.h"
+
+#include "Units.h"
+
+#include <QFile>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <mutex>
+#include <stdexcept>
+
+namespace report {
+namespace {
+
+FT_Library library()
+{
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0)
+            throw std::runtime_error("The font engine could not be started.");
+        return l;
+    }();
+    return lib;
+}
+
+} // namespace
+
+EmbeddedFont::EmbeddedFont(const char* resource)
+{
+    QFile file(QString::fromLatin1(resource));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("The embedded font is missing from this build.");
+    FData = new QByteArray(file.readAll());
+    if (FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(FData->constData()),
+                           FT_Long(FData->size()), 0, &FFace) != 0)
+        throw std::runtime_error("The embedded font could not be read.");
+    FUnitsPerEm = FFace->units_per_EM;
+    FAscender = FFace->ascender;
+    FDescender = -FFace->descender;
+    cacheBmp();
+}
+
+void EmbeddedFont::cacheBmp()
+{
+    // Reading the whole plane once costs a few milliseconds and makes every later
+    // measurement a table look-up.
+    FBmpAdvance.assign(0x10000, 0);
+    FBmpGlyph.assign(0x10000, 0);
+    const std::uint32_t notdef = 0;
+    FT_Fixed adv = 0;
+    FT_Get_Advance(FFace, notdef, FT_LOAD_NO_SCALE, &adv);
+    const auto notdefAdvance = std::uint16_t(adv);
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        const FT_UInt g = FT_Get_Char_Index(FFace, c);
+        FBmpGlyph[c] = std::uint16_t(g);
+        if (g == 0) {
+            FBmpAdvance[c] = notdefAdvance;
+            continue;
+        }
+        FT_Get_Advance(FFace, g, FT_LOAD_NO_SCALE, &adv);
+        FBmpAdvance[c] = std::uint16_t(adv);
+    }
+    // Control characters take no room on a label.
+    for (char32_t c = 0; c < 0x20; ++c) {
+        FBmpAdvance[c] = 0;
+        FBmpGlyph[c] = 0;
+    }
+}
+
+const EmbeddedFont& EmbeddedFont::regular()
+{
+    static const EmbeddedFont font(":/fonts/LiberationSans-Regular.ttf");
+    return font;
+}
+
+const EmbeddedFont& EmbeddedFont::bold()
+{
+    static const EmbeddedFont font(":/fonts/LiberationSans-Bold.ttf");
+    return font;
+}
+
+int EmbeddedFont::advance(char32_t c) const
+{
+    if (c < 0x10000)
+        return FBmpAdvance[c];
+    FT_Fixed adv = 0;
+    FT_Get_Advance(FFace, FT_Get_Char_Index(FFace, c), FT_LOAD_NO_SCALE, &adv);
+    return int(adv);
+}
+
+std::uint32_t EmbeddedFont::glyphIndex(char32_t c) const
+{
+    if (c < 0x10000)
+        return FBmpGlyph[c];
+    return FT_Get_Char_Index(FFace, c);
+}
+
+double EmbeddedFont::lineWidth(QStringView text, double points) const
+{
+    long long sum = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            sum += advance(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+            ++i;
+        } else {
+            sum += FBmpAdvance[u];
+        }
+    }
+    return double(sum) * units::pt(points) / FUnitsPerEm;
+}
+
+double EmbeddedFont::lineHeight(double points) const
+{
+    return double(FAscender + FDescender) * units::pt(points) / FUnitsPerEm;
+}
+
+double EmbeddedFont::ascent(double points) const
+{
+    return double(FAscender) * units::pt(points) / FUnitsPerEm;
+}
+
+} // namespace report

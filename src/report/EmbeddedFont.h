@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+typedef struct FT_FaceRec_* FT_Face;
+
+namespace report {
+
+// One face of the embedded Liberation Sans (regular or bold). Widths come from the font's
+// own advance table in design units, never from a hinted or screen-dependent rasteriser,
+// so a text measures the same on every device and machine.
+class EmbeddedFont {
+public:
+    static const EmbeddedFont& regular();
+    static const EmbeddedFont& bold();
+    static const EmbeddedFont& face(bool isBold) { return isBold ? bold() : regular(); }
+
+    // Width of a single line in report units at a font size in points.
+    double lineWidth(QStringView text, double points) const;
+    // Advance of one code point in font design units.
+    int advance(char32_t codePoint) const;
+    std::uint32_t glyphIndex(char32_t codePoint) const;
+
+    int unitsPerEm() const { return FUnitsPerEm; }
+    int ascender() const { return FAscender; }    // design units, positive
+    int descender() const { return FDescender; }  // design units, positive
+    FT_Face ftFace() const { return FFace; }
+
+    // Line height and ascent in report units at a size in points.
+    double lineHeight(double points) const;
+    double ascent(double points) const;
+
+    EmbeddedFont(const EmbeddedFont&) = delete;
+    EmbeddedFont& operator=(const EmbeddedFont&) = delete;
+
+private:
+    explicit EmbeddedFont(const char* resource);
+    void cacheBmp();
+
+    FT_Face FFace = nullptr;
+    QByteArray* FData = nullptr;   // kept alive for FreeType
+    int FUnitsPerEm = 2048;
+    int FAscender = 0;
+    int FDescender = 0;
+    std::vector<std::uint16_t> FBmpAdvance;   // per code unit of the Basic Multilingual Plane
+    std::vector<std::uint16_t> FBmpGlyph;
+};
+
+} // namespace report

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PreparedReport.h"
+
+#include <QImage>
+#include <QRectF>
+
+typedef struct _cairo cairo_t;
+
+namespace report {
+
+struct PaintOptions {
+    bool paperBackground = true;   // fill the page white first (not for PDF)
+};
+
+// The one paint routine: draws a prepared page on any cairo device. The context's user
+// space is device units; `scale` is device units per report unit. Origin at the page's
+// top-left corner.
+void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintOptions& options = {});
+
+// Renders a page into an image at a resolution (pixels per inch); a white page.
+QImage renderPage(const PreparedPage& page, double dpi);
+
+// Rectangle of a box in page units (margins included).
+QRectF boxRectOnPage(const PreparedPage& page, const PreparedBox& box);
+
+} // namespace report

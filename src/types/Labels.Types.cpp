@@ -1,0 +1,1 @@
+#include "Labels.Types.h"

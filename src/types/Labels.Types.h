@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// Parameter records of the label dialogs: plain values, kept by the main window for the
+// whole run so that each dialog opens with what was accepted last. The member initialisers
+// are the dialogs' defaults.
+
+enum TRoute : std::uint8_t { rA, rB };
+inline const std::array<QString, 2> RouteNames{QStringLiteral("ROUTE-A"), QStringLiteral("ROUTE-B")};
+
+struct TRec_3MDrawer {
+    QString StacA;
+    QString StacB;
+    QString Route = QStringLiteral("OFSO");
+    std::int32_t CableID = 1;
+    std::int32_t Fibers = 24;
+    QString RemStac;
+    std::int32_t RemStartFib = 1;
+    std::int32_t RemFibers = 12;
+    std::int64_t Distance = 0;   // km, in ten-thousandths
+    std::int32_t DrawerNo = 2;
+    bool CableInfo = true;
+    bool EndPointInfo = true;
+    bool DrawerInfo = true;
+    friend bool operator==(const TRec_3MDrawer&, const TRec_3MDrawer&) = default;
+};
+
+struct TRec_Tails {
+    QString Traffic;
+    QString Circuit;
+    QString SysSys;
+    QString SysRem;
+    std::uint8_t FirstPort = 0;   // 0 TXO to first port, 1 RXI to first port, 2 To System
+    QString Sys3M;
+    QString Rem3M;
+    bool Swapped = false;
+    QString EquipType;
+    bool SystemTails = true;
+    bool Labels3M = true;
+    bool DrawerLabels = true;
+    friend bool operator==(const TRec_Tails&, const TRec_Tails&) = default;
+};
+
+struct TRec_IFC {
+    QString RackA;
+    std::int32_t ShelfA = 1;
+    std::int32_t FaceA = 0;
+    std::int32_t TFNo = 1;
+    TRoute Route = rA;
+    std::int32_t Fibers = 48;
+    std::int32_t FaceB = 0;
+    std::int32_t ShelfB = 1;
+    QString RackB;
+    friend bool operator==(const TRec_IFC&, const TRec_IFC&) = default;
+};
+
+struct TRec_ATN {
+    std::int32_t Shelf = 1;
+    QString NodeID;
+    QString NodeIP;
+    friend bool operator==(const TRec_ATN&, const TRec_ATN&) = default;
+};
+
+struct TRec_NG {
+    std::int32_t Shelf = 1;
+    QString NodeID;
+    QString NodeIP;
+    QString ManIP;
+    QString Mask;
+    friend bool operator==(const TRec_NG&, const TRec_NG&) = default;
+};
+
+struct TRec_SASD {
+    std::int32_t Shelf = 1;
+    QString NodeID;
+    QString NodeIP;
+    std::int32_t VLAN = 1;
+    QString Circuit;
+    QString Serial;
+    QString Faults = QStringLiteral("10214");
+    friend bool operator==(const TRec_SASD&, const TRec_SASD&) = default;
+};
+
+struct TRec_E1sGeneral {
+    QString SysName;
+    QString SysPos;
+    std::int32_t Card = 1;
+    std::int32_t PortsPerCard = 16;
+    std::int32_t TotalPorts = 32;
+    std::int32_t PortsCountFrom = 1;   // 0: ports numbered from 0, 1: from 1
+    std::uint8_t BlockType = 0;        // 0 Krone, 1 Krone (NC), 2 Quante, 3 Quante (NC)
+    std::int32_t FirstRxiPos = 1;
+    std::int32_t FirstTxoPos = 1;
+    friend bool operator==(const TRec_E1sGeneral&, const TRec_E1sGeneral&) = default;
+};
+
+struct TRec_TieCable {
+    QString RackA;
+    std::int32_t PosA = 1;
+    QString CableName;
+    std::int32_t NumTies = 1;
+    std::int32_t BlockType = 0;   // 0 Krone, 1 Quante; kept, the sheets do not depend on it
+    std::int32_t PosB = 1;
+    QString RackB;
+    friend bool operator==(const TRec_TieCable&, const TRec_TieCable&) = default;
+};
+
+struct TRec_MartisSubs {
+    QString Node;
+    QString MdfPos;
+    std::int32_t TpPos = 1;
+    std::int32_t StartTie = 1;
+    std::int32_t NumTies = 50;
+    std::int32_t BlockType = 0;   // 0 Krone, 1 Quante; kept, the sheets do not depend on it
+    friend bool operator==(const TRec_MartisSubs&, const TRec_MartisSubs&) = default;
+};
+
+// Sets a record to its dialog's defaults.
+template <class Rec>
+void SetDefaults(Rec& rec)
+{
+    rec = Rec{};
+}

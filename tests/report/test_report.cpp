@@ -1,0 +1,313 @@
+// The report engine: measurement, text layout, prepared output and the renderer.
+#include "EmbeddedFont.h"
+#include "PreparedReport.h"
+#include "PreviewRecorder.h"
+#include "Renderer.h"
+#include "ReportModel.h"
+#include "TestFiles.h"
+#include "Units.h"
+
+#include <QtTest>
+
+using namespace report;
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void units();
+    void calcWidth_data();
+    void calcWidth();
+    void calcWidthIgnoresBoxWidth();
+    void textStaysInsideItsBox_data();
+    void textStaysInsideItsBox();
+    void layout_data();
+    void layout();
+    void wrapping_data();
+    void wrapping();
+    void centredBox();
+    void frameIsDrawn();
+    void orientationSwapsPaper();
+    void uniqueNames();
+    void secondRunShowsOnlyItsPages();
+    void pagesKeepTheirOwnSizes();
+};
+
+void TestReport::units()
+{
+    QCOMPARE(units::mm(25.4), 96.0);
+    QVERIFY(qAbs(units::mm(1) - 3.77953) < 1e-5);
+    QCOMPARE(units::pt(72), 96.0);
+    QCOMPARE(units::toMm(96.0), 25.4);
+    QCOMPARE(units::scaleForDpi(300), 3.125);
+}
+
+void TestReport::calcWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<double>("gapX");
+    QTest::addColumn<double>("expected");
+    // Figures from the font's advance table (Liberation Sans, 2048 units per em), e.g.
+    // "SHELF 2": S 1366 + H 1479 + E 1366 + L 1139 + F 1251 + blank 569 + 2 1139 = 8309;
+    // 8309 / 2048 x 21.333 units (16 pt) = 86.55, plus 2 x GapX = 88.55, rounded 89.
+    QTest::newRow("empty") << "" << 16 << false << 1.0 << 2.0;
+    QTest::newRow("empty gap 2") << "" << 10 << false << 2.0 << 4.0;
+    QTest::newRow("shelf") << "SHELF 2" << 16 << false << 1.0 << 89.0;
+    QTest::newRow("node") << "SKN+001" << 16 << false << 1.0 << 94.0;
+    QTest::newRow("ip") << "IP 192.168.1.91" << 16 << false << 1.0 << 153.0;
+    QTest::newRow("30pt") << "SHELF 2" << 30 << false << 1.0 << 164.0;
+    QTest::newRow("bold") << "RXI T&P Labels" << 10 << true << 1.0 << 101.0;
+    QTest::newRow("two lines, widest counts") << "AB\r\nABCDEF" << 9 << false << 1.0 << 51.0;
+    QTest::newRow("25 chars") << "CBG-KBTX OFSO 0001 (24) X" << 16 << false << 1.0 << 295.0;
+    QTest::newRow("blanks count") << "  A  " << 16 << false << 1.0 << 40.0;
+}
+
+void TestReport::calcWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(bool, bold);
+    QFETCH(double, gapX);
+    QFETCH(double, expected);
+    MemoView m;
+    m.Font.Size = size;
+    m.Font.Style = bold ? fsBold : 0;
+    m.GapX = gapX;
+    m.Text = text;
+    QCOMPARE(m.CalcWidth(), expected);
+    QCOMPARE(m.CalcWidth(), m.CalcWidth());
+}
+
+void TestReport::calcWidthIgnoresBoxWidth()
+{
+    MemoView m;
+    m.Font.Size = 16;
+    m.GapX = 1;
+    m.Text = QStringLiteral("A rather long text that would wrap");
+    const double free = m.CalcWidth();
+    m.Width = 20;
+    QCOMPARE(m.CalcWidth(), free);
+}
+
+void TestReport::textStaysInsideItsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("dpi");
+    for (double dpi : {96.0, 300.0, 600.0}) {
+        for (const char* t : {"SKN+001", "IP 192.168.1.91", "WWWWWWWWWW", "jjjjjjjjjj", "Iiiii.,"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 @%2").arg(QLatin1String(t)).arg(dpi)))
+                << QString::fromLatin1(t) << 16 << dpi;
+        }
+        QTest::newRow(qPrintable(QStringLiteral("30pt @%1").arg(dpi))) << "SHELF 12" << 30 << dpi;
+    }
+}
+
+void TestReport::textStaysInsideItsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(double, dpi);
+    Report r;
+    ReportPage* page = r.AddPage();
+    page->SetOrientation(poLandscape);
+    page->PaperHeight = 20;
+    page->PaperWidth = 120;
+    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 1;
+    MemoView* m = page->AddMemo();
+    m->Font.Size = size;
+    m->GapX = 1;
+    m->HAlign = haCenter;
+    m->VAlign = vaCenter;
+    m->Text = text;
+    m->SetBounds(units::mm(3), 0, m->CalcWidth(), units::mm(18));
+    auto prepared = r.Prepare();
+    const PreparedPage& pp = prepared->pages.front();
+    QCOMPARE(int(pp.boxes.front().lines.size()), 1);
+    const QImage image = renderPage(pp, dpi);
+    const QRect ink = inkBounds(image);
+    QVERIFY(!ink.isEmpty());
+    const QRectF box = boxRectOnPage(pp, pp.boxes.front());
+    const double s = units::scaleForDpi(dpi);
+    QVERIFY2(ink.left() >= std::floor(box.left() * s) && ink.right() <= std::ceil(box.right() * s),
+             qPrintable(QStringLiteral("ink %1..%2, box %3..%4").arg(ink.left()).arg(ink.right())
+                            .arg(box.left() * s).arg(box.right() * s)));
+}
+
+void TestReport::layout_data()
+{
+    QTest::addColumn<int>("hAlign");
+    QTest::addColumn<int>("vAlign");
+    QTest::addColumn<double>("gapX");
+    QTest::addColumn<double>("gapY");
+    QTest::addColumn<QString>("expect");   // "x:<where> y:<where>"
+    QTest::newRow("left top") << int(haLeft) << int(vaTop) << 2.0 << 1.0 << "gapleft gaptop";
+    QTest::newRow("right top") << int(haRight) << int(vaTop) << 2.0 << 1.0 << "gapright gaptop";
+    QTest::newRow("centre centre") << int(haCenter) << int(vaCenter) << 2.0 << 1.0 << "mid mid";
+    QTest::newRow("left bottom gap 5") << int(haLeft) << int(vaBottom) << 5.0 << 4.0 << "gapleft gapbottom";
+    QTest::newRow("right centre gap 0") << int(haRight) << int(vaCenter) << 0.0 << 0.0 << "gapright mid";
+}
+
+void TestReport::layout()
+{
+    QFETCH(int, hAlign);
+    QFETCH(int, vAlign);
+    QFETCH(double, gapX);
+    QFETCH(double, gapY);
+    QFETCH(QString, expect);
+    MemoView m;
+    m.SetBounds(0, 0, 200, 60);
+    m.HAlign = THAlign(hAlign);
+    m.VAlign = TVAlign(vAlign);
+    m.GapX = gapX;
+    m.GapY = gapY;
+    m.Font.Size = 12;
+    m.Text = QStringLiteral("Label");
+    const auto lines = TextLayout::layout(m);
+    QCOMPARE(int(lines.size()), 1);
+    const LaidLine& l = lines.front();
+    const EmbeddedFont& f = EmbeddedFont::regular();
+    const double w = f.lineWidth(u"Label", 12);
+    QVERIFY(qAbs(l.width - w) < 1e-9);
+    const QStringList parts = expect.split(u' ');
+    const double lineTop = l.baseline - f.ascent(12);
+    const double lineBottom = lineTop + f.lineHeight(12);
+    if (parts[0] == u"gapleft") QCOMPARE(l.x, gapX);
+    if (parts[0] == u"gapright") QVERIFY(qAbs(l.x + w - (200 - gapX)) < 1e-9);
+    if (parts[0] == u"mid") QVERIFY(qAbs(l.x + w / 2 - 100) < 1e-9);
+    if (parts[1] == u"gaptop") QVERIFY(qAbs(lineTop - gapY) < 1e-9);
+    if (parts[1] == u"gapbottom") QVERIFY(qAbs(lineBottom - (60 - gapY)) < 1e-9);
+    if (parts[1] == u"mid") QVERIFY(qAbs((lineTop + lineBottom) / 2 - 30) < 1e-9);
+}
+
+void TestReport::wrapping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("fits") << "ABC DEF" << 500.0 << true << QStringList{"ABC DEF"};
+    QTest::newRow("wraps at blank") << "ABC DEF" << 40.0 << true << QStringList{"ABC", "DEF"};
+    QTest::newRow("no wrap") << "ABC DEF" << 40.0 << false << QStringList{"ABC DEF"};
+    QTest::newRow("hard breaks") << "A\r\nB\nC\rD" << 500.0 << false << QStringList{"A", "B", "C", "D"};
+    QTest::newRow("trailing break adds no line") << "A\r\n" << 500.0 << true << QStringList{"A"};
+    QTest::newRow("empty line kept") << "A\n\nB" << 500.0 << true << QStringList{"A", "", "B"};
+    QTest::newRow("long word split") << "WWWWWWWW" << 30.0 << true << QStringList{"WW", "WW", "WW", "WW"};
+    QTest::newRow("empty text") << "" << 30.0 << true << QStringList{""};
+}
+
+void TestReport::wrapping()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(bool, wrap);
+    QFETCH(QStringList, lines);
+    MemoView m;
+    m.SetBounds(0, 0, width, 100);
+    m.Font.Size = 10;
+    m.WordWrap = wrap;
+    m.Text = text;
+    QStringList got;
+    for (const LaidLine& l : TextLayout::layout(m))
+        got << text.mid(l.start, l.length);
+    QCOMPARE(got, lines);
+}
+
+void TestReport::centredBox()
+{
+    Report r;
+    ReportPage* p = r.AddPage();
+    p->SetOrientation(poLandscape);
+    p->PaperHeight = 9;
+    p->PaperWidth = 50;
+    p->LeftMargin = p->RightMargin = 1;
+    MemoView* m = p->AddMemo();
+    m->SetBounds(units::mm(3), 0, 100, 10);
+    m->Align = baCenter;
+    const auto out = r.Prepare();
+    const double printable = units::mm(48);
+    QCOMPARE(out->pages[0].boxes[0].box.Left, (printable - 100) / 2);
+    QCOMPARE(m->Left, units::mm(3));   // the model keeps its own value
+}
+
+void TestReport::frameIsDrawn()
+{
+    Report r;
+    ReportPage* p = r.AddPage();
+    p->LeftMargin = p->TopMargin = 10;
+    MemoView* m = p->AddMemo();
+    m->SetBounds(0, 0, 100, 50);
+    m->Frame.Typ = ftAll;
+    const QImage image = renderPage(r.Prepare()->pages[0], 96);
+    const QRect ink = inkBounds(image);
+    const int x0 = int(units::mm(10)), y0 = int(units::mm(10));
+    QVERIFY(qAbs(ink.left() - x0) <= 1);
+    QVERIFY(qAbs(ink.top() - y0) <= 1);
+    QVERIFY(qAbs(ink.right() - (x0 + 100)) <= 1);
+    QVERIFY(qAbs(ink.bottom() - (y0 + 50)) <= 1);
+    // Inside the frame stays white.
+    QCOMPARE(qGray(image.pixel(x0 + 50, y0 + 25)), 255);
+}
+
+void TestReport::orientationSwapsPaper()
+{
+    ReportPage p;
+    p.LeftMargin = 1; p.TopMargin = 2; p.RightMargin = 3; p.BottomMargin = 4;
+    p.SetOrientation(poLandscape);
+    QCOMPARE(p.PaperWidth, 297.0);
+    QCOMPARE(p.PaperHeight, 210.0);
+    QCOMPARE(p.orientation(), poLandscape);
+    p.SetOrientation(poPortrait);
+    QCOMPARE(p.PaperWidth, 210.0);
+    QCOMPARE(p.LeftMargin, 1.0);
+    QCOMPARE(p.TopMargin, 2.0);
+    QCOMPARE(p.RightMargin, 3.0);
+    QCOMPARE(p.BottomMargin, 4.0);
+}
+
+void TestReport::uniqueNames()
+{
+    Report r;
+    QSet<QString> names;
+    for (int i = 0; i < 3; ++i) {
+        ReportPage* p = r.AddPage();
+        names.insert(p->Name);
+        names.insert(p->AddMemo()->Name);
+        names.insert(p->AddMemo()->Name);
+    }
+    QCOMPARE(names.size(), 9);
+}
+
+void TestReport::secondRunShowsOnlyItsPages()
+{
+    PreviewRecorder preview;
+    Report r;
+    for (int run = 1; run <= 2; ++run) {
+        r.Clear();
+        for (int i = 0; i < run + 1; ++i)
+            r.AddPage()->AddMemo()->Text = QStringLiteral("run %1 page %2").arg(run).arg(i);
+        r.ShowReport();
+    }
+    QCOMPARE(preview.shows(), 2);
+    QCOMPARE(preview.firstTexts(), (QStringList{"run 2 page 0", "run 2 page 1", "run 2 page 2"}));
+}
+
+void TestReport::pagesKeepTheirOwnSizes()
+{
+    Report r;
+    for (double w : {20.0, 35.5, 80.25}) {
+        ReportPage* p = r.AddPage();
+        p->SetOrientation(poLandscape);
+        p->PaperHeight = 9;
+        p->PaperWidth = w;
+    }
+    const auto out = r.Prepare();
+    QCOMPARE(out->pages[1].paperWidth, 35.5);
+    const QImage img = renderPage(out->pages[2], 300);
+    QCOMPARE(img.width(), int(std::ceil(80.25 / 25.4 * 300)));
+    QCOMPARE(img.height(), int(std::ceil(9 / 25.4 * 300)));
+}
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"

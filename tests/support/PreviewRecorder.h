@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PreparedReport.h"
+#include "ReportModel.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Stands in for the preview window while it lives: records each prepared report that
+// ShowReport hands over, so a test can read the pages a dialog made.
+class PreviewRecorder {
+public:
+    PreviewRecorder();
+    ~PreviewRecorder();
+
+    int shows() const { return int(FShown.size()); }
+    // The report of the last ShowReport; null when none.
+    std::shared_ptr<const report::PreparedReport> last() const;
+    int pageCount() const;
+    // The text of every box of a page, in order of creation.
+    QStringList pageTexts(int page) const;
+    // For one-box pages: the text of each page.
+    QStringList firstTexts() const;
+
+    // Runs while the "preview" is open, e.g. to check the dialog is still showing.
+    std::function<void(const report::PreparedReport&)> onShow;
+
+private:
+    std::vector<std::shared_ptr<const report::PreparedReport>> FShown;
+    report::Report::PreviewHandler FPrevious;
+};
