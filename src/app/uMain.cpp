@@ -107,6 +107,12 @@ void TMain::bindActions()
     ui->act_About->setEnabled(false);
 
     connect(ui->act_Exit, &QAction::triggered, this, &QWidget::close);
+    bindTapeActions();
+    bindFibreActions();
+    bindBlockActions();
+    bindFlagActions();
+    bindUpdateActions();
+    bindAboutActions();
 }
 
 void TMain::FormCreate()

@@ -2,6 +2,7 @@
 
 #include "Labels.Types.h"
 
+#include <QAction>
 #include <QMainWindow>
 
 #include <memory>
@@ -40,9 +41,26 @@ private:
     void FormShow();
     void buildNavigator();
     void bindActions();
+    // Each label family binds (and enables) its own actions; uMain.Bind<Family>.cpp.
+    void bindTapeActions();
+    void bindFibreActions();
+    void bindBlockActions();
+    void bindFlagActions();
+    void bindUpdateActions();
+    void bindAboutActions();
+    // Connects an action to a handler and enables it.
+    template <class F>
+    void bind(QAction* action, F handler);
 
     std::unique_ptr<Ui::Main> ui;
 };
+
+template <class F>
+void TMain::bind(QAction* action, F handler)
+{
+    connect(action, &QAction::triggered, this, handler);
+    action->setEnabled(true);
+}
 
 // The program's main window; set by main().
 extern TMain* Main;

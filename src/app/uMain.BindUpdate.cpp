@@ -1,0 +1,8 @@
+#include "uMain.h"
+
+#include "ui_uMain.h"
+
+// Binds: mnu_Updates.
+void TMain::bindUpdateActions()
+{
+}

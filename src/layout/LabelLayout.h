@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ReportModel.h"
+
+#include <QString>
+
+// Page builders of the tape labels (every page is the size of the printed label) and the
+// small text functions the dialogs compose their texts with. The callers clear the report
+// before the first page and show the preview after the last; these only add pages.
+namespace LabelLayout {
+
+// One-line label on 9 mm (12 mm) tape, as long as its text plus a 4 mm lead at each end.
+void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize);
+void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize);
+
+// Wrap-around cable flag: two lines on each outer segment, a "|" on the segment that goes
+// round the cable (2 x margin + 3.15 x diameter mm). Returns the page width in mm.
+double AddCableFlagPage(report::Report& report, const QString& upperText, const QString& lowerText,
+                        int diameter, int margin, bool bothSides);
+
+// IFC label, 66 mm: the TF number on the left, two small lines on the right.
+double AddIfcPage(report::Report& report, const QString& tfText, const QString& upperText,
+                  const QString& lowerText);
+// Patch tail label: two lines either side of a 14 mm bar segment; as wide as the widest text.
+double AddTailPage(report::Report& report, const QString& leftUpper, const QString& leftLower,
+                   const QString& rightUpper, const QString& rightLower);
+// Drawer label, 40 mm: two short centred lines.
+double AddDrawerPage(report::Report& report, const QString& upperText, const QString& lowerText);
+
+// S with the number at its end advanced by one, zero-filled to the digits it had; "Error"
+// when S (trimmed of blanks and control characters) does not end in a 32-bit number.
+QString IncTrailingNumber(const QString& s);
+// Head := text before the first blank, Tail := text after it; no blank: Head empty, Tail S.
+void SplitAtFirstSpace(const QString& s, QString& head, QString& tail);
+// Leaves A and B in ascending order by the user's locale, without regard to case.
+void OrderPair(QString& a, QString& b);
+
+} // namespace LabelLayout
