@@ -4,7 +4,7 @@
 
 #include "VersionInfo.h"
 
-#include <QAbstractButton>
+#include <QScrollArea>
 #include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,7 +69,7 @@ void TMain::buildNavigator()
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button->setCheckable(false);
             button->setAutoRaise(true);
-            button->setMinimumHeight(48);
+            button->setMinimumHeight(40);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             QFont font = button->font();
             font.setPointSizeF(font.pointSizeF() * 1.15);
@@ -80,18 +80,17 @@ void TMain::buildNavigator()
         ui->OutlookBar->addItem(container, QString::fromUtf8(page.title));
     }
     // The headers of the first and the last page are drawn in white (on a dark header, so
-    // that they read in the light style too); the others keep the bar's font.
-    const auto headers = ui->OutlookBar->findChildren<QAbstractButton*>(
-        QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly);
-    int i = 0;
-    for (const NavigatorPage& page : kPages) {
-        if (i < headers.size()) {
-            headers[i]->setMinimumHeight(36);
-            if (page.whiteHeader)
-                headers[i]->setStyleSheet(QStringLiteral(
-                    "QAbstractButton { color: white; background: #2f4f75; font-weight: bold; }"));
-        }
-        ++i;
+    // that they read in the light style too); the other two keep the bar's font.
+    ui->OutlookBar->setStyleSheet(QStringLiteral(
+        "QToolBox::tab { min-height: 36px; padding-left: 6px; background: palette(button);"
+        " color: palette(button-text); border: 1px solid palette(mid); }"
+        "QToolBox::tab:first, QToolBox::tab:last { background: #2f4f75; color: white; font-weight: bold; }"));
+    // Pages scroll vertically only: the buttons take the bar's width.
+    for (QScrollArea* area : ui->OutlookBar->findChildren<QScrollArea*>()) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
     }
     ui->OutlookBar->setCurrentIndex(0);
 }

@@ -1,10 +1,17 @@
 // The main window: caption, navigator and records.
+#include "LabelLayout.h"
+#include "PageView.h"
+#include "PreviewDialog.h"
+#include "Style.h"
+#include "TestFiles.h"
 #include "VersionInfo.h"
 #include "uMain.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolBox>
 #include <QToolButton>
@@ -21,6 +28,7 @@ private slots:
     void recordsStartAtDefaults();
     void menus();
     void versionRecord();
+    void screenshots();
 };
 
 void TestMain::caption_data()
@@ -134,6 +142,38 @@ void TestMain::versionRecord()
     version::setVersionResourceForTesting(version::VersionResource{});
     v = version::GetVersionRec();
     QCOMPARE(v.Major + v.Minor + v.Revision + v.Build, 0);
+}
+
+// Leaves pictures of the main window (light and dark) and of the preview to look at.
+void TestMain::screenshots()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const QString dir = testOutputDir(QStringLiteral("app"));
+    for (auto scheme : {style::ColorScheme::Light, style::ColorScheme::Dark}) {
+        style::applyStyle(*app, scheme);
+        TMain w;
+        w.resize(928, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        for (QScrollArea* a : w.OutlookBar()->findChildren<QScrollArea*>())
+            QVERIFY(!a->horizontalScrollBar()->isVisible());
+        const QImage shot = w.grab().toImage();
+        QVERIFY(shot.save(dir + (scheme == style::ColorScheme::Dark ? "/main-dark.png" : "/main-light.png")));
+        const int window = qGray(shot.pixel(shot.width() - 10, shot.height() - 10));
+        QVERIFY(scheme == style::ColorScheme::Dark ? window < 100 : window > 150);
+    }
+    style::applyStyle(*app, style::ColorScheme::Light);
+
+    report::Report r;
+    for (const char* t : {"SHELF 2", "SKN+001", "IP 192.168.1.91"})
+        LabelLayout::AddTape9mmPage(r, QString::fromLatin1(t), 16);
+    LabelLayout::AddTape12mmPage(r, QStringLiteral("12 mm tape"), 30);
+    PreviewDialog preview(r.Prepare());
+    preview.resize(900, 500);
+    preview.show();
+    QCOMPARE(preview.pageView()->pageCount(), 4);
+    QVERIFY(preview.grab().save(dir + "/preview.png"));
 }
 
 QTEST_MAIN(TestMain)
