@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -9,10 +11,24 @@ namespace style {
 
 ColorScheme desktopColorScheme()
 {
-    // Qt 6.4 has no colour-scheme hint of its own; the platform theme's palette follows
-    // the desktop's light or dark preference where the platform supports it.
-    const QPalette palette = QApplication::palette();
-    return palette.color(QPalette::Window).lightness() < 128 ? ColorScheme::Dark : ColorScheme::Light;
+    // Qt 6.4 has no colour-scheme hint of its own. The platform theme's palette follows the
+    // desktop where the platform supports it (Windows, KDE); GNOME tells through its
+    // settings only.
+    if (QApplication::palette().color(QPalette::Window).lightness() < 128)
+        return ColorScheme::Dark;
+#ifndef _WIN32
+    if (qEnvironmentVariable("GTK_THEME").endsWith(QLatin1String(":dark"), Qt::CaseInsensitive))
+        return ColorScheme::Dark;
+    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    if (!gsettings.isEmpty()) {
+        QProcess p;
+        p.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                            QStringLiteral("color-scheme")});
+        if (p.waitForFinished(500) && p.readAllStandardOutput().contains("prefer-dark"))
+            return ColorScheme::Dark;
+    }
+#endif
+    return ColorScheme::Light;
 }
 
 void applyStyle(QApplication& app, ColorScheme scheme)
