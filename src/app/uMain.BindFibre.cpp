@@ -1,8 +1,13 @@
 #include "uMain.h"
 
+#include "uFiber_IFC.h"
+#include "uFiber_Tails.h"
+
 #include "ui_uMain.h"
 
 // Binds: act_Tails, act_IfcCable.
 void TMain::bindFibreActions()
 {
+    bind(ui->act_Tails, [this] { TFiber_Tails::Execute(Rec_Tails); });
+    bind(ui->act_IfcCable, [this] { TFiber_IFC::Execute(Rec_IFC); });
 }

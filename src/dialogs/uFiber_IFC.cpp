@@ -1,0 +1,121 @@
+#include "uFiber_IFC.h"
+
+#include "FiberTexts.h"
+#include "LabelLayout.h"
+#include "Messages.h"
+#include "uReport.h"
+
+#include "ui_uFiber_IFC.h"
+
+namespace {
+
+// Drop-down lists of numbers: the item with that text, else the first.
+void selectNumber(QComboBox* box, int value)
+{
+    box->setCurrentIndex(qMax(0, box->findText(QString::number(value))));
+}
+
+std::int32_t numberOf(const QComboBox* box)
+{
+    return FiberTexts::parseWhole(box->currentText()).value_or(0);
+}
+
+} // namespace
+
+TFiber_IFC::TFiber_IFC(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Fiber_IFC>())
+{
+    ui->setupUi(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(ui->btn_Ok, &QPushButton::clicked, this, &TFiber_IFC::btn_OkClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFiber_IFC::~TFiber_IFC() = default;
+
+int TFiber_IFC::Execute(TRec_IFC& rec)
+{
+    auto dialog = std::make_unique<TFiber_IFC>();
+    dialog->Rec = rec;
+    dialog->LoadControls();
+    const int result = dialog->exec();
+    rec = dialog->Rec;
+    return result;
+}
+
+void TFiber_IFC::LoadControls()
+{
+    ui->edt_RackA->setText(Rec.RackA);
+    ui->spin_ShelfA->setValue(Rec.ShelfA);
+    selectNumber(ui->cb_FaceA, Rec.FaceA);
+    ui->spin_TFNo->setValue(Rec.TFNo);
+    ui->cb_Route->setCurrentIndex(Rec.Route == rB ? 1 : 0);
+    ui->cb_Fibers->setCurrentText(QString::number(Rec.Fibers));
+    selectNumber(ui->cb_FaceB, Rec.FaceB);
+    ui->spin_ShelfB->setValue(Rec.ShelfB);
+    ui->edt_RackB->setText(Rec.RackB);
+}
+
+bool TFiber_IFC::ValidateInput()
+{
+    auto refuse = [this](const QString& message, QWidget* focus) {
+        Messages::ShowMessage(message, this);
+        focus->setFocus();
+        return false;
+    };
+    if (ui->edt_RackA->text().isEmpty())
+        return refuse(QStringLiteral("Rack A needs a value"), ui->edt_RackA);
+    if (ui->edt_RackB->text().isEmpty())
+        return refuse(QStringLiteral("Rack B needs a value"), ui->edt_RackB);
+    // The fibre count is freely typed; refusing it here keeps a half-stored record out of
+    // both the dialog and the caller.
+    const QString fibres = ui->cb_Fibers->currentText();
+    if (!FiberTexts::parseWhole(fibres))
+        return refuse(QStringLiteral("Fiber count \"%1\" is not a whole number").arg(fibres),
+                      ui->cb_Fibers);
+    return true;
+}
+
+void TFiber_IFC::StoreControls()
+{
+    Rec.RackA = ui->edt_RackA->text();
+    Rec.ShelfA = ui->spin_ShelfA->value();
+    Rec.FaceA = numberOf(ui->cb_FaceA);
+    Rec.TFNo = ui->spin_TFNo->value();
+    Rec.Route = ui->cb_Route->currentIndex() == 1 ? rB : rA;
+    Rec.Fibers = numberOf(ui->cb_Fibers);
+    Rec.FaceB = numberOf(ui->cb_FaceB);
+    Rec.ShelfB = ui->spin_ShelfB->value();
+    Rec.RackB = ui->edt_RackB->text();
+}
+
+void TFiber_IFC::BuildLabels()
+{
+    using namespace FiberTexts;
+    const QString range = fibreRange(Rec.Fibers);
+    const QString sideA = sideText(Rec.RackA, Rec.ShelfA,
+                                   faceText(ui->cb_FaceA->currentIndex(), ui->cb_FaceA->currentText()), range);
+    const QString sideB = sideText(Rec.RackB, Rec.ShelfB,
+                                   faceText(ui->cb_FaceB->currentIndex(), ui->cb_FaceB->currentText()), range);
+    const QString tf = tfText(Rec.TFNo);
+    const QString route = RouteNames[Rec.Route];
+
+    report::Report& r = Report->frxReport;
+    r.Clear();
+    LabelLayout::AddTape9mmPage(r, shelfText(Rec.ShelfA), 16);
+    LabelLayout::AddTape9mmPage(r, shelfText(Rec.ShelfB), 16);
+    LabelLayout::AddTape9mmPage(r, route, 16);
+    LabelLayout::AddTape9mmPage(r, route, 16);
+    LabelLayout::AddIfcPage(r, tf, sideA, sideB);
+    LabelLayout::AddIfcPage(r, tf, sideB, sideA);
+    r.ShowReport();
+}
+
+void TFiber_IFC::btn_OkClick()
+{
+    if (!ValidateInput())
+        return;
+    StoreControls();
+    BuildLabels();
+    accept();
+}

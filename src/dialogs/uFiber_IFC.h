@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui { class Fiber_IFC; }
+
+// Labels of an IFC fibre cable between two shelves: a shelf label per side, two route
+// labels and two IFC labels (side A first, then side B first).
+class TFiber_IFC : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFiber_IFC(QWidget* parent = nullptr);
+    ~TFiber_IFC() override;
+
+    // Runs the dialog on a copy of the caller's record and hands the copy back, whatever
+    // the result; a cancelled or refused run leaves it as it came in.
+    static int Execute(TRec_IFC& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    void BuildLabels();
+
+    // The dialog's own record.
+    TRec_IFC Rec;
+
+private:
+    void btn_OkClick();
+
+    std::unique_ptr<Ui::Fiber_IFC> ui;
+};

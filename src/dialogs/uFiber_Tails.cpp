@@ -1,0 +1,177 @@
+#include "uFiber_Tails.h"
+
+#include "FiberTexts.h"
+#include "LabelLayout.h"
+#include "Messages.h"
+#include "uReport.h"
+
+#include "ui_uFiber_Tails.h"
+
+namespace {
+
+enum FirstPort : int { kTxoFirst = 0, kRxiFirst = 1, kToSystem = 2 };
+
+void addTailPages(const QString& line1, const QString& line2, const FiberTexts::TailBlocks& blocks)
+{
+    for (const FiberTexts::TailBlock& b : blocks)
+        LabelLayout::AddTailPage(Report->frxReport, line1, line2, b.upper, b.lower);
+}
+
+} // namespace
+
+TFiber_Tails::TFiber_Tails(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Fiber_Tails>())
+{
+    ui->setupUi(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    for (QCheckBox* box : {ui->chbx_System, ui->chbx_3M, ui->chbx_Drawer})
+        connect(box, &QCheckBox::toggled, this, &TFiber_Tails::EnableGroupsClick);
+    connect(ui->btn_Ok, &QPushButton::clicked, this, &TFiber_Tails::btn_OkClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFiber_Tails::~TFiber_Tails() = default;
+
+int TFiber_Tails::Execute(TRec_Tails& rec)
+{
+    auto dialog = std::make_unique<TFiber_Tails>();
+    dialog->Rec = rec;
+    dialog->LoadControls();
+    const int result = dialog->exec();
+    rec = dialog->Rec;
+    return result;
+}
+
+void TFiber_Tails::EnableGroupsClick()
+{
+    ui->grp_System->setEnabled(ui->chbx_System->isChecked());
+    ui->grp_3M->setEnabled(ui->chbx_3M->isChecked());
+    ui->grp_Drawer->setEnabled(ui->chbx_Drawer->isChecked());
+}
+
+void TFiber_Tails::LoadControls()
+{
+    ui->edt_Traffic->setText(Rec.Traffic);
+    ui->edt_Circuit->setText(Rec.Circuit);
+    ui->edt_SysSys->setText(Rec.SysSys);
+    ui->edt_SysRem->setText(Rec.SysRem);
+    ui->cb_FirstPort->setCurrentIndex(Rec.FirstPort < ui->cb_FirstPort->count() ? Rec.FirstPort : 0);
+    ui->edt_3MSys->setText(Rec.Sys3M);
+    ui->edt_3MRem->setText(Rec.Rem3M);
+    ui->cb_Swapped->setCurrentIndex(Rec.Swapped ? 1 : 0);
+    ui->edt_EquipType->setText(Rec.EquipType);
+    ui->chbx_System->setChecked(Rec.SystemTails);
+    ui->chbx_3M->setChecked(Rec.Labels3M);
+    ui->chbx_Drawer->setChecked(Rec.DrawerLabels);
+    EnableGroupsClick();
+}
+
+bool TFiber_Tails::ValidateInput()
+{
+    struct Check {
+        bool active;
+        QLineEdit* edit;
+        const char* message;
+    };
+    const bool sys = ui->chbx_System->isChecked();
+    const bool m3 = ui->chbx_3M->isChecked();
+    const bool drawer = ui->chbx_Drawer->isChecked();
+    const Check checks[] = {
+        {true, ui->edt_Traffic, "Traffic name needs a value"},
+        {sys, ui->edt_SysSys, "System side needs a value"},
+        {sys, ui->edt_SysRem, "Remote side needs a value"},
+        {m3, ui->edt_3MSys, "3M side needs a value"},
+        {m3, ui->edt_3MRem, "Remote side needs a value"},
+        {drawer, ui->edt_EquipType, "Equip type needs a value"},
+    };
+    for (const Check& c : checks) {
+        if (c.active && c.edit->text().isEmpty()) {
+            Messages::ShowMessage(QString::fromLatin1(c.message), this);
+            c.edit->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFiber_Tails::StoreControls()
+{
+    Rec.Traffic = FiberTexts::trimControls(ui->edt_Traffic->text());
+    Rec.Circuit = FiberTexts::trimControls(ui->edt_Circuit->text());
+    Rec.SysSys = ui->edt_SysSys->text();
+    Rec.SysRem = ui->edt_SysRem->text();
+    Rec.FirstPort = std::uint8_t(qMax(0, ui->cb_FirstPort->currentIndex()));
+    Rec.Sys3M = ui->edt_3MSys->text();
+    Rec.Rem3M = ui->edt_3MRem->text();
+    Rec.Swapped = ui->cb_Swapped->currentIndex() == 1;
+    Rec.EquipType = ui->edt_EquipType->text();
+    Rec.SystemTails = ui->chbx_System->isChecked();
+    Rec.Labels3M = ui->chbx_3M->isChecked();
+    Rec.DrawerLabels = ui->chbx_Drawer->isChecked();
+}
+
+void TFiber_Tails::AddSystemTailsTxoFirst()
+{
+    addTailPages(TrafficLine1, TrafficLine2, FiberTexts::systemTailsTxoFirst(Rec.SysSys, Rec.SysRem));
+}
+
+void TFiber_Tails::AddSystemTailsRxiFirst()
+{
+    addTailPages(TrafficLine1, TrafficLine2, FiberTexts::systemTailsRxiFirst(Rec.SysSys, Rec.SysRem));
+}
+
+void TFiber_Tails::Add3MTailsStraight()
+{
+    addTailPages(TrafficLine1, TrafficLine2, FiberTexts::tails3MStraight(Rec.Sys3M, Rec.Rem3M));
+}
+
+void TFiber_Tails::Add3MTailsSwapped()
+{
+    addTailPages(TrafficLine1, TrafficLine2, FiberTexts::tails3MSwapped(Rec.Sys3M, Rec.Rem3M));
+}
+
+void TFiber_Tails::AddDrawerLabels()
+{
+    LabelLayout::AddDrawerPage(Report->frxReport, TrafficLine1, TrafficLine2);
+    LabelLayout::AddDrawerPage(Report->frxReport, ui->edt_EquipType->text(), Rec.SysSys);
+}
+
+void TFiber_Tails::BuildLabels()
+{
+    const FiberTexts::TrafficLines lines = FiberTexts::trafficLines(Rec.Traffic, Rec.Circuit);
+    TrafficLine1 = lines.line1;
+    TrafficLine2 = lines.line2;
+
+    Report->frxReport.Clear();
+    if (Rec.SystemTails) {
+        switch (ui->cb_FirstPort->currentIndex()) {
+        case kTxoFirst: AddSystemTailsTxoFirst(); break;
+        case kRxiFirst: AddSystemTailsRxiFirst(); break;
+        default:
+            // Nothing says which fibre of a pair a system-bound tail carries, so no labels are
+            // guessed; the user is told rather than left with a run that quietly lacks them.
+            Messages::ShowMessage(QStringLiteral("\"To System\" makes no system tail labels, "
+                                                 "so choose TXO or RXI to first port for them."),
+                                  this);
+            break;
+        }
+    }
+    if (Rec.Labels3M) {
+        if (ui->cb_Swapped->currentIndex() == 1)
+            Add3MTailsSwapped();
+        else
+            Add3MTailsStraight();
+    }
+    if (Rec.DrawerLabels)
+        AddDrawerLabels();
+    Report->frxReport.ShowReport();
+}
+
+void TFiber_Tails::btn_OkClick()
+{
+    if (!ValidateInput())
+        return;
+    StoreControls();
+    BuildLabels();
+    accept();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui { class Fiber_Tails; }
+
+// Patch tail labels of one traffic path: system tails, 3M tails and drawer labels, each
+// made while its group's check box is ticked.
+class TFiber_Tails : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFiber_Tails(QWidget* parent = nullptr);
+    ~TFiber_Tails() override;
+
+    // Runs the dialog on a copy of the caller's record and hands the copy back, whatever
+    // the result; a cancelled or refused run leaves it as it came in.
+    static int Execute(TRec_Tails& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    void BuildLabels();
+
+    // The dialog's own record.
+    TRec_Tails Rec;
+    // Worked out at the start of every build; printed on every tail and the first drawer label.
+    QString TrafficLine1;
+    QString TrafficLine2;
+
+private:
+    void EnableGroupsClick();
+    void btn_OkClick();
+
+    void AddSystemTailsTxoFirst();
+    void AddSystemTailsRxiFirst();
+    void Add3MTailsStraight();
+    void Add3MTailsSwapped();
+    void AddDrawerLabels();
+
+    std::unique_ptr<Ui::Fiber_Tails> ui;
+};

@@ -1,0 +1,352 @@
+// The IFC dialog driven as a user drives it: checks, the six pages of a run, the texts,
+// the refused fibre count, the record round trip and Cancel.
+#include "MessageRecorder.h"
+#include "PreviewRecorder.h"
+#include "TestFiles.h"
+#include "uFiber_IFC.h"
+#include "uReport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Ctl {
+    TFiber_IFC* dialog = nullptr;
+    template <class T = QWidget>
+    T* get(const char* name) const
+    {
+        T* w = dialog->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void type(const char* edit, const QString& text) const
+    {
+        QLineEdit* e = get<QLineEdit>(edit);
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    void spin(const char* name, int value) const
+    {
+        QSpinBox* s = get<QSpinBox>(name);
+        s->selectAll();
+        QTest::keyClicks(s, QString::number(value));
+    }
+    void choose(const char* combo, const QString& item) const
+    {
+        QComboBox* c = get<QComboBox>(combo);
+        c->setCurrentIndex(c->findText(item));
+    }
+    void fibers(const QString& text) const
+    {
+        QLineEdit* e = get<QComboBox>("cb_Fibers")->lineEdit();
+        e->selectAll();
+        e->del();
+        QTest::keyClicks(e, text);
+    }
+    void ok() const { QTest::mouseClick(get<QPushButton>("btn_Ok"), Qt::LeftButton); }
+};
+
+struct Shown : Ctl {
+    std::unique_ptr<TFiber_IFC> owner;
+};
+
+Shown showDialog(const TRec_IFC& rec = {})
+{
+    Shown s;
+    s.owner = std::make_unique<TFiber_IFC>();
+    s.dialog = s.owner.get();
+    s.dialog->Rec = rec;
+    s.dialog->LoadControls();
+    s.dialog->show();
+    s.dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(s.dialog))
+        qWarning("dialog not active");
+    return s;
+}
+
+template <class F>
+void whileExecuting(F drive)
+{
+    QTimer::singleShot(0, [drive] {
+        auto* d = qobject_cast<TFiber_IFC*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        const auto closer = qScopeGuard([d] { if (d->isVisible()) d->reject(); });
+        drive(Ctl{d});
+    });
+}
+
+// The side A and side B of a typical run.
+TRec_IFC typical()
+{
+    TRec_IFC r;
+    r.RackA = "2A4";
+    r.ShelfA = 3;
+    r.FaceA = 2;
+    r.TFNo = 7;
+    r.Route = rB;
+    r.Fibers = 48;
+    r.FaceB = 0;
+    r.ShelfB = 1;
+    r.RackB = "1B6";
+    return r;
+}
+
+} // namespace
+
+class TestFiberIfc : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { FSaved = Report; Report = &FHost; }
+    void cleanupTestCase() { Report = FSaved; }
+    void validation_data();
+    void validation();
+    void runPageByPage();
+    void texts_data();
+    void texts();
+    void badFibreCountThroughExecute();
+    void executeRoundTrip();
+    void firstRunShowsDefaults();
+    void screenshot();
+
+private:
+    TReport FHost;
+    TReport* FSaved = nullptr;
+};
+
+void TestFiberIfc::validation_data()
+{
+    QTest::addColumn<QString>("rackA");
+    QTest::addColumn<QString>("rackB");
+    QTest::addColumn<QString>("fibers");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("rack A") << "" << "" << "48" << "Rack A needs a value" << "edt_RackA";
+    QTest::newRow("rack B") << "2a4" << "" << "48" << "Rack B needs a value" << "edt_RackB";
+    QTest::newRow("racks before fibres") << "" << "1B6" << "x" << "Rack A needs a value" << "edt_RackA";
+    QTest::newRow("letters") << "2A4" << "1B6" << "4x" << "Fiber count \"4x\" is not a whole number" << "cb_Fibers";
+    QTest::newRow("empty") << "2A4" << "1B6" << "" << "Fiber count \"\" is not a whole number" << "cb_Fibers";
+    QTest::newRow("fraction") << "2A4" << "1B6" << "12.5" << "Fiber count \"12.5\" is not a whole number" << "cb_Fibers";
+    QTest::newRow("too large") << "2A4" << "1B6" << "99999999999"
+                               << "Fiber count \"99999999999\" is not a whole number" << "cb_Fibers";
+    QTest::newRow("hex") << "2A4" << "1B6" << "0x30" << "Fiber count \"0x30\" is not a whole number" << "cb_Fibers";
+}
+
+void TestFiberIfc::validation()
+{
+    QFETCH(QString, rackA);
+    QFETCH(QString, rackB);
+    QFETCH(QString, fibers);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    const TRec_IFC start;
+    Shown s = showDialog(start);
+    s.type("edt_RackA", rackA);
+    s.type("edt_RackB", rackB);
+    s.spin("spin_ShelfA", 5);
+    s.spin("spin_TFNo", 9);
+    s.choose("cb_Route", "ROUTE-B");
+    s.fibers(fibers);
+    s.ok();
+
+    QCOMPARE(messages.texts(), QStringList{message});
+    QVERIFY(QApplication::focusWidget());
+    QWidget* focused = QApplication::focusWidget();
+    // An editable combo box takes the focus through its own line edit.
+    if (focused->parentWidget() && qobject_cast<QComboBox*>(focused->parentWidget()))
+        focused = focused->parentWidget();
+    QCOMPARE(focused->objectName(), focus);
+    QVERIFY(s.dialog->isVisible());
+    QCOMPARE(preview.shows(), 0);
+    QCOMPARE(s.dialog->Rec, start);
+}
+
+void TestFiberIfc::runPageByPage()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    Shown s = showDialog();
+    s.type("edt_RackA", "2a4");
+    s.spin("spin_ShelfA", 3);
+    s.choose("cb_FaceA", "2");
+    s.spin("spin_TFNo", 7);
+    s.choose("cb_Route", "ROUTE-B");
+    s.fibers("48");
+    s.type("edt_RackB", "1b6");
+    s.spin("spin_ShelfB", 1);
+    s.choose("cb_FaceB", "0");
+    s.ok();
+
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(preview.shows(), 1);
+    QCOMPARE(preview.pageCount(), 6);
+    QCOMPARE(preview.firstTexts().mid(0, 4), (QStringList{"SHELF 3", "SHELF 1", "ROUTE-B", "ROUTE-B"}));
+    QCOMPARE(preview.pageTexts(4), (QStringList{"TF 0007", " ", "2A4S3F2P1-48", "1B6S1P1-48"}));
+    QCOMPARE(preview.pageTexts(5), (QStringList{"TF 0007", " ", "1B6S1P1-48", "2A4S3F2P1-48"}));
+    const auto& pages = preview.last()->pages;
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(pages[std::size_t(i)].boxes.size(), std::size_t(1));
+        QCOMPARE(pages[std::size_t(i)].boxes[0].box.Font.Size, 16);
+    }
+    QCOMPARE(pages[2].paperWidth, pages[3].paperWidth);
+    QCOMPARE(pages[4].paperWidth, 66.0);
+    QCOMPARE(pages[5].paperWidth, 66.0);
+    for (const auto& p : pages)
+        QCOMPARE(p.paperHeight, 9.0);
+    QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(s.dialog->Rec, typical());
+}
+
+void TestFiberIfc::texts_data()
+{
+    QTest::addColumn<int>("face");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<QString>("fibers");
+    QTest::addColumn<QString>("tfText");
+    QTest::addColumn<QString>("sideA");
+    QTest::newRow("no face plate") << 0 << 7 << "48" << "TF 0007" << "2A4S3P1-48";
+    QTest::newRow("face plate 4") << 4 << 7 << "48" << "TF 0007" << "2A4S3F4P1-48";
+    QTest::newRow("five digits") << 0 << 12345 << "48" << "TF 12345" << "2A4S3P1-48";
+    QTest::newRow("zero") << 0 << 0 << "48" << "TF 0000" << "2A4S3P1-48";
+    QTest::newRow("negative") << 0 << -5 << "48" << "TF -0005" << "2A4S3P1-48";
+    QTest::newRow("count not listed") << 0 << 1 << "36" << "TF 0001" << "2A4S3P1-36";
+    QTest::newRow("count with blanks") << 1 << 1 << " 144 " << "TF 0001" << "2A4S3F1P1-144";
+}
+
+void TestFiberIfc::texts()
+{
+    QFETCH(int, face);
+    QFETCH(int, tf);
+    QFETCH(QString, fibers);
+    QFETCH(QString, tfText);
+    QFETCH(QString, sideA);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_IFC rec = typical();
+    rec.FaceA = face;
+    rec.TFNo = tf;
+    Shown s = showDialog(rec);
+    s.fibers(fibers);
+    s.ok();
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(preview.pageTexts(4).value(0), tfText);
+    QCOMPARE(preview.pageTexts(4).value(2), sideA);
+    QCOMPARE(preview.pageTexts(5).value(3), sideA);
+    QCOMPARE(s.dialog->Rec.Fibers, fibers.trimmed().toInt());
+}
+
+void TestFiberIfc::badFibreCountThroughExecute()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_IFC rec;
+    const TRec_IFC before = rec;
+    whileExecuting([&](const Ctl& s) {
+        s.type("edt_RackA", "2A4");
+        s.spin("spin_ShelfA", 3);
+        s.choose("cb_FaceA", "2");
+        s.spin("spin_TFNo", 7);
+        s.choose("cb_Route", "ROUTE-B");
+        s.type("edt_RackB", "1B6");
+        s.fibers("forty");
+        s.ok();
+        QCOMPARE(messages.texts(), QStringList{"Fiber count \"forty\" is not a whole number"});
+        QCOMPARE(s.dialog->Rec, before);
+        QTest::mouseClick(s.get<QPushButton>("btn_Cancel"), Qt::LeftButton);
+    });
+    QCOMPARE(TFiber_IFC::Execute(rec), int(QDialog::Rejected));
+    QCOMPARE(rec, before);
+    QCOMPARE(preview.shows(), 0);
+}
+
+void TestFiberIfc::executeRoundTrip()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_IFC rec = typical();
+    rec.Fibers = 36;
+    whileExecuting([&](const Ctl& s) {
+        QCOMPARE(s.get<QLineEdit>("edt_RackA")->text(), QString("2A4"));
+        QCOMPARE(s.get<QSpinBox>("spin_ShelfA")->value(), 3);
+        QCOMPARE(s.get<QComboBox>("cb_FaceA")->currentText(), QString("2"));
+        QCOMPARE(s.get<QSpinBox>("spin_TFNo")->value(), 7);
+        QCOMPARE(s.get<QComboBox>("cb_Route")->currentIndex(), 1);
+        QCOMPARE(s.get<QComboBox>("cb_Fibers")->currentText(), QString("36"));
+        QCOMPARE(s.get<QComboBox>("cb_FaceB")->currentText(), QString("0"));
+        QCOMPARE(s.get<QSpinBox>("spin_ShelfB")->value(), 1);
+        QCOMPARE(s.get<QLineEdit>("edt_RackB")->text(), QString("1B6"));
+        s.type("edt_RackB", "3c1");
+        s.choose("cb_FaceB", "3");
+        s.choose("cb_Route", "ROUTE-A");
+        s.ok();
+    });
+    QCOMPARE(TFiber_IFC::Execute(rec), int(QDialog::Accepted));
+    QCOMPARE(preview.pageCount(), 6);
+    TRec_IFC expected = typical();
+    expected.Fibers = 36;
+    expected.RackB = "3C1";
+    expected.FaceB = 3;
+    expected.Route = rA;
+    QCOMPARE(rec, expected);
+    QCOMPARE(preview.pageTexts(5).value(2), QString("3C1S1F3P1-36"));
+
+    // A cancelled run hands the record back as it came in.
+    whileExecuting([&](const Ctl& s) {
+        s.type("edt_RackA", "ZZZ");
+        s.spin("spin_TFNo", 99);
+        QTest::mouseClick(s.get<QPushButton>("btn_Cancel"), Qt::LeftButton);
+    });
+    QCOMPARE(TFiber_IFC::Execute(rec), int(QDialog::Rejected));
+    QCOMPARE(rec, expected);
+}
+
+void TestFiberIfc::firstRunShowsDefaults()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    Shown s = showDialog();
+    QCOMPARE(s.get<QComboBox>("cb_Fibers")->currentText(), QString("48"));
+    QCOMPARE(s.get<QSpinBox>("spin_ShelfA")->value(), 1);
+    QCOMPARE(s.get<QSpinBox>("spin_TFNo")->value(), 1);
+    QCOMPARE(s.get<QComboBox>("cb_Route")->currentText(), QString("ROUTE-A"));
+    QCOMPARE(s.get<QComboBox>("cb_FaceA")->currentText(), QString("0"));
+    QCOMPARE(s.get<QLineEdit>("edt_RackA")->text(), QString());
+    s.ok();
+    QCOMPARE(messages.texts(), QStringList{"Rack A needs a value"});
+}
+
+void TestFiberIfc::screenshot()
+{
+    Shown s = showDialog(typical());
+    const qreal dpr = s.dialog->devicePixelRatioF();
+    const QString path = testOutputDir("dialogs_fibre") + QString("/ifc-%1.png").arg(qRound(dpr * 100));
+    QVERIFY(s.dialog->grab().save(path));
+    QCOMPARE(s.dialog->minimumSize(), s.dialog->maximumSize());   // fixed size
+    QCOMPARE(s.dialog->windowTitle(), QString("IFC Shelf/Drawer Labels"));
+    QCOMPARE(s.get<QLineEdit>("edt_RackA")->placeholderText(), QString("2a4s1c201p3"));
+    const QStringList fibres{"4", "12", "24", "48", "96", "144"};
+    QComboBox* cb = s.get<QComboBox>("cb_Fibers");
+    QVERIFY(cb->isEditable());
+    QCOMPARE(cb->count(), fibres.size());
+    for (int i = 0; i < cb->count(); ++i)
+        QCOMPARE(cb->itemText(i), fibres[i]);
+    QVERIFY(!s.get<QComboBox>("cb_FaceA")->isEditable());
+    QVERIFY(!s.get<QPushButton>("btn_Ok")->isDefault());
+    for (QLabel* l : s.dialog->findChildren<QLabel*>()) {
+        QVERIFY2(l->buddy(), qPrintable(l->objectName()));
+        QVERIFY(l->buddy()->accessibleName().startsWith(l->text()));
+    }
+}
+
+QTEST_MAIN(TestFiberIfc)
+#include "test_fiber_ifc.moc"

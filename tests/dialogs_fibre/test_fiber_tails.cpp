@@ -1,0 +1,535 @@
+// The patch tails dialog driven as a user drives it: checks, the pages of every group,
+// the traffic lines, the record round trip and Cancel.
+#include "MessageRecorder.h"
+#include "PreviewRecorder.h"
+#include "TestFiles.h"
+#include "uFiber_Tails.h"
+#include "uReport.h"
+
+#include "LabelLayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Block = QPair<QString, QString>;   // right block: upper over lower
+
+// The controls of an open dialog, found by name.
+struct Ctl {
+    TFiber_Tails* dialog = nullptr;
+    template <class T = QWidget>
+    T* get(const char* name) const
+    {
+        T* w = dialog->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void type(const char* edit, const QString& text) const
+    {
+        QLineEdit* e = get<QLineEdit>(edit);
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    void check(const char* box, bool on) const { get<QCheckBox>(box)->setChecked(on); }
+    void choose(const char* combo, int index) const { get<QComboBox>(combo)->setCurrentIndex(index); }
+    void ok() const { QTest::mouseClick(get<QPushButton>("btn_Ok"), Qt::LeftButton); }
+};
+
+// A dialog the test owns and shows itself (without exec).
+struct Shown : Ctl {
+    std::unique_ptr<TFiber_Tails> owner;
+};
+
+Shown showDialog(const TRec_Tails& rec = {})
+{
+    Shown s;
+    s.owner = std::make_unique<TFiber_Tails>();
+    s.dialog = s.owner.get();
+    s.dialog->Rec = rec;
+    s.dialog->LoadControls();
+    s.dialog->show();
+    s.dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(s.dialog))
+        qWarning("dialog not active");
+    return s;
+}
+
+// The dialog Execute is running; closed with Cancel if the test gives up half-way.
+template <class F>
+void whileExecuting(F drive)
+{
+    QTimer::singleShot(0, [drive] {
+        auto* d = qobject_cast<TFiber_Tails*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        const auto closer = qScopeGuard([d] { if (d->isVisible()) d->reject(); });
+        drive(Ctl{d});
+    });
+}
+
+TRec_Tails onlyGroups(bool sys, bool m3, bool drawer)
+{
+    TRec_Tails r;
+    r.Traffic = "SKN-SKN OEG 0001";
+    r.SystemTails = sys;
+    r.Labels3M = m3;
+    r.DrawerLabels = drawer;
+    return r;
+}
+
+QList<Block> rightBlocks(const PreviewRecorder& preview, int first, int count)
+{
+    QList<Block> out;
+    for (int i = first; i < first + count; ++i) {
+        const QStringList t = preview.pageTexts(i);
+        out << Block(t.value(3), t.value(4));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestFiberTails : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { FSaved = Report; Report = &FHost; }
+    void cleanupTestCase() { Report = FSaved; }
+    void validation_data();
+    void validation();
+    void systemTails_data();
+    void systemTails();
+    void tails3M_data();
+    void tails3M();
+    void trafficLines_data();
+    void trafficLines();
+    void fullRunInOrder();
+    void drawerLabels();
+    void noGroupsGiveAnEmptyRun();
+    void toSystemTellsTheUser();
+    void groupsFollowTheirCheckBoxes();
+    void executeRoundTrip();
+    void executeCancel();
+    void screenshot();
+
+private:
+    TReport FHost;
+    TReport* FSaved = nullptr;
+};
+
+void TestFiberTails::validation_data()
+{
+    QTest::addColumn<QStringList>("texts");   // traffic, sys, rem, 3M, 3M rem, equip
+    QTest::addColumn<QString>("groups");      // which of system, 3M, drawer are ticked
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    const QString all = "S3D";
+    QTest::newRow("traffic") << QStringList{"", "", "", "", "", ""} << all
+                             << "Traffic name needs a value" << "edt_Traffic";
+    QTest::newRow("system side") << QStringList{"T", "", "", "", "", ""} << all
+                                 << "System side needs a value" << "edt_SysSys";
+    QTest::newRow("system remote") << QStringList{"T", "S", "", "", "", ""} << all
+                                   << "Remote side needs a value" << "edt_SysRem";
+    QTest::newRow("3M side") << QStringList{"T", "S", "R", "", "", ""} << all
+                             << "3M side needs a value" << "edt_3MSys";
+    QTest::newRow("3M remote") << QStringList{"T", "S", "R", "M", "", ""} << all
+                               << "Remote side needs a value" << "edt_3MRem";
+    QTest::newRow("equip type") << QStringList{"T", "S", "R", "M", "N", ""} << all
+                                << "Equip type needs a value" << "edt_EquipType";
+    QTest::newRow("system unticked") << QStringList{"T", "", "", "", "", ""} << "3D"
+                                     << "3M side needs a value" << "edt_3MSys";
+    QTest::newRow("3M unticked") << QStringList{"T", "", "", "", "", ""} << "D"
+                                 << "Equip type needs a value" << "edt_EquipType";
+    QTest::newRow("traffic still checked") << QStringList{"", "", "", "", "", ""} << ""
+                                           << "Traffic name needs a value" << "edt_Traffic";
+}
+
+void TestFiberTails::validation()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, groups);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_Tails start;
+    start.Traffic = "KEPT";
+    Shown s = showDialog(start);
+    const char* edits[] = {"edt_Traffic", "edt_SysSys", "edt_SysRem", "edt_3MSys", "edt_3MRem", "edt_EquipType"};
+    for (int i = 0; i < 6; ++i)
+        s.type(edits[i], texts[i]);
+    s.check("chbx_System", groups.contains('S'));
+    s.check("chbx_3M", groups.contains('3'));
+    s.check("chbx_Drawer", groups.contains('D'));
+    s.ok();
+
+    QCOMPARE(messages.texts(), QStringList{message});
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(s.dialog->isVisible());
+    QCOMPARE(s.dialog->result(), 0);
+    QCOMPARE(preview.shows(), 0);
+    QCOMPARE(s.dialog->Rec, start);
+}
+
+void TestFiberTails::systemTails_data()
+{
+    QTest::addColumn<int>("firstPort");
+    QTest::addColumn<QString>("sys");
+    QTest::addColumn<QString>("rem");
+    QTest::addColumn<QList<Block>>("blocks");
+    const QString s = "2A4S1C201P3";
+    QTest::newRow("TXO first") << 0 << s << "2A4S6F1P5"
+        << QList<Block>{{"TXO " + s, "2A4S6F1P5"}, {"2A4S6F1P5", "TXO " + s},
+                        {"RXI " + s, "2A4S6F1P6"}, {"2A4S6F1P6", "RXI " + s}};
+    QTest::newRow("RXI first") << 1 << s << "2A4S6F1P5"
+        << QList<Block>{{"RXI " + s, "2A4S6F1P5"}, {"2A4S6F1P5", "RXI " + s},
+                        {"TXO " + s, "2A4S6F1P6"}, {"2A4S6F1P6", "TXO " + s}};
+    QTest::newRow("P9") << 0 << s << "2A4S6F1P9"
+        << QList<Block>{{"TXO " + s, "2A4S6F1P9"}, {"2A4S6F1P9", "TXO " + s},
+                        {"RXI " + s, "2A4S6F1P10"}, {"2A4S6F1P10", "RXI " + s}};
+    QTest::newRow("P09") << 1 << s << "2A4S6F1P09"
+        << QList<Block>{{"RXI " + s, "2A4S6F1P09"}, {"2A4S6F1P09", "RXI " + s},
+                        {"TXO " + s, "2A4S6F1P10"}, {"2A4S6F1P10", "TXO " + s}};
+    QTest::newRow("P99") << 0 << s << "2A4S6F1P99"
+        << QList<Block>{{"TXO " + s, "2A4S6F1P99"}, {"2A4S6F1P99", "TXO " + s},
+                        {"RXI " + s, "2A4S6F1P100"}, {"2A4S6F1P100", "RXI " + s}};
+    QTest::newRow("no trailing digit") << 0 << s << "2A4S6F"
+        << QList<Block>{{"TXO " + s, "2A4S6F"}, {"2A4S6F", "TXO " + s},
+                        {"RXI " + s, "Error"}, {"Error", "RXI " + s}};
+}
+
+void TestFiberTails::systemTails()
+{
+    QFETCH(int, firstPort);
+    QFETCH(QString, sys);
+    QFETCH(QString, rem);
+    QFETCH(QList<Block>, blocks);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    Shown s = showDialog(onlyGroups(true, false, false));
+    s.type("edt_SysSys", sys.toLower());   // typed in lower case, labelled in upper
+    s.type("edt_SysRem", rem);
+    s.choose("cb_FirstPort", firstPort);
+    s.ok();
+
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(preview.shows(), 1);
+    QCOMPARE(preview.pageCount(), 4);
+    QCOMPARE(rightBlocks(preview, 0, 4), blocks);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(preview.pageTexts(i).mid(0, 3), (QStringList{"SKN-SKN", "OEG 0001", "|"}));
+    QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(s.dialog->Rec.FirstPort, std::uint8_t(firstPort));
+    QCOMPARE(s.dialog->Rec.SysSys, sys);
+}
+
+void TestFiberTails::tails3M_data()
+{
+    QTest::addColumn<bool>("swapped");
+    QTest::addColumn<QString>("sys");
+    QTest::addColumn<QString>("rem");
+    QTest::addColumn<QList<Block>>("blocks");
+    QTest::newRow("straight") << false << "1B5S12D4P7" << "1B6S21P15"
+        << QList<Block>{{"1B5S12D4P7", "1B6S21P15"}, {"1B6S21P15", "1B5S12D4P7"},
+                        {"1B5S12D4P8", "1B6S21P16"}, {"1B6S21P16", "1B5S12D4P8"}};
+    QTest::newRow("swapped") << true << "1B5S12D4P7" << "1B6S21P15"
+        << QList<Block>{{"1B5S12D4P7", "1B6S21P16"}, {"1B6S21P16", "1B5S12D4P7"},
+                        {"1B5S12D4P8", "1B6S21P15"}, {"1B6S21P15", "1B5S12D4P8"}};
+    QTest::newRow("straight P9 P99") << false << "1B5P9" << "1B6P99"
+        << QList<Block>{{"1B5P9", "1B6P99"}, {"1B6P99", "1B5P9"},
+                        {"1B5P10", "1B6P100"}, {"1B6P100", "1B5P10"}};
+    QTest::newRow("swapped P09") << true << "1B5P09" << "1B6P9"
+        << QList<Block>{{"1B5P09", "1B6P10"}, {"1B6P10", "1B5P09"},
+                        {"1B5P10", "1B6P9"}, {"1B6P9", "1B5P10"}};
+    QTest::newRow("swapped errors") << true << "1B5S" << "1B6S21P"
+        << QList<Block>{{"1B5S", "Error"}, {"Error", "1B5S"}, {"Error", "1B6S21P"}, {"1B6S21P", "Error"}};
+}
+
+void TestFiberTails::tails3M()
+{
+    QFETCH(bool, swapped);
+    QFETCH(QString, sys);
+    QFETCH(QString, rem);
+    QFETCH(QList<Block>, blocks);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    Shown s = showDialog(onlyGroups(false, true, false));
+    s.type("edt_3MSys", sys);
+    s.type("edt_3MRem", rem.toLower());
+    s.choose("cb_Swapped", swapped ? 1 : 0);
+    s.ok();
+
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(preview.pageCount(), 4);
+    QCOMPARE(rightBlocks(preview, 0, 4), blocks);
+    QCOMPARE(s.dialog->Rec.Swapped, swapped);
+    QCOMPARE(s.dialog->Rec.Rem3M, rem);
+}
+
+void TestFiberTails::trafficLines_data()
+{
+    QTest::addColumn<QString>("traffic");
+    QTest::addColumn<QString>("circuit");
+    QTest::addColumn<QString>("line1");
+    QTest::addColumn<QString>("line2");
+    QTest::newRow("split") << "SKN-SKN OEG 0001" << "" << "SKN-SKN" << "OEG 0001";
+    QTest::newRow("circuit") << "SKN-SKN OEG 0001" << "SKN-VOF FG-0001"
+                             << "SKN-SKN OEG 0001" << "SKN-VOF FG-0001";
+    QTest::newRow("no blank") << "SKNSKN" << "" << "" << "SKNSKN";
+    QTest::newRow("trimmed first") << "  SKN-SKN OEG 0001 " << "" << "SKN-SKN" << "OEG 0001";
+    QTest::newRow("blanks only") << "   " << "" << "" << "";
+    QTest::newRow("circuit of blanks") << "SKN-SKN OEG" << "   " << "SKN-SKN" << "OEG";
+}
+
+void TestFiberTails::trafficLines()
+{
+    QFETCH(QString, traffic);
+    QFETCH(QString, circuit);
+    QFETCH(QString, line1);
+    QFETCH(QString, line2);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_Tails rec = onlyGroups(false, true, true);
+    rec.Sys3M = "1P1";
+    rec.Rem3M = "2P1";
+    rec.EquipType = "E";
+    Shown s = showDialog(rec);
+    s.type("edt_Traffic", traffic);
+    s.type("edt_Circuit", circuit);
+    s.ok();
+
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(preview.pageCount(), 6);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(preview.pageTexts(i).mid(0, 2), (QStringList{line1, line2}));
+    QCOMPARE(preview.pageTexts(4), (QStringList{line1, line2}));
+    QCOMPARE(s.dialog->TrafficLine1, line1);
+    QCOMPARE(s.dialog->TrafficLine2, line2);
+    QCOMPARE(s.dialog->Rec.Traffic, traffic.trimmed());
+    QCOMPARE(s.dialog->Rec.Circuit, circuit.trimmed());
+}
+
+void TestFiberTails::fullRunInOrder()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    Shown s = showDialog();
+    s.type("edt_Traffic", "skn-skn oeg 0001");
+    s.type("edt_Circuit", "skn-vof fg-0001");
+    s.type("edt_SysSys", "2a4s1c201p3");
+    s.type("edt_SysRem", "2a4s6f1p5");
+    s.type("edt_3MSys", "1b5s12d4p7");
+    s.type("edt_3MRem", "1b6s21p15");
+    s.type("edt_EquipType", "Alcatel 1531");
+    s.ok();
+
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(preview.pageCount(), 10);
+    const QList<Block> expected{
+        {"TXO 2A4S1C201P3", "2A4S6F1P5"}, {"2A4S6F1P5", "TXO 2A4S1C201P3"},
+        {"RXI 2A4S1C201P3", "2A4S6F1P6"}, {"2A4S6F1P6", "RXI 2A4S1C201P3"},
+        {"1B5S12D4P7", "1B6S21P15"}, {"1B6S21P15", "1B5S12D4P7"},
+        {"1B5S12D4P8", "1B6S21P16"}, {"1B6S21P16", "1B5S12D4P8"}};
+    QCOMPARE(rightBlocks(preview, 0, 8), expected);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(preview.pageTexts(i).mid(0, 3), (QStringList{"SKN-SKN OEG 0001", "SKN-VOF FG-0001", "|"}));
+        QCOMPARE(preview.last()->pages[std::size_t(i)].paperHeight, 9.0);
+    }
+    QCOMPARE(preview.pageTexts(8), (QStringList{"SKN-SKN OEG 0001", "SKN-VOF FG-0001"}));
+    QCOMPARE(preview.pageTexts(9), (QStringList{"Alcatel 1531", "2A4S1C201P3"}));
+    QCOMPARE(preview.last()->pages[8].paperWidth, 40.0);
+    QCOMPARE(preview.last()->pages[9].paperWidth, 40.0);
+    QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
+}
+
+void TestFiberTails::drawerLabels()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_Tails rec = onlyGroups(false, false, true);
+    rec.SysSys = "";
+    Shown s = showDialog(rec);
+    s.type("edt_EquipType", "Alcatel 1531");
+    s.ok();
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(preview.pageCount(), 2);
+    QCOMPARE(preview.pageTexts(0), (QStringList{"SKN-SKN", "OEG 0001"}));
+    QCOMPARE(preview.pageTexts(1), (QStringList{"Alcatel 1531", ""}));
+    QCOMPARE(s.dialog->Rec.EquipType, QString("Alcatel 1531"));
+}
+
+void TestFiberTails::noGroupsGiveAnEmptyRun()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    LabelLayout::AddDrawerPage(Report->frxReport, "LEFT", "OVER");
+    Shown s = showDialog(onlyGroups(false, false, false));
+    s.ok();
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(preview.shows(), 1);
+    QCOMPARE(preview.pageCount(), 0);
+    QVERIFY(Report->frxReport.pages().empty());
+    QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
+}
+
+void TestFiberTails::toSystemTellsTheUser()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_Tails rec = onlyGroups(true, true, false);
+    rec.SysSys = "2A4S1C201P3";
+    rec.SysRem = "2A4S6F1P5";
+    rec.Sys3M = "1B5S12D4P7";
+    rec.Rem3M = "1B6S21P15";
+    rec.FirstPort = 2;
+    Shown s = showDialog(rec);
+    QCOMPARE(s.get<QComboBox>("cb_FirstPort")->currentText(), QString("To System"));
+    s.ok();
+
+    QCOMPARE(messages.texts(),
+             QStringList{"\"To System\" makes no system tail labels, so choose TXO or RXI to first port for them."});
+    // The other groups are still made; only the system tails are left out.
+    QCOMPARE(preview.pageCount(), 4);
+    QCOMPARE(preview.pageTexts(0).value(3), QString("1B5S12D4P7"));
+    QCOMPARE(s.dialog->Rec.FirstPort, std::uint8_t(2));
+
+    // Its system edits are required like those of the other two choices.
+    messages.clear();
+    Shown again = showDialog(rec);
+    again.type("edt_SysRem", "");
+    again.ok();
+    QCOMPARE(messages.texts(), QStringList{"Remote side needs a value"});
+}
+
+void TestFiberTails::groupsFollowTheirCheckBoxes()
+{
+    TRec_Tails rec;
+    rec.SystemTails = false;
+    rec.Labels3M = true;
+    rec.DrawerLabels = false;
+    Shown s = showDialog(rec);
+    QVERIFY(!s.get("grp_System")->isEnabled());
+    QVERIFY(s.get("grp_3M")->isEnabled());
+    QVERIFY(!s.get("grp_Drawer")->isEnabled());
+    QVERIFY(s.get("grp_Traffic")->isEnabled());
+    QTest::mouseClick(s.get<QCheckBox>("chbx_System"), Qt::LeftButton, {}, QPoint(6, 6));
+    QTest::mouseClick(s.get<QCheckBox>("chbx_3M"), Qt::LeftButton, {}, QPoint(6, 6));
+    QVERIFY(s.get("grp_System")->isEnabled());
+    QVERIFY(!s.get("grp_3M")->isEnabled());
+    // The check boxes stay usable while their groups are off.
+    QVERIFY(s.get("chbx_3M")->isEnabled());
+}
+
+void TestFiberTails::executeRoundTrip()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_Tails rec;
+    rec.Traffic = "SKN-SKN OEG 0001";
+    rec.Circuit = "SKN-VOF FG-0001";
+    rec.SysSys = "2A4S1C201P3";
+    rec.SysRem = "2A4S6F1P5";
+    rec.FirstPort = 1;
+    rec.Sys3M = "1B5S12D4P7";
+    rec.Rem3M = "1B6S21P15";
+    rec.Swapped = true;
+    rec.EquipType = "Alcatel 1531";
+    rec.DrawerLabels = false;
+    bool shownWhileOpen = false;
+    preview.onShow = [&](const report::PreparedReport&) {
+        shownWhileOpen = QApplication::activeModalWidget() != nullptr;
+    };
+    whileExecuting([&](const Ctl& s) {
+        // The controls show the record.
+        QCOMPARE(s.get<QLineEdit>("edt_Traffic")->text(), rec.Traffic);
+        QCOMPARE(s.get<QLineEdit>("edt_Circuit")->text(), rec.Circuit);
+        QCOMPARE(s.get<QLineEdit>("edt_SysRem")->text(), rec.SysRem);
+        QCOMPARE(s.get<QComboBox>("cb_FirstPort")->currentIndex(), 1);
+        QCOMPARE(s.get<QComboBox>("cb_Swapped")->currentIndex(), 1);
+        QCOMPARE(s.get<QLineEdit>("edt_EquipType")->text(), rec.EquipType);
+        QVERIFY(!s.get<QCheckBox>("chbx_Drawer")->isChecked());
+        s.type("edt_Traffic", " x-y z ");
+        s.type("edt_Circuit", " c ");
+        s.choose("cb_FirstPort", 0);
+        s.choose("cb_Swapped", 0);
+        s.check("chbx_Drawer", true);
+        s.ok();
+    });
+    const int result = TFiber_Tails::Execute(rec);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(shownWhileOpen);
+    QCOMPARE(preview.pageCount(), 10);
+    TRec_Tails expected;
+    expected.Traffic = "X-Y Z";
+    expected.Circuit = "C";
+    expected.SysSys = "2A4S1C201P3";
+    expected.SysRem = "2A4S6F1P5";
+    expected.FirstPort = 0;
+    expected.Sys3M = "1B5S12D4P7";
+    expected.Rem3M = "1B6S21P15";
+    expected.Swapped = false;
+    expected.EquipType = "Alcatel 1531";
+    QCOMPARE(rec, expected);
+}
+
+void TestFiberTails::executeCancel()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_Tails rec = onlyGroups(true, true, true);
+    const TRec_Tails before = rec;
+    whileExecuting([&](const Ctl& s) {
+        s.type("edt_Traffic", "OTHER");
+        s.check("chbx_3M", false);
+        s.ok();   // refused: the system side is empty
+        QCOMPARE(messages.texts(), QStringList{"System side needs a value"});
+        QTest::mouseClick(s.get<QPushButton>("btn_Cancel"), Qt::LeftButton);
+    });
+    QCOMPARE(TFiber_Tails::Execute(rec), int(QDialog::Rejected));
+    QCOMPARE(rec, before);
+    QCOMPARE(preview.shows(), 0);
+}
+
+void TestFiberTails::screenshot()
+{
+    TRec_Tails rec;
+    rec.Traffic = "SKN-SKN OEG 0001";
+    rec.SysSys = "2A4S1C201P3";
+    rec.Labels3M = false;
+    Shown s = showDialog(rec);
+    const qreal dpr = s.dialog->devicePixelRatioF();
+    const QString path = testOutputDir("dialogs_fibre")
+                         + QString("/tails-%1.png").arg(qRound(dpr * 100));
+    QVERIFY(s.dialog->grab().save(path));
+    QVERIFY(!s.dialog->isSizeGripEnabled());
+    QCOMPARE(s.dialog->minimumSize(), s.dialog->maximumSize());   // fixed size
+    QCOMPARE(s.dialog->windowTitle(), QString("Patch Tail Labels"));
+    // Every control is named for the user.
+    for (QWidget* w : s.dialog->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.startsWith("edt_") || name.startsWith("cb_"))
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(name));
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            QVERIFY2(!b->text().isEmpty(), qPrintable(name));
+    }
+    for (QLabel* l : s.dialog->findChildren<QLabel*>()) {
+        QVERIFY2(l->buddy(), qPrintable(l->objectName()));
+        QCOMPARE(l->buddy()->accessibleName(), l->text());
+    }
+    QCOMPARE(s.get<QLineEdit>("edt_Circuit")->toolTip(),
+             QString("If left empty,\nthe traffic will be split to 2 lines,\nto shorten the label."));
+    QCOMPARE(s.get<QLineEdit>("edt_Traffic")->placeholderText(), QString("e.g. SKN-SKN OEG 0001"));
+    QVERIFY(!s.get<QPushButton>("btn_Ok")->isDefault());
+}
+
+QTEST_MAIN(TestFiberTails)
+#include "test_fiber_tails.moc"
