@@ -2,7 +2,10 @@
 
 #include "ui_uMain.h"
 
+#include "uCable_Flags.h"
+
 // Binds: act_CableFlags.
 void TMain::bindFlagActions()
 {
+    bind(ui->act_CableFlags, [] { TCable_Flags::Execute(); });
 }

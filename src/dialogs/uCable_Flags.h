@@ -1,0 +1,55 @@
+#pragma once
+
+#include "uCable_Flags.Entries.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Ui { class Cable_Flags; }
+
+// The cable flags dialog: a list of cables, each with its two ends' designations, built on
+// OK into one wrap-around flag page per flag. It keeps nothing between two runs.
+class TCable_Flags : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCable_Flags(QWidget* parent = nullptr);
+    ~TCable_Flags() override;
+
+    // Runs a new dialog modally and returns its result.
+    static int Execute();
+
+    bool ValidateInput();
+    void StoreControls(TCableLabel& entry) const;
+    void LoadControls(const TCableLabel& entry);
+    // The entry of a row; without a row, that of the first selected row; null for none.
+    TCableLabel* SelectedEntry(std::optional<int> row = std::nullopt) const;
+    void RefreshList();
+    void BuildFlags();
+
+    // Cell texts of the list, column by column; anything else leaves cellText unchanged.
+    static void vstLabelsGetText(const TCableLabel* entry, int column, QString& cellText);
+
+    void act_AddExecute();
+    void act_UpdateExecute();
+    void act_DeleteExecute();
+    // Adds the rows of a spreadsheet on the clipboard (see PasteRows).
+    void act_PasteExecute();
+    // Adds the entries of pasted rows, all or (after a message) none.
+    void PasteRows(const QString& text);
+
+    const std::vector<std::unique_ptr<TCableLabel>>& entries() const { return FList; }
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void vstLabelsChange();
+    void btn_OkClick();
+    QWidget* controlOf(TCableField field) const;
+
+    std::unique_ptr<Ui::Cable_Flags> ui;
+    std::vector<std::unique_ptr<TCableLabel>> FList;
+    TCableLabelModel* FModel = nullptr;   // owned by the dialog
+};
