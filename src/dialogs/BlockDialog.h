@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Labels.Blocks.h"
-
 #include <QString>
 
 class QWidget;

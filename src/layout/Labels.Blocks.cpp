@@ -7,6 +7,7 @@ namespace {
 
 using report::units::mm;
 
+// A strip's lengths are exact tenths of a millimetre.
 constexpr double kCellWidth = mm(10.3);
 constexpr double kRowHeight = mm(3.66);
 constexpr double kWideWidth = mm(41.2);
@@ -30,16 +31,6 @@ void addStripBox(report::ReportPage& page, double left, double top, double width
 }
 
 } // namespace
-
-namespace BlockGeometry {
-double cellWidth() { return kCellWidth; }
-double rowHeight() { return kRowHeight; }
-double wideWidth() { return kWideWidth; }
-double stripHeight() { return 3 * kRowHeight; }
-double headerWidth() { return kHeaderWidth; }
-double headerHeight() { return kHeaderHeight; }
-double pageBreakTop() { return kPageBreakTop; }
-} // namespace BlockGeometry
 
 TBlock::TBlock(TBlockKind kind, std::int64_t start, const QString& header, const QString& title1,
                const QString& title2)

@@ -24,17 +24,6 @@ using TRow1 = std::array<QString, 4>;
 using TRow2 = std::array<QString, 10>;
 using TRow3 = std::array<QString, 10>;
 
-// Geometry of a strip, in report units: exact tenths of a millimetre.
-namespace BlockGeometry {
-double cellWidth();      // 10.3 mm
-double rowHeight();      // 3.66 mm
-double wideWidth();      // 41.2 mm: title boxes 1 and 2
-double stripHeight();    // three rows
-double headerWidth();    // 103 mm
-double headerHeight();   // 10 mm
-double pageBreakTop();   // 260 mm: a new sheet starts once the next item would begin below it
-} // namespace BlockGeometry
-
 class TBlock {
 public:
     // Positions are 64-bit so that a first position near the top of the 32-bit range still

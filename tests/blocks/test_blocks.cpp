@@ -1,6 +1,8 @@
 // Block strips: the strip model, its boxes and the layout of strips on A4 sheets.
 #include "Labels.Blocks.h"
+#include "PreviewRecorder.h"
 #include "SheetText.h"
+#include "uReport.h"
 
 #include <QtTest>
 
@@ -53,6 +55,7 @@ private slots:
     void sheets_data();
     void sheets();
     void headerOnlyWhereTextChanges();
+    void buildShowsThePreview();
 };
 
 void TestBlocks::create_data()
@@ -177,7 +180,7 @@ void TestBlocks::drawBoxes()
 {
     QFETCH(TBlockKind, kind);
     QFETCH(double, top);
-    Report r;
+    report::Report r;
     ReportPage* page = NewBlockPage(r);
     TBlock b(kind, 1, "H", "SYSTEM", "PLACE");
     b.AddPosition(1, 1);
@@ -225,7 +228,7 @@ void TestBlocks::drawBoxes()
 
 void TestBlocks::header()
 {
-    Report r;
+    report::Report r;
     ReportPage* page = NewBlockPage(r);
     QVERIFY(std::abs(DrawHeader(*page, "RXI T&P Labels", 100) - (100 + 37.79527559)) < 1e-6);
     QCOMPARE(page->memos().size(), std::size_t(1));
@@ -245,7 +248,7 @@ void TestBlocks::header()
 
 void TestBlocks::sheetPage()
 {
-    Report r;
+    report::Report r;
     ReportPage* page = NewBlockPage(r);
     QCOMPARE(r.pages().size(), std::size_t(1));
     QCOMPARE(page->orientation(), poPortrait);
@@ -280,7 +283,7 @@ void TestBlocks::sheets()
     QFETCH(QList<int>, stripsPerPage);
     QFETCH(QList<int>, headersPerPage);
     const TBlockList blocks = blocksUnder(runs);
-    Report r;
+    report::Report r;
     r.AddPage();   // left over from an earlier run
     LayoutBlockSheets(r, blocks);
     const auto prepared = r.Prepare();
@@ -309,7 +312,7 @@ void TestBlocks::headerOnlyWhereTextChanges()
 {
     // Case matters; a header that returns after another is printed again.
     const TBlockList blocks = blocksUnder({{"Side A", 1}, {"Side A", 1}, {"side A", 1}, {"Side A", 1}});
-    Report r;
+    report::Report r;
     LayoutBlockSheets(r, blocks);
     const QStringList lines = sheetText(*r.Prepare()->pages.begin());
     QStringList headers;
@@ -319,6 +322,21 @@ void TestBlocks::headerOnlyWhereTextChanges()
     QCOMPARE(headers, (QStringList{"# Side A", "# side A", "# Side A"}));
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines[1], QString("TIE|CABLE|RACK|TIE ; _ _ _ _ _ _ _ _ _ _ ; 1-10"));
+}
+
+void TestBlocks::buildShowsThePreview()
+{
+    TReport host;
+    ::Report = &host;
+    PreviewRecorder preview;
+    BuildBlockSheets(blocksUnder({{"A", 2}}));
+    BuildBlockSheets({});
+    ::Report = nullptr;
+    // Each run clears what the one before left; an empty list still gives a sheet.
+    QCOMPARE(preview.shows(), 2);
+    QCOMPARE(preview.pageCount(), 1);
+    QVERIFY(preview.last()->pages.front().boxes.empty());
+    QCOMPARE(preview.last()->pages.front().paperHeight, 297.0);
 }
 
 QTEST_GUILESS_MAIN(TestBlocks)
