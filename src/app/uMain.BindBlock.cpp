@@ -1,8 +1,15 @@
 #include "uMain.h"
 
+#include "uBlocks_MartisSubs.h"
+#include "uE1s_General.h"
+#include "uE1s_TieCable.h"
+
 #include "ui_uMain.h"
 
 // Binds: act_General_2Mbps, act_TieCable, act_MartisSubs.
 void TMain::bindBlockActions()
 {
+    bind(ui->act_General_2Mbps, [this] { TE1s_General::Execute(Rec_E1sGeneral); });
+    bind(ui->act_TieCable, [this] { TE1s_TieCable::Execute(Rec_TieCable); });
+    bind(ui->act_MartisSubs, [this] { TBlocks_MartisSubs::Execute(Rec_MartisSubs); });
 }

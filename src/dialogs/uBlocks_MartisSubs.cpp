@@ -1,0 +1,77 @@
+#include "uBlocks_MartisSubs.h"
+
+#include "BlockDialog.h"
+#include "BlockFill.h"
+
+#include "ui_uBlocks_MartisSubs.h"
+
+#include <algorithm>
+
+TBlocks_MartisSubs::TBlocks_MartisSubs(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Blocks_MartisSubs>())
+{
+    ui->setupUi(this);
+    connect(ui->btn_Ok, &QPushButton::clicked, this, &TBlocks_MartisSubs::btn_OkClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TBlocks_MartisSubs::~TBlocks_MartisSubs() = default;
+
+int TBlocks_MartisSubs::Execute(TRec_MartisSubs& rec)
+{
+    TBlocks_MartisSubs dialog;
+    dialog.Rec = rec;
+    dialog.LoadControls();
+    const int result = dialog.exec();
+    rec = dialog.Rec;
+    return result;
+}
+
+void TBlocks_MartisSubs::LoadControls()
+{
+    ui->edt_Node->setText(Rec.Node);
+    ui->edt_MdfPos->setText(Rec.MdfPos);
+    ui->spin_TpPos->setValue(Rec.TpPos);
+    ui->spin_StartTie->setValue(Rec.StartTie);
+    ui->spin_NumTies->setValue(Rec.NumTies);
+    ui->cb_BlockType->setCurrentIndex(Rec.BlockType);
+}
+
+bool TBlocks_MartisSubs::ValidateInput()
+{
+    if (ui->edt_Node->text().isEmpty())
+        return BlockDialog::fail(this, ui->edt_Node, QStringLiteral("Node needs a value"));
+    if (ui->edt_MdfPos->text().isEmpty())
+        return BlockDialog::fail(this, ui->edt_MdfPos, QStringLiteral("MDF position needs a value"));
+    const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), ui->spin_NumTies->value());
+    if (!tooMany.isEmpty())
+        return BlockDialog::fail(this, ui->spin_NumTies, tooMany);
+    return true;
+}
+
+void TBlocks_MartisSubs::StoreControls()
+{
+    Rec.Node = ui->edt_Node->text();
+    Rec.MdfPos = ui->edt_MdfPos->text();
+    Rec.TpPos = ui->spin_TpPos->value();
+    Rec.StartTie = ui->spin_StartTie->value();
+    Rec.NumTies = ui->spin_NumTies->value();
+    Rec.BlockType = std::max(0, ui->cb_BlockType->currentIndex());
+}
+
+bool TBlocks_MartisSubs::FillBlocks()
+{
+    FBlocks.clear();
+    return FillMartisSubsBlocks(FBlocks, Rec);
+}
+
+void TBlocks_MartisSubs::btn_OkClick()
+{
+    if (!ValidateInput())
+        return;
+    StoreControls();
+    if (!FillBlocks())
+        return;
+    BuildBlockSheets(FBlocks);
+    accept();
+}

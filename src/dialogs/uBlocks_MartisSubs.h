@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Labels.Blocks.h"
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui { class Blocks_MartisSubs; }
+
+// Strip labels for the subscriber ties of a node: numbered ties on consecutive T&P block
+// positions, every strip naming the node and its MDF position.
+class TBlocks_MartisSubs : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBlocks_MartisSubs(QWidget* parent = nullptr);
+    ~TBlocks_MartisSubs() override;
+
+    // Runs the dialog on a copy of `rec` and copies it back whatever the result.
+    static int Execute(TRec_MartisSubs& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    // Makes the strips from the stored record; false when a count is too large to lay out.
+    bool FillBlocks();
+
+    TRec_MartisSubs Rec;
+    const TBlockList& Blocks() const { return FBlocks; }
+
+private:
+    void btn_OkClick();
+
+    std::unique_ptr<Ui::Blocks_MartisSubs> ui;
+    TBlockList FBlocks;
+};

@@ -1,0 +1,83 @@
+#include "uE1s_General.h"
+
+#include "BlockDialog.h"
+#include "BlockFill.h"
+
+#include "ui_uE1s_General.h"
+
+#include <algorithm>
+
+TE1s_General::TE1s_General(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::E1s_General>())
+{
+    ui->setupUi(this);
+    connect(ui->btn_Ok, &QPushButton::clicked, this, &TE1s_General::btn_OkClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TE1s_General::~TE1s_General() = default;
+
+int TE1s_General::Execute(TRec_E1sGeneral& rec)
+{
+    TE1s_General dialog;
+    dialog.Rec = rec;
+    dialog.LoadControls();
+    const int result = dialog.exec();
+    rec = dialog.Rec;
+    return result;
+}
+
+void TE1s_General::LoadControls()
+{
+    ui->edt_SysName->setText(Rec.SysName);
+    ui->edt_SysPos->setText(Rec.SysPos);
+    ui->spin_Card->setValue(Rec.Card);
+    ui->spin_PortsPerCard->setValue(Rec.PortsPerCard);
+    ui->spin_TotalPorts->setValue(Rec.TotalPorts);
+    ui->cb_PortsCountFrom->setCurrentIndex(Rec.PortsCountFrom);
+    ui->cb_BlockType->setCurrentIndex(Rec.BlockType);
+    ui->spin_FirstRxiPos->setValue(Rec.FirstRxiPos);
+    ui->spin_FirstTxoPos->setValue(Rec.FirstTxoPos);
+}
+
+bool TE1s_General::ValidateInput()
+{
+    if (ui->edt_SysName->text().isEmpty())
+        return BlockDialog::fail(this, ui->edt_SysName, QStringLiteral("System Name needs a value"));
+    if (ui->edt_SysPos->text().isEmpty())
+        return BlockDialog::fail(this, ui->edt_SysPos, QStringLiteral("System Position needs a value"));
+    const QString tooMany = BlockCountMessage(QStringLiteral("Number of Ports"), ui->spin_TotalPorts->value());
+    if (!tooMany.isEmpty())
+        return BlockDialog::fail(this, ui->spin_TotalPorts, tooMany);
+    return true;
+}
+
+void TE1s_General::StoreControls()
+{
+    Rec.SysName = ui->edt_SysName->text();
+    Rec.SysPos = ui->edt_SysPos->text();
+    Rec.Card = ui->spin_Card->value();
+    Rec.PortsPerCard = ui->spin_PortsPerCard->value();
+    Rec.TotalPorts = ui->spin_TotalPorts->value();
+    Rec.PortsCountFrom = std::max(0, ui->cb_PortsCountFrom->currentIndex());
+    Rec.BlockType = std::uint8_t(std::max(0, ui->cb_BlockType->currentIndex()));
+    Rec.FirstRxiPos = ui->spin_FirstRxiPos->value();
+    Rec.FirstTxoPos = ui->spin_FirstTxoPos->value();
+}
+
+bool TE1s_General::FillBlocks()
+{
+    FBlocks.clear();
+    return FillE1Blocks(FBlocks, Rec);
+}
+
+void TE1s_General::btn_OkClick()
+{
+    if (!ValidateInput())
+        return;
+    StoreControls();
+    if (!FillBlocks())
+        return;
+    BuildBlockSheets(FBlocks);
+    accept();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Labels.Blocks.h"
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui { class E1s_General; }
+
+// Strip labels of the T&P blocks of a 2 Mbps system: which card and port is wired to which
+// block position, on the RXI and the TXO side.
+class TE1s_General : public QDialog {
+    Q_OBJECT
+public:
+    explicit TE1s_General(QWidget* parent = nullptr);
+    ~TE1s_General() override;
+
+    // Runs the dialog on a copy of `rec` and copies it back whatever the result.
+    static int Execute(TRec_E1sGeneral& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    // Makes the strips from the stored record; false when a count is too large to lay out.
+    bool FillBlocks();
+
+    TRec_E1sGeneral Rec;
+    const TBlockList& Blocks() const { return FBlocks; }
+
+private:
+    void btn_OkClick();
+
+    std::unique_ptr<Ui::E1s_General> ui;
+    TBlockList FBlocks;
+};

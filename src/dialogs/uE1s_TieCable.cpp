@@ -1,0 +1,84 @@
+#include "uE1s_TieCable.h"
+
+#include "BlockDialog.h"
+#include "BlockFill.h"
+
+#include "ui_uE1s_TieCable.h"
+
+#include <algorithm>
+
+TE1s_TieCable::TE1s_TieCable(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::E1s_TieCable>())
+{
+    ui->setupUi(this);
+    ui->spin_FirstTie->setValue(1);
+    connect(ui->btn_Ok, &QPushButton::clicked, this, &TE1s_TieCable::btn_OkClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TE1s_TieCable::~TE1s_TieCable() = default;
+
+int TE1s_TieCable::Execute(TRec_TieCable& rec)
+{
+    TE1s_TieCable dialog;
+    dialog.Rec = rec;
+    dialog.LoadControls();
+    const int result = dialog.exec();
+    rec = dialog.Rec;
+    return result;
+}
+
+void TE1s_TieCable::LoadControls()
+{
+    ui->edt_RackA->setText(Rec.RackA);
+    ui->spin_PosA->setValue(Rec.PosA);
+    ui->edt_CableName->setText(Rec.CableName);
+    ui->spin_NumTies->setValue(Rec.NumTies);
+    ui->cb_BlockType->setCurrentIndex(Rec.BlockType);
+    ui->spin_PosB->setValue(Rec.PosB);
+    ui->edt_RackB->setText(Rec.RackB);
+}
+
+bool TE1s_TieCable::ValidateInput()
+{
+    if (ui->edt_RackA->text().isEmpty())
+        return BlockDialog::fail(this, ui->edt_RackA, QStringLiteral("Rack A needs a value"));
+    if (ui->edt_RackB->text().isEmpty())
+        return BlockDialog::fail(this, ui->edt_RackB, QStringLiteral("Rack B needs a value"));
+    if (ui->edt_CableName->text().isEmpty())
+        return BlockDialog::fail(this, ui->edt_CableName, QStringLiteral("Cable name needs a value"));
+    if (ui->spin_NumTies->value() == 0)
+        return BlockDialog::fail(this, ui->spin_NumTies, QStringLiteral("Number of ties cannot be 0"));
+    const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), ui->spin_NumTies->value());
+    if (!tooMany.isEmpty())
+        return BlockDialog::fail(this, ui->spin_NumTies, tooMany);
+    return true;
+}
+
+void TE1s_TieCable::StoreControls()
+{
+    Rec.RackA = ui->edt_RackA->text();
+    Rec.PosA = ui->spin_PosA->value();
+    Rec.CableName = ui->edt_CableName->text();
+    Rec.NumTies = ui->spin_NumTies->value();
+    Rec.BlockType = std::max(0, ui->cb_BlockType->currentIndex());
+    Rec.PosB = ui->spin_PosB->value();
+    Rec.RackB = ui->edt_RackB->text();
+}
+
+bool TE1s_TieCable::FillBlocks()
+{
+    FBlocks.clear();
+    return FillTieCableBlocks(FBlocks, Rec, ui->spin_FirstTie->value());
+}
+
+void TE1s_TieCable::btn_OkClick()
+{
+    if (!ValidateInput())
+        return;
+    StoreControls();
+    if (!FillBlocks())
+        return;
+    BuildBlockSheets(FBlocks);
+    accept();
+}

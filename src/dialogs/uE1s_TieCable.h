@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Labels.Blocks.h"
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui { class E1s_TieCable; }
+
+// Strip labels for both ends of a tie cable: each side's strips name the cable and the
+// rack at the other end.
+class TE1s_TieCable : public QDialog {
+    Q_OBJECT
+public:
+    explicit TE1s_TieCable(QWidget* parent = nullptr);
+    ~TE1s_TieCable() override;
+
+    // Runs the dialog on a copy of `rec` and copies it back whatever the result. The first
+    // tie is not part of the record: it starts at 1 at every opening.
+    static int Execute(TRec_TieCable& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    // Makes the strips from the stored record; false when a count is too large to lay out.
+    bool FillBlocks();
+
+    TRec_TieCable Rec;
+    const TBlockList& Blocks() const { return FBlocks; }
+
+private:
+    void btn_OkClick();
+
+    std::unique_ptr<Ui::E1s_TieCable> ui;
+    TBlockList FBlocks;
+};

@@ -1,0 +1,255 @@
+// The E1 T&P dialog, driven as a user drives it.
+#include "DialogDriver.h"
+#include "uE1s_General.h"
+
+using namespace driver;
+
+namespace {
+
+QStringList strips(const QString& kind, const QString& title3, const QList<QStringList>& cells, int first)
+{
+    QStringList out;
+    for (const QStringList& c : cells) {
+        out << QString("%1|HZL+001|2A4S6|%2 ; %3 ; %4-%5").arg(kind, title3, c.join(' ')).arg(first).arg(first + 9);
+        first += 10;
+    }
+    return out;
+}
+
+const QList<QStringList> kDefaultCells{
+    {"1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/7", "1/8", "1/9", "1/10"},
+    {"1/11", "1/12", "1/13", "1/14", "1/15", "1/16", "2/1", "2/2", "2/3", "2/4"},
+    {"2/5", "2/6", "2/7", "2/8", "2/9", "2/10", "2/11", "2/12", "2/13", "2/14"},
+    {"2/15", "2/16", "_", "_", "_", "_", "_", "_", "_", "_"},
+};
+
+} // namespace
+
+class TestE1sGeneral : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Report = &FHost; }
+    void cleanupTestCase() { Report = nullptr; }
+    void form();
+    void checks_data();
+    void checks();
+    void sheets_data();
+    void sheets();
+    void executeKeepsAcceptedValues();
+    void cancelKeepsRecord();
+    void screenshots();
+
+private:
+    TReport FHost;
+};
+
+void TestE1sGeneral::form()
+{
+    TE1s_General d;
+    QCOMPARE(d.windowTitle(), QString("E1's General"));
+    checkAccessibleNames(d);
+    QCOMPARE(child<QLineEdit>(&d, "edt_SysName")->placeholderText(), QString("HZL+001 (HIT 7025)"));
+    QCOMPARE(child<QLineEdit>(&d, "edt_SysPos")->placeholderText(), QString("2A4S6"));
+    QCOMPARE(child<QWidget>(&d, "edt_SysName")->toolTip(),
+             QString("System Name e.g. HZL+0001 (HIT 7025)\nAdding the system type is very helpful."));
+    QCOMPARE(child<QWidget>(&d, "cb_BlockType")->toolTip(),
+             QString("The type of block.\n(NC) Norther Cape wire RXI and TXO on the same block."));
+    QVERIFY(child<QWidget>(&d, "spin_FirstTxoPos")->toolTip().contains("(NC)"));
+    auto* types = child<QComboBox>(&d, "cb_BlockType");
+    QStringList items;
+    for (int i = 0; i < types->count(); ++i)
+        items << types->itemText(i);
+    QCOMPARE(items, (QStringList{"Krone", "Krone (NC)", "Quante", "Quante (NC)"}));
+    QVERIFY(!types->isEditable());
+    auto* spin = child<QSpinBox>(&d, "spin_TotalPorts");
+    QCOMPARE(spin->minimum(), std::numeric_limits<int>::min());
+    QCOMPARE(spin->maximum(), std::numeric_limits<int>::max());
+
+    d.LoadControls();
+    QCOMPARE(child<QSpinBox>(&d, "spin_PortsPerCard")->value(), 16);
+    QCOMPARE(child<QComboBox>(&d, "cb_PortsCountFrom")->currentText(), QString("1"));
+    QCOMPARE(types->currentText(), QString("Krone"));
+    // Letters typed into the edits come out in upper case.
+    QVERIFY(showActive(d));
+    type(&d, "edt_SysName", "hzl+001 (hit 7025)");
+    QCOMPARE(child<QLineEdit>(&d, "edt_SysName")->text(), QString("HZL+001 (HIT 7025)"));
+}
+
+void TestE1sGeneral::checks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pos");
+    QTest::addColumn<QString>("ports");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no name") << "" << "2A4S6" << "32" << "System Name needs a value" << "edt_SysName";
+    QTest::newRow("nothing") << "" << "" << "32" << "System Name needs a value" << "edt_SysName";
+    QTest::newRow("no position") << "HZL+001" << "" << "32" << "System Position needs a value" << "edt_SysPos";
+    QTest::newRow("ports above the bound") << "HZL+001" << "2A4S6" << "100001"
+        << "Number of Ports cannot be more than 100000" << "spin_TotalPorts";
+    QTest::newRow("two thousand million ports") << "HZL+001" << "2A4S6" << "2000000000"
+        << "Number of Ports cannot be more than 100000" << "spin_TotalPorts";
+}
+
+void TestE1sGeneral::checks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, pos);
+    QFETCH(QString, ports);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TE1s_General d;
+    d.LoadControls();
+    QVERIFY(showActive(d));
+    type(&d, "edt_SysName", name);
+    type(&d, "edt_SysPos", pos);
+    type(&d, "spin_TotalPorts", ports);
+    click(&d, "btn_Ok");
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), 0);
+    QCOMPARE(preview.shows(), 0);
+    QVERIFY(d.Blocks().empty());
+    QCOMPARE(d.Rec, TRec_E1sGeneral{});   // nothing stored
+}
+
+void TestE1sGeneral::sheets_data()
+{
+    QTest::addColumn<QString>("blockType");
+    QTest::addColumn<QString>("ports");
+    QTest::addColumn<QString>("perCard");
+    QTest::addColumn<QString>("countFrom");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("rxi");
+    QTest::addColumn<QStringList>("sheets");
+
+    const QStringList defaults = QStringList{"== page 1", "# RXI T&P Labels"} + strips("RXI", "", kDefaultCells, 1)
+                                 + QStringList{"# TXO T&P Labels"} + strips("TXO", "", kDefaultCells, 1);
+    QTest::newRow("Krone defaults") << "Krone" << "32" << "16" << "1" << "1" << "1" << defaults;
+    QTest::newRow("Quante defaults") << "Quante" << "32" << "16" << "1" << "1" << "1" << defaults;
+    const QStringList nc = QStringList{"== page 1", "# RXI/TXO T&P Labels"}
+        + strips("RXI", "TXO", {{"3/0", "3/1", "3/2", "3/3", "x", "x", "3/0", "3/1", "3/2", "3/3"},
+                                {"4/0", "4/1", "4/2", "4/3", "x", "x", "4/0", "4/1", "4/2", "4/3"}}, 21);
+    QTest::newRow("Krone (NC)") << "Krone (NC)" << "8" << "4" << "0" << "3" << "21" << nc;
+    QTest::newRow("Quante (NC)") << "Quante (NC)" << "8" << "4" << "0" << "3" << "21" << nc;
+    const QList<QStringList> ten{{"1/1", "1/2", "1/3", "1/4", "1/5", "1/6", "1/7", "1/8", "1/9", "1/10"}};
+    QTest::newRow("exactly ten ports") << "Krone" << "10" << "16" << "1" << "1" << "1"
+        << QStringList{"== page 1", "# RXI T&P Labels"} + strips("RXI", "", ten, 1) + QStringList{"# TXO T&P Labels"}
+               + strips("TXO", "", ten, 1);
+    const QList<QStringList> none{{"_", "_", "_", "_", "_", "_", "_", "_", "_", "_"}};
+    QTest::newRow("no ports") << "Krone" << "0" << "16" << "1" << "1" << "1"
+        << QStringList{"== page 1", "# RXI T&P Labels"} + strips("RXI", "", none, 1) + QStringList{"# TXO T&P Labels"}
+               + strips("TXO", "", none, 1);
+    QTest::newRow("negative ports (NC)") << "Krone (NC)" << "-40" << "16" << "1" << "1" << "1"
+        << QStringList{"== page 1", "# RXI/TXO T&P Labels"}
+               + strips("RXI", "TXO", {{"_", "_", "_", "_", "x", "x", "_", "_", "_", "_"}}, 1);
+    QTest::newRow("card below 0") << "Krone (NC)" << "4" << "2" << "1" << "-1" << "1"
+        << QStringList{"== page 1", "# RXI/TXO T&P Labels"}
+               + strips("RXI", "TXO", {{"1", "2", "0/1", "0/2", "x", "x", "1", "2", "0/1", "0/2"}}, 1);
+}
+
+void TestE1sGeneral::sheets()
+{
+    QFETCH(QString, blockType);
+    QFETCH(QString, ports);
+    QFETCH(QString, perCard);
+    QFETCH(QString, countFrom);
+    QFETCH(QString, card);
+    QFETCH(QString, rxi);
+    QFETCH(QStringList, sheets);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TE1s_General d;
+    d.LoadControls();
+    QVERIFY(showActive(d));
+    type(&d, "edt_SysName", "HZL+001");
+    type(&d, "edt_SysPos", "2A4S6");
+    type(&d, "spin_TotalPorts", ports);
+    type(&d, "spin_PortsPerCard", perCard);
+    choose(&d, "cb_PortsCountFrom", countFrom);
+    type(&d, "spin_Card", card);
+    choose(&d, "cb_BlockType", blockType);
+    type(&d, "spin_FirstRxiPos", rxi);
+    click(&d, "btn_Ok");
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(preview.shows(), 1);
+    QCOMPARE(shownSheets(preview), sheets);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(!d.isVisible());
+}
+
+void TestE1sGeneral::executeKeepsAcceptedValues()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_E1sGeneral rec;
+    rec.SysName = "OLD";
+    rec.SysPos = "1A1S1";
+    rec.Card = 4;
+    rec.BlockType = 3;
+    rec.PortsCountFrom = 0;
+    rec.FirstTxoPos = 77;
+    // A second run over the same report shows only its own sheets.
+    for (const QString& name : {QString("hzl+001"), QString("skn+002")}) {
+        int result = -1;
+        whileModal([&] { result = TE1s_General::Execute(rec); }, [&](QDialog* d) {
+            QCOMPARE(child<QLineEdit>(d, "edt_SysPos")->text(), QString("1A1S1"));
+            QCOMPARE(child<QSpinBox>(d, "spin_Card")->value(), 4);
+            QCOMPARE(child<QComboBox>(d, "cb_BlockType")->currentText(), QString("Quante (NC)"));
+            QCOMPARE(child<QComboBox>(d, "cb_PortsCountFrom")->currentText(), QString("0"));
+            QCOMPARE(child<QSpinBox>(d, "spin_FirstTxoPos")->value(), 77);
+            type(d, "edt_SysName", name);
+            click(d, "btn_Ok");
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(rec.SysName, name.toUpper());
+        QCOMPARE(rec.BlockType, std::uint8_t(3));
+        QCOMPARE(Report->frxReport.pages().size(), std::size_t(1));
+        QVERIFY(shownSheets(preview).contains("RXI|" + name.toUpper() + "|1A1S1|TXO ; 4/0 4/1 4/2 4/3 x x 4/0 4/1 4/2 4/3 ; 1-10"));
+    }
+    QCOMPARE(preview.shows(), 2);
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestE1sGeneral::cancelKeepsRecord()
+{
+    PreviewRecorder preview;
+    TRec_E1sGeneral rec;
+    rec.SysName = "KEEP";
+    const TRec_E1sGeneral before = rec;
+    int result = -1;
+    whileModal([&] { result = TE1s_General::Execute(rec); }, [&](QDialog* d) {
+        type(d, "edt_SysName", "CHANGED");
+        type(d, "spin_TotalPorts", "5");
+        click(d, "btn_Cancel");
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(rec, before);
+    // Escape cancels too.
+    whileModal([&] { result = TE1s_General::Execute(rec); }, [&](QDialog* d) {
+        type(d, "edt_SysName", "CHANGED");
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(rec, before);
+    QCOMPARE(preview.shows(), 0);
+}
+
+void TestE1sGeneral::screenshots()
+{
+    TE1s_General d;
+    d.Rec.SysName = "HZL+001 (HIT 7025)";
+    d.Rec.SysPos = "2A4S6";
+    d.LoadControls();
+    QVERIFY(showActive(d));
+    const QImage shot(screenshot(d, "E1s_General"));
+    QVERIFY(!shot.isNull());
+    QCOMPARE(shot.size(), d.size() * d.devicePixelRatioF());
+}
+
+QTEST_MAIN(TestE1sGeneral)
+#include "test_e1s_general.moc"

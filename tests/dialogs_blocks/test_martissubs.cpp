@@ -1,0 +1,174 @@
+// The Martis subscriber ties dialog, driven as a user drives it.
+#include "DialogDriver.h"
+#include "uBlocks_MartisSubs.h"
+
+using namespace driver;
+
+namespace {
+
+QString strip(const QString& cells, int first)
+{
+    return QString("TIE|HZL+001|2A4S6|TIE ; %1 ; %2-%3").arg(cells).arg(first).arg(first + 9);
+}
+
+} // namespace
+
+class TestMartisSubs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Report = &FHost; }
+    void cleanupTestCase() { Report = nullptr; }
+    void form();
+    void checks_data();
+    void checks();
+    void sheets_data();
+    void sheets();
+    void executeRoundTrip();
+    void screenshots();
+
+private:
+    TReport FHost;
+};
+
+void TestMartisSubs::form()
+{
+    TBlocks_MartisSubs d;
+    QCOMPARE(d.windowTitle(), QString("Martis Subs Ties Labels"));
+    checkAccessibleNames(d);
+    QCOMPARE(child<QLabel>(&d, "lbl_TpPos")->text(), QString("T&&P Position"));
+    QCOMPARE(child<QWidget>(&d, "spin_TpPos")->accessibleName(), QString("T&P Position"));
+    QCOMPARE(child<QLineEdit>(&d, "edt_Node")->placeholderText(), QString("HZL+001 (HIT 7025)"));
+    QCOMPARE(child<QLineEdit>(&d, "edt_MdfPos")->placeholderText(), QString("2A4S6"));
+    for (const char* name : {"edt_Node", "edt_MdfPos", "spin_TpPos", "spin_StartTie", "spin_NumTies", "cb_BlockType"})
+        QVERIFY2(!child<QWidget>(&d, name)->toolTip().isEmpty(), name);
+    d.LoadControls();
+    QCOMPARE(child<QSpinBox>(&d, "spin_NumTies")->value(), 50);
+}
+
+void TestMartisSubs::checks_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("mdf");
+    QTest::addColumn<QString>("ties");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no node") << "" << "2A4S6" << "50" << "Node needs a value" << "edt_Node";
+    QTest::newRow("no MDF position") << "HZL+001" << "" << "50" << "MDF position needs a value" << "edt_MdfPos";
+    QTest::newRow("too many ties") << "HZL+001" << "2A4S6" << "2147483647"
+                                   << "Number of ties cannot be more than 100000" << "spin_NumTies";
+}
+
+void TestMartisSubs::checks()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, mdf);
+    QFETCH(QString, ties);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TBlocks_MartisSubs d;
+    d.LoadControls();
+    QVERIFY(showActive(d));
+    type(&d, "edt_Node", node);
+    type(&d, "edt_MdfPos", mdf);
+    type(&d, "spin_NumTies", ties);
+    click(&d, "btn_Ok");
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(d.isVisible());
+    QCOMPARE(preview.shows(), 0);
+    QCOMPARE(d.Rec, TRec_MartisSubs{});
+}
+
+void TestMartisSubs::sheets_data()
+{
+    QTest::addColumn<QString>("blockType");
+    QTest::addColumn<QString>("tpPos");
+    QTest::addColumn<QString>("startTie");
+    QTest::addColumn<QString>("ties");
+    QTest::addColumn<QStringList>("sheets");
+    const QStringList defaults{"== page 1", "# T&P Subs Ties",
+        strip("1 2 3 4 5 6 7 8 9 10", 1), strip("11 12 13 14 15 16 17 18 19 20", 11),
+        strip("21 22 23 24 25 26 27 28 29 30", 21), strip("31 32 33 34 35 36 37 38 39 40", 31),
+        strip("41 42 43 44 45 46 47 48 49 50", 41)};
+    QTest::newRow("defaults, Krone") << "Krone" << "1" << "1" << "50" << defaults;
+    QTest::newRow("defaults, Quante") << "Quante" << "1" << "1" << "50" << defaults;
+    QTest::newRow("21, tie 101, 12 ties") << "Krone" << "21" << "101" << "12" << QStringList{"== page 1",
+        "# T&P Subs Ties", strip("101 102 103 104 105 106 107 108 109 110", 21), strip("111 112 _ _ _ _ _ _ _ _", 31)};
+    QTest::newRow("no ties") << "Krone" << "1" << "1" << "0"
+        << QStringList{"== page 1", "# T&P Subs Ties", strip("_ _ _ _ _ _ _ _ _ _", 1)};
+    QTest::newRow("negative ties") << "Krone" << "7" << "1" << "-2000000000"
+        << QStringList{"== page 1", "# T&P Subs Ties", strip("_ _ _ _ _ _ _ _ _ _", 7)};
+}
+
+void TestMartisSubs::sheets()
+{
+    QFETCH(QString, blockType);
+    QFETCH(QString, tpPos);
+    QFETCH(QString, startTie);
+    QFETCH(QString, ties);
+    QFETCH(QStringList, sheets);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TBlocks_MartisSubs d;
+    d.LoadControls();
+    QVERIFY(showActive(d));
+    type(&d, "edt_Node", "hzl+001");
+    type(&d, "edt_MdfPos", "2a4s6");
+    type(&d, "spin_TpPos", tpPos);
+    type(&d, "spin_StartTie", startTie);
+    type(&d, "spin_NumTies", ties);
+    choose(&d, "cb_BlockType", blockType);
+    click(&d, "btn_Ok");
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(shownSheets(preview), sheets);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+}
+
+void TestMartisSubs::executeRoundTrip()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_MartisSubs rec;
+    int result = -1;
+    whileModal([&] { result = TBlocks_MartisSubs::Execute(rec); }, [&](QDialog* d) {
+        type(d, "edt_Node", "skn+002");
+        type(d, "edt_MdfPos", "4c1s2");
+        type(d, "spin_TpPos", "31");
+        type(d, "spin_StartTie", "201");
+        type(d, "spin_NumTies", "15");
+        choose(d, "cb_BlockType", "Quante");
+        click(d, "btn_Ok");
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    const TRec_MartisSubs want{"SKN+002", "4C1S2", 31, 201, 15, 1};
+    QCOMPARE(rec, want);
+    QCOMPARE(preview.pageCount(), 1);
+
+    whileModal([&] { result = TBlocks_MartisSubs::Execute(rec); }, [&](QDialog* d) {
+        QCOMPARE(child<QLineEdit>(d, "edt_Node")->text(), QString("SKN+002"));
+        QCOMPARE(child<QLineEdit>(d, "edt_MdfPos")->text(), QString("4C1S2"));
+        QCOMPARE(child<QSpinBox>(d, "spin_TpPos")->value(), 31);
+        QCOMPARE(child<QSpinBox>(d, "spin_StartTie")->value(), 201);
+        QCOMPARE(child<QSpinBox>(d, "spin_NumTies")->value(), 15);
+        QCOMPARE(child<QComboBox>(d, "cb_BlockType")->currentText(), QString("Quante"));
+        type(d, "edt_Node", "");
+        click(d, "btn_Cancel");
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(rec, want);
+    QCOMPARE(preview.shows(), 1);
+}
+
+void TestMartisSubs::screenshots()
+{
+    TBlocks_MartisSubs d;
+    d.Rec.Node = "HZL+001 (HIT 7025)";
+    d.LoadControls();
+    QVERIFY(showActive(d));
+    QVERIFY(!QImage(screenshot(d, "Blocks_MartisSubs")).isNull());
+}
+
+QTEST_MAIN(TestMartisSubs)
+#include "test_martissubs.moc"

@@ -1,0 +1,211 @@
+// The tie cable dialog, driven as a user drives it.
+#include "DialogDriver.h"
+#include "uE1s_TieCable.h"
+
+using namespace driver;
+
+namespace {
+
+QString strip(const QString& farRack, const QString& cells, int first)
+{
+    return QString("TIE|TC-01|%1|TIE ; %2 ; %3-%4").arg(farRack, cells).arg(first).arg(first + 9);
+}
+
+void fillIn(QWidget* d, const QString& ties)
+{
+    type(d, "edt_RackA", "2a4s6v1");
+    type(d, "edt_CableName", "tc-01");
+    type(d, "edt_RackB", "3b1s2v4");
+    type(d, "spin_NumTies", ties);
+}
+
+} // namespace
+
+class TestTieCable : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Report = &FHost; }
+    void cleanupTestCase() { Report = nullptr; }
+    void form();
+    void checks_data();
+    void checks();
+    void sheets_data();
+    void sheets();
+    void firstTieBackAtOne();
+    void enterAcceptsEscapeCancels();
+    void screenshots();
+
+private:
+    TReport FHost;
+};
+
+void TestTieCable::form()
+{
+    TE1s_TieCable d;
+    // Its own caption, not the E1 dialog's.
+    QCOMPARE(d.windowTitle(), QString("Tie Cable Labels"));
+    checkAccessibleNames(d);
+    QCOMPARE(child<QLineEdit>(&d, "edt_RackA")->placeholderText(), QString("2A4S6V1"));
+    QCOMPARE(child<QLineEdit>(&d, "edt_CableName")->placeholderText(), QString("TC-01"));
+    QCOMPARE(child<QWidget>(&d, "edt_RackB")->toolTip(), QString("All but the position"));
+    QCOMPARE(child<QWidget>(&d, "spin_NumTies")->toolTip(), QString("The total number of ports/ties."));
+    QVERIFY(child<QWidget>(&d, "spin_FirstTie")->toolTip() != child<QWidget>(&d, "spin_NumTies")->toolTip());
+    QCOMPARE(child<QComboBox>(&d, "cb_BlockType")->count(), 2);
+    QVERIFY(child<QPushButton>(&d, "btn_Ok")->isDefault());
+    QCOMPARE(child<QSpinBox>(&d, "spin_FirstTie")->value(), 1);
+}
+
+void TestTieCable::checks_data()
+{
+    QTest::addColumn<QString>("rackA");
+    QTest::addColumn<QString>("rackB");
+    QTest::addColumn<QString>("cable");
+    QTest::addColumn<QString>("ties");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no rack A") << "" << "B" << "C" << "1" << "Rack A needs a value" << "edt_RackA";
+    QTest::newRow("nothing") << "" << "" << "" << "0" << "Rack A needs a value" << "edt_RackA";
+    QTest::newRow("no rack B") << "A" << "" << "" << "1" << "Rack B needs a value" << "edt_RackB";
+    QTest::newRow("no cable") << "A" << "B" << "" << "1" << "Cable name needs a value" << "edt_CableName";
+    QTest::newRow("no ties") << "A" << "B" << "C" << "0" << "Number of ties cannot be 0" << "spin_NumTies";
+    QTest::newRow("too many ties") << "A" << "B" << "C" << "100001" << "Number of ties cannot be more than 100000"
+                                   << "spin_NumTies";
+}
+
+void TestTieCable::checks()
+{
+    QFETCH(QString, rackA);
+    QFETCH(QString, rackB);
+    QFETCH(QString, cable);
+    QFETCH(QString, ties);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TE1s_TieCable d;
+    d.LoadControls();
+    QVERIFY(showActive(d));
+    type(&d, "edt_RackA", rackA);
+    type(&d, "edt_RackB", rackB);
+    type(&d, "edt_CableName", cable);
+    type(&d, "spin_NumTies", ties);
+    click(&d, "btn_Ok");
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(d.isVisible());
+    QCOMPARE(preview.shows(), 0);
+    QCOMPARE(d.Rec, TRec_TieCable{});
+}
+
+void TestTieCable::sheets_data()
+{
+    QTest::addColumn<QString>("blockType");
+    QTest::addColumn<QString>("ties");
+    QTest::addColumn<QString>("firstTie");
+    QTest::addColumn<QStringList>("sheets");
+    const QStringList full{"== page 1", "# Side A Labels",
+        strip("3B1S2V4", "1 2 3 4 5 6 7 8 9 10", 1), strip("3B1S2V4", "11 12 13 14 15 16 17 18 19 20", 11),
+        strip("3B1S2V4", "21 22 23 24 25 _ _ _ _ _", 21), "# Side B Labels",
+        strip("2A4S6V1", "1 2 3 4 5 6 7 8 9 10", 101), strip("2A4S6V1", "11 12 13 14 15 16 17 18 19 20", 111),
+        strip("2A4S6V1", "21 22 23 24 25 _ _ _ _ _", 121)};
+    QTest::newRow("25 ties, Krone") << "Krone" << "25" << "1" << full;
+    QTest::newRow("25 ties, Quante") << "Quante" << "25" << "1" << full;
+    QTest::newRow("first tie 5, 3 ties") << "Krone" << "3" << "5" << QStringList{"== page 1", "# Side A Labels",
+        strip("3B1S2V4", "5 6 7 _ _ _ _ _ _ _", 1), "# Side B Labels", strip("2A4S6V1", "5 6 7 _ _ _ _ _ _ _", 101)};
+    QTest::newRow("negative ties") << "Krone" << "-3" << "1" << QStringList{"== page 1", "# Side A Labels",
+        strip("3B1S2V4", "_ _ _ _ _ _ _ _ _ _", 1), "# Side B Labels", strip("2A4S6V1", "_ _ _ _ _ _ _ _ _ _", 101)};
+}
+
+void TestTieCable::sheets()
+{
+    QFETCH(QString, blockType);
+    QFETCH(QString, ties);
+    QFETCH(QString, firstTie);
+    QFETCH(QStringList, sheets);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TE1s_TieCable d;
+    d.LoadControls();
+    QVERIFY(showActive(d));
+    fillIn(&d, ties);
+    type(&d, "spin_FirstTie", firstTie);
+    type(&d, "spin_PosA", "1");
+    type(&d, "spin_PosB", "101");
+    choose(&d, "cb_BlockType", blockType);
+    click(&d, "btn_Ok");
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(shownSheets(preview), sheets);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.Rec.CableName, QString("TC-01"));
+    QCOMPARE(d.Rec.BlockType, blockType == "Krone" ? 0 : 1);
+}
+
+void TestTieCable::firstTieBackAtOne()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_TieCable rec;
+    int result = -1;
+    whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
+        fillIn(d, "12");
+        type(d, "spin_FirstTie", "40");
+        type(d, "spin_PosA", "21");
+        type(d, "spin_PosB", "-9");
+        choose(d, "cb_BlockType", "Quante");
+        click(d, "btn_Ok");
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    const TRec_TieCable want{"2A4S6V1", 21, "TC-01", 12, 1, -9, "3B1S2V4"};
+    QCOMPARE(rec, want);
+    QVERIFY(shownSheets(preview).contains(strip("2A4S6V1", "40 41 42 43 44 45 46 47 48 49", -9)));
+
+    // Opened again: everything as accepted, except the first tie.
+    whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
+        QCOMPARE(child<QSpinBox>(d, "spin_FirstTie")->value(), 1);
+        QCOMPARE(child<QLineEdit>(d, "edt_RackA")->text(), QString("2A4S6V1"));
+        QCOMPARE(child<QLineEdit>(d, "edt_RackB")->text(), QString("3B1S2V4"));
+        QCOMPARE(child<QLineEdit>(d, "edt_CableName")->text(), QString("TC-01"));
+        QCOMPARE(child<QSpinBox>(d, "spin_NumTies")->value(), 12);
+        QCOMPARE(child<QSpinBox>(d, "spin_PosA")->value(), 21);
+        QCOMPARE(child<QSpinBox>(d, "spin_PosB")->value(), -9);
+        QCOMPARE(child<QComboBox>(d, "cb_BlockType")->currentText(), QString("Quante"));
+        type(d, "edt_CableName", "TC-99");
+        click(d, "btn_Cancel");
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(rec, want);
+    QCOMPARE(preview.shows(), 1);
+}
+
+void TestTieCable::enterAcceptsEscapeCancels()
+{
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_TieCable rec;
+    int result = -1;
+    whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
+        fillIn(d, "2");
+        QTest::keyClick(child<QWidget>(d, "spin_NumTies"), Qt::Key_Return);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(preview.shows(), 1);
+    whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
+        type(d, "edt_RackA", "X");
+        QTest::keyClick(child<QWidget>(d, "edt_RackA"), Qt::Key_Escape);
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(rec.RackA, QString("2A4S6V1"));
+}
+
+void TestTieCable::screenshots()
+{
+    TE1s_TieCable d;
+    d.Rec.RackA = "2A4S6V1";
+    d.Rec.CableName = "TC-01";
+    d.LoadControls();
+    QVERIFY(showActive(d));
+    QVERIFY(!QImage(screenshot(d, "E1s_TieCable")).isNull());
+}
+
+QTEST_MAIN(TestTieCable)
+#include "test_tiecable.moc"
