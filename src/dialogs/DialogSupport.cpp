@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QImage>
 
 namespace DialogSupport {
 namespace {
@@ -46,15 +47,39 @@ public:
 private:
     void place()
     {
+        // Centred on the frame's top line, where the style would draw a title.
         const QSize size = FBox->sizeHint();
         const int indent = FGroup->fontMetrics().averageCharWidth() * 2;
-        FBox->setGeometry(FGroup->x() + indent, FGroup->y() - size.height() / 2, size.width() + 4,
-                          size.height());
+        FBox->setGeometry(FGroup->x() + indent, FGroup->y() + frameLine() - size.height() / 2,
+                          size.width() + 4, size.height());
         FBox->raise();
+    }
+
+    // Styles draw an untitled group's top line a few pixels below its top; find where by
+    // drawing an empty group once.
+    int frameLine()
+    {
+        if (FFrameLine >= 0)
+            return FFrameLine;
+        QGroupBox probe;
+        probe.setStyle(FGroup->style());
+        probe.setPalette(FGroup->palette());
+        probe.resize(64, 48);
+        const QImage image = probe.grab().toImage();
+        const int x = image.width() / 2;
+        const QRgb background = probe.palette().window().color().rgb();
+        FFrameLine = 0;
+        for (int y = 0; y < image.height() / 2; ++y)
+            if (image.pixel(x, y) != background) {
+                FFrameLine = qRound(y / image.devicePixelRatio());
+                break;
+            }
+        return FFrameLine;
     }
 
     QGroupBox* FGroup = nullptr;
     QCheckBox* FBox = nullptr;
+    int FFrameLine = -1;
 };
 
 } // namespace
@@ -78,11 +103,17 @@ void attachTitleCheckBox(QGroupBox* group, QCheckBox* box)
 
 void alignLabels(std::initializer_list<QLabel*> labels)
 {
-    int width = 0;
-    for (QLabel* label : labels)
-        width = std::max(width, label->sizeHint().width());
-    for (QLabel* label : labels)
-        label->setMinimumWidth(width);
+    int labelWidth = 0, controlWidth = 0;
+    for (QLabel* label : labels) {
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+        if (QWidget* buddy = label->buddy())
+            controlWidth = std::max({controlWidth, buddy->sizeHint().width(), buddy->minimumWidth()});
+    }
+    for (QLabel* label : labels) {
+        label->setMinimumWidth(labelWidth);
+        if (QWidget* buddy = label->buddy())
+            buddy->setMinimumWidth(controlWidth);
+    }
 }
 
 QWidget* dialogParent()

@@ -19,8 +19,8 @@ void nameControls(QWidget* root);
 // leaves its title usable) and keeps it there when the group moves or resizes.
 void attachTitleCheckBox(QGroupBox* group, QCheckBox* box);
 
-// Gives labels that stand in different layouts one common width, so that the controls
-// behind them line up.
+// Gives labels that stand in different layouts one common width, and their controls another,
+// so that the rows of several groups line up.
 void alignLabels(std::initializer_list<QLabel*> labels);
 
 // The parent the dialogs are shown over: the active window, if any.
