@@ -86,7 +86,12 @@ inline int executeWhile(const std::function<int()>& execute, const std::function
             return;
         }
         QPointer<QDialog> guard(dialog);
-        drive(dialog);
+        // Focus is only real in the active window.
+        dialog->activateWindow();
+        if (QTest::qWaitForWindowActive(dialog))
+            drive(dialog);
+        else
+            qWarning("dialog did not become active");
         // Whatever the drive left open is cancelled, so a failing check cannot hang the test.
         if (guard && guard->isVisible())
             guard->reject();
