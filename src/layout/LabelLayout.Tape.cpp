@@ -16,10 +16,13 @@ struct TapeGeometry {
 
 constexpr TapeGeometry kTape9{9, 1, 7};
 constexpr TapeGeometry kTape12{12, 0, 11};
-constexpr double kLeadMm = 4;   // blank tape before and after the text box
+constexpr double kBoxOffsetMm = 3;   // from the printable area's edge to the text box
 
-void addTapePage(report::Report& report, const QString& labelText, int fontSize, const TapeGeometry& g)
+void addTapePage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm,
+                 const TapeGeometry& g)
 {
+    // Blank tape before and after the text box: 4 mm with the usual 1 mm margin.
+    const double leadMm = kBoxOffsetMm + endMarginMm;
     double w = 0;
     {
         report::MemoView measure;
@@ -34,14 +37,14 @@ void addTapePage(report::Report& report, const QString& labelText, int fontSize,
     report::ReportPage* page = report.AddPage();
     page->SetOrientation(report::poLandscape);
     page->PaperHeight = g.paperHeight;
-    page->PaperWidth = toMm(w) + kLeadMm + kLeadMm;
+    page->PaperWidth = toMm(w) + leadMm + leadMm;
     page->BottomMargin = 1;
-    page->LeftMargin = 1;
+    page->LeftMargin = endMarginMm;
     page->TopMargin = g.topMargin;
-    page->RightMargin = 1;
+    page->RightMargin = endMarginMm;
 
     report::MemoView* box = page->AddMemo();
-    box->SetBounds(mm(3), 0, w, mm(g.boxHeight));
+    box->SetBounds(mm(kBoxOffsetMm), 0, w, mm(g.boxHeight));
     box->Font.Size = fontSize;
     box->Align = report::baCenter;
     box->VAlign = report::vaCenter;
@@ -52,14 +55,14 @@ void addTapePage(report::Report& report, const QString& labelText, int fontSize,
 
 } // namespace
 
-void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize)
+void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm)
 {
-    addTapePage(report, labelText, fontSize, kTape9);
+    addTapePage(report, labelText, fontSize, endMarginMm, kTape9);
 }
 
-void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize)
+void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm)
 {
-    addTapePage(report, labelText, fontSize, kTape12);
+    addTapePage(report, labelText, fontSize, endMarginMm, kTape12);
 }
 
 } // namespace LabelLayout

@@ -10,8 +10,9 @@
 namespace LabelLayout {
 
 // One-line label on 9 mm (12 mm) tape, as long as its text plus a 4 mm lead at each end.
-void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize);
-void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize);
+// endMarginMm is the page's left and right margin: each lead is 3 mm plus it.
+void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm = 1);
+void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm = 1);
 
 // Wrap-around cable flag: two lines on each outer segment, a "|" on the segment that goes
 // round the cable (2 x margin + 3.15 x diameter mm). Returns the page width in mm.

@@ -1,0 +1,124 @@
+#include "DialogSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QImage>
+
+namespace DialogSupport {
+namespace {
+
+QString withoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
+
+class TitlePlacer final : public QObject {
+public:
+    TitlePlacer(QGroupBox* group, QCheckBox* box)
+        : QObject(group), FGroup(group), FBox(box)
+    {
+        group->installEventFilter(this);
+        box->setAutoFillBackground(true);
+        place();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+            place();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        // Centred on the frame's top line, where the style would draw a title.
+        const QSize size = FBox->sizeHint();
+        const int indent = FGroup->fontMetrics().averageCharWidth() * 2;
+        FBox->setGeometry(FGroup->x() + indent, FGroup->y() + frameLine() - size.height() / 2,
+                          size.width() + 4, size.height());
+        FBox->raise();
+    }
+
+    // Styles draw an untitled group's top line a few pixels below its top; find where by
+    // drawing an empty group once.
+    int frameLine()
+    {
+        if (FFrameLine >= 0)
+            return FFrameLine;
+        QGroupBox probe;
+        probe.setStyle(FGroup->style());
+        probe.setPalette(FGroup->palette());
+        probe.resize(64, 48);
+        const QImage image = probe.grab().toImage();
+        const int x = image.width() / 2;
+        const QRgb background = probe.palette().window().color().rgb();
+        FFrameLine = 0;
+        for (int y = 0; y < image.height() / 2; ++y)
+            if (image.pixel(x, y) != background) {
+                FFrameLine = qRound(y / image.devicePixelRatio());
+                break;
+            }
+        return FFrameLine;
+    }
+
+    QGroupBox* FGroup = nullptr;
+    QCheckBox* FBox = nullptr;
+    int FFrameLine = -1;
+};
+
+} // namespace
+
+void nameControls(QWidget* root)
+{
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        QWidget* buddy = label->buddy();
+        if (buddy && buddy->accessibleName().isEmpty())
+            buddy->setAccessibleName(withoutMnemonic(label->text()));
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (button->accessibleName().isEmpty() && !button->text().isEmpty())
+            button->setAccessibleName(withoutMnemonic(button->text()));
+}
+
+void attachTitleCheckBox(QGroupBox* group, QCheckBox* box)
+{
+    new TitlePlacer(group, box);
+}
+
+void alignLabels(std::initializer_list<QLabel*> labels)
+{
+    int labelWidth = 0, controlWidth = 0;
+    for (QLabel* label : labels) {
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+        if (QWidget* buddy = label->buddy())
+            controlWidth = std::max({controlWidth, buddy->sizeHint().width(), buddy->minimumWidth()});
+    }
+    for (QLabel* label : labels) {
+        label->setMinimumWidth(labelWidth);
+        if (QWidget* buddy = label->buddy())
+            buddy->setMinimumWidth(controlWidth);
+    }
+}
+
+QWidget* dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+} // namespace DialogSupport

@@ -1,0 +1,206 @@
+#include "uFiber_3MDrawer.h"
+
+#include "ui_uFiber_3MDrawer.h"
+
+#include "DialogSupport.h"
+#include "DrawerTexts.h"
+#include "LabelLayout.h"
+#include "Messages.h"
+#include "uReport.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TFiber_3MDrawer::TFiber_3MDrawer(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::Fiber_3MDrawer>())
+{
+    ui->setupUi(this);
+    DialogSupport::attachTitleCheckBox(ui->grp_CableInfo, ui->chbx_CableInfo);
+    DialogSupport::attachTitleCheckBox(ui->grp_EndPointInfo, ui->chbx_EndPointInfo);
+    DialogSupport::attachTitleCheckBox(ui->grp_DrawerInfo, ui->chbx_DrawerInfo);
+    DialogSupport::alignLabels({ui->lbl_StacA, ui->lbl_StacB, ui->lbl_Route, ui->lbl_CableID,
+                                ui->lbl_Fibers, ui->lbl_RemStac, ui->lbl_RemStartFib,
+                                ui->lbl_RemFibers, ui->lbl_Distance, ui->lbl_DrawerNo});
+    DialogSupport::nameControls(this);
+    ui->cb_Fibers->lineEdit()->installEventFilter(this);
+
+    for (QCheckBox* box : {ui->chbx_CableInfo, ui->chbx_EndPointInfo, ui->chbx_DrawerInfo})
+        connect(box, &QCheckBox::toggled, this, &TFiber_3MDrawer::EnableGroupsClick);
+    connect(ui->btn_Ok, &QPushButton::clicked, this, &TFiber_3MDrawer::btn_OkClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    EnableGroupsClick();
+}
+
+TFiber_3MDrawer::~TFiber_3MDrawer() = default;
+
+int TFiber_3MDrawer::Execute(TRec_3MDrawer& rec)
+{
+    auto dialog = std::make_unique<TFiber_3MDrawer>(DialogSupport::dialogParent());
+    dialog->Rec = rec;
+    dialog->LoadControls();
+    const int result = dialog->exec();
+    rec = dialog->Rec;
+    return result;
+}
+
+void TFiber_3MDrawer::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFiber_3MDrawer::FormShow()
+{
+    // The first edit of the first group that can take input.
+    if (ui->chbx_CableInfo->isChecked())
+        ui->edt_StacA->setFocus();
+    else if (ui->chbx_EndPointInfo->isChecked())
+        ui->edt_RemStac->setFocus();
+    else if (ui->chbx_DrawerInfo->isChecked())
+        ui->spin_DrawerNo->setFocus();
+    else
+        ui->chbx_CableInfo->setFocus();
+}
+
+void TFiber_3MDrawer::EnableGroupsClick()
+{
+    ui->grp_CableInfo->setEnabled(ui->chbx_CableInfo->isChecked());
+    ui->grp_EndPointInfo->setEnabled(ui->chbx_EndPointInfo->isChecked());
+    ui->grp_DrawerInfo->setEnabled(ui->chbx_DrawerInfo->isChecked());
+}
+
+bool TFiber_3MDrawer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->cb_Fibers->lineEdit() && event->type() == QEvent::KeyPress
+        && cb_FibersKeyPress(static_cast<const QKeyEvent&>(*event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFiber_3MDrawer::cb_FibersKeyPress(const QKeyEvent& key) const
+{
+    // Only typed characters are filtered; cursor keys and shortcuts carry no printable text.
+    const QString text = key.text();
+    if (text.isEmpty() || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (QChar c : text)
+        if (c.unicode() >= 32 && !DrawerTexts::isFiberCountChar(c))
+            return true;
+    return false;
+}
+
+void TFiber_3MDrawer::LoadControls()
+{
+    ui->edt_StacA->setText(Rec.StacA);
+    ui->edt_StacB->setText(Rec.StacB);
+    ui->cb_Route->setCurrentText(Rec.Route);
+    ui->spin_CableID->setValue(Rec.CableID);
+    ui->cb_Fibers->setEditText(QString::number(Rec.Fibers));
+    ui->edt_RemStac->setText(Rec.RemStac);
+    ui->spin_RemStartFib->setValue(Rec.RemStartFib);
+    ui->spin_RemFibers->setValue(Rec.RemFibers);
+    ui->jce_Distance->setValue(Rec.Distance);
+    ui->spin_DrawerNo->setValue(Rec.DrawerNo);
+    ui->chbx_CableInfo->setChecked(Rec.CableInfo);
+    ui->chbx_EndPointInfo->setChecked(Rec.EndPointInfo);
+    ui->chbx_DrawerInfo->setChecked(Rec.DrawerInfo);
+    EnableGroupsClick();
+}
+
+std::optional<std::int32_t> TFiber_3MDrawer::fiberCount() const
+{
+    bool ok = false;
+    const int value = ui->cb_Fibers->currentText().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool TFiber_3MDrawer::ValidateInput()
+{
+    const bool cable = ui->chbx_CableInfo->isChecked();
+    const bool endPoint = ui->chbx_EndPointInfo->isChecked();
+    const bool drawer = ui->chbx_DrawerInfo->isChecked();
+    auto fail = [this](const QString& message, QWidget* focus) {
+        Messages::ShowMessage(message, this);
+        focus->setFocus();
+        return false;
+    };
+
+    if (!cable && !endPoint && !drawer)
+        return fail(QStringLiteral("Nothing is checked to be printed"), ui->chbx_CableInfo);
+    if (cable) {
+        if (ui->edt_StacA->text().isEmpty())
+            return fail(QStringLiteral("Stac A needs a value"), ui->edt_StacA);
+        if (ui->edt_StacB->text().isEmpty())
+            return fail(QStringLiteral("Stac B needs a value"), ui->edt_StacB);
+        // Checked before anything is stored, so a bad count never leaves half a record.
+        const QString fibers = ui->cb_Fibers->currentText();
+        if (fibers.isEmpty())
+            return fail(QStringLiteral("Fibers needs a value"), ui->cb_Fibers);
+        if (!fiberCount())
+            return fail(QStringLiteral("\"%1\" is not a valid number of fibers").arg(fibers), ui->cb_Fibers);
+    }
+    if (endPoint) {
+        if (ui->edt_RemStac->text().isEmpty())
+            return fail(QStringLiteral("Remote STAC needs a value"), ui->edt_RemStac);
+        if (ui->spin_RemStartFib->value() <= 0)
+            return fail(QStringLiteral("Start fiber must be more than 0"), ui->spin_RemStartFib);
+        if (ui->spin_RemFibers->value() <= 0)
+            return fail(QStringLiteral("Fibers must be more than 0"), ui->spin_RemFibers);
+        if (ui->jce_Distance->value() == 0
+            && !Messages::Confirm(QStringLiteral("Confirm"), QStringLiteral("Distance is 0\nIs this correct?"), this)) {
+            ui->jce_Distance->setFocus();
+            return false;
+        }
+    }
+    if (drawer && ui->spin_DrawerNo->value() <= 0)
+        return fail(QStringLiteral("Drawer No must be more than 0"), ui->spin_DrawerNo);
+    return true;
+}
+
+void TFiber_3MDrawer::StoreControls()
+{
+    Rec.StacA = ui->edt_StacA->text();
+    Rec.StacB = ui->edt_StacB->text();
+    Rec.Route = ui->cb_Route->currentText();
+    Rec.CableID = ui->spin_CableID->value();
+    // Without cable labels the count is not checked; an unreadable one keeps the last value.
+    if (const auto fibers = fiberCount())
+        Rec.Fibers = *fibers;
+    Rec.RemStac = ui->edt_RemStac->text();
+    Rec.RemStartFib = ui->spin_RemStartFib->value();
+    Rec.RemFibers = ui->spin_RemFibers->value();
+    Rec.Distance = ui->jce_Distance->value();
+    Rec.DrawerNo = ui->spin_DrawerNo->value();
+    Rec.CableInfo = ui->chbx_CableInfo->isChecked();
+    Rec.EndPointInfo = ui->chbx_EndPointInfo->isChecked();
+    Rec.DrawerInfo = ui->chbx_DrawerInfo->isChecked();
+}
+
+void TFiber_3MDrawer::BuildLabels()
+{
+    report::Report& rep = Report->frxReport;
+    rep.Clear();
+    if (Rec.CableInfo) {
+        LabelLayout::OrderPair(Rec.StacA, Rec.StacB);
+        const QString text = DrawerTexts::cableLabel(Rec);
+        LabelLayout::AddTape9mmPage(rep, text, 16);
+        LabelLayout::AddTape9mmPage(rep, text, 16);
+    }
+    if (Rec.EndPointInfo)
+        LabelLayout::AddTape9mmPage(rep, DrawerTexts::endPointLabel(Rec), 16);
+    if (Rec.DrawerInfo)
+        LabelLayout::AddTape9mmPage(rep, DrawerTexts::drawerLabel(Rec), 16);
+    rep.ShowReport();
+}
+
+void TFiber_3MDrawer::btn_OkClick()
+{
+    if (!ValidateInput())
+        return;
+    StoreControls();
+    BuildLabels();
+    accept();
+}

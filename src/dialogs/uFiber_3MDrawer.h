@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+namespace Ui { class Fiber_3MDrawer; }
+
+// Labels for a fibre cable ending in a 3M drawer: the cable label (twice), the end point
+// label and the drawer label, each kind chosen by its group's check box.
+class TFiber_3MDrawer : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFiber_3MDrawer(QWidget* parent = nullptr);
+    ~TFiber_3MDrawer() override;
+
+    static int Execute(TRec_3MDrawer& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    void BuildLabels();
+    void btn_OkClick();
+    void EnableGroupsClick();
+
+    // The dialog's own copy of the caller's record.
+    TRec_3MDrawer Rec;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    // True when the typed key is to be discarded.
+    bool cb_FibersKeyPress(const QKeyEvent& key) const;
+    std::optional<std::int32_t> fiberCount() const;
+
+    std::unique_ptr<Ui::Fiber_3MDrawer> ui;
+};

@@ -1,0 +1,78 @@
+#include "uSystem_ATN.h"
+
+#include "ui_uSystem_ATN.h"
+
+#include "DialogSupport.h"
+#include "LabelLayout.h"
+#include "Messages.h"
+#include "uReport.h"
+
+TSystem_ATN::TSystem_ATN(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::System_ATN>())
+{
+    ui->setupUi(this);
+    DialogSupport::nameControls(this);
+    connect(ui->btn_Ok, &QPushButton::clicked, this, &TSystem_ATN::btn_OkClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TSystem_ATN::~TSystem_ATN() = default;
+
+int TSystem_ATN::Execute(TRec_ATN& rec)
+{
+    auto dialog = std::make_unique<TSystem_ATN>(DialogSupport::dialogParent());
+    dialog->Rec = rec;
+    dialog->LoadControls();
+    const int result = dialog->exec();
+    rec = dialog->Rec;
+    return result;
+}
+
+void TSystem_ATN::LoadControls()
+{
+    ui->spin_Shelf->setValue(Rec.Shelf);
+    ui->edt_NodeID->setText(Rec.NodeID);
+    ui->edt_NodeIP->setText(Rec.NodeIP);
+}
+
+bool TSystem_ATN::ValidateInput()
+{
+    if (ui->edt_NodeID->text().isEmpty()) {
+        Messages::ShowMessage(QStringLiteral("Node ID needs a value"), this);
+        ui->edt_NodeID->setFocus();
+        return false;
+    }
+    if (ui->edt_NodeIP->text().isEmpty()) {
+        Messages::ShowMessage(QStringLiteral("Node IP needs a value"), this);
+        ui->edt_NodeIP->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TSystem_ATN::StoreControls()
+{
+    Rec.Shelf = ui->spin_Shelf->value();
+    Rec.NodeID = ui->edt_NodeID->text();
+    Rec.NodeIP = ui->edt_NodeIP->text();
+}
+
+void TSystem_ATN::BuildLabels()
+{
+    report::Report& rep = Report->frxReport;
+    rep.Clear();
+    LabelLayout::AddTape9mmPage(rep, QStringLiteral("SHELF %1").arg(Rec.Shelf), 16);
+    LabelLayout::AddTape9mmPage(rep, Rec.NodeID, 16);
+    LabelLayout::AddTape9mmPage(rep, QStringLiteral("IP %1").arg(Rec.NodeIP), 16);
+    rep.ShowReport();
+}
+
+void TSystem_ATN::btn_OkClick()
+{
+    if (!ValidateInput())
+        return;
+    StoreControls();
+    BuildLabels();
+    accept();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui { class System_ATN; }
+
+// Shelf labels of an ATN node: shelf, node ID and node IP address.
+class TSystem_ATN : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSystem_ATN(QWidget* parent = nullptr);
+    ~TSystem_ATN() override;
+
+    static int Execute(TRec_ATN& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    void BuildLabels();
+    void btn_OkClick();
+
+    // The dialog's own copy of the caller's record.
+    TRec_ATN Rec;
+
+private:
+    std::unique_ptr<Ui::System_ATN> ui;
+};

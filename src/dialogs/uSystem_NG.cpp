@@ -1,0 +1,94 @@
+#include "uSystem_NG.h"
+
+#include "ui_uSystem_NG.h"
+
+#include "DialogSupport.h"
+#include "LabelLayout.h"
+#include "Messages.h"
+#include "uReport.h"
+
+TSystem_NG::TSystem_NG(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::System_NG>())
+{
+    ui->setupUi(this);
+    DialogSupport::nameControls(this);
+    connect(ui->btn_Ok, &QPushButton::clicked, this, &TSystem_NG::btn_OkClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TSystem_NG::~TSystem_NG() = default;
+
+int TSystem_NG::Execute(TRec_NG& rec)
+{
+    auto dialog = std::make_unique<TSystem_NG>(DialogSupport::dialogParent());
+    dialog->Rec = rec;
+    dialog->LoadControls();
+    const int result = dialog->exec();
+    rec = dialog->Rec;
+    return result;
+}
+
+void TSystem_NG::LoadControls()
+{
+    ui->spin_Shelf->setValue(Rec.Shelf);
+    ui->edt_NodeID->setText(Rec.NodeID);
+    ui->edt_NodeIP->setText(Rec.NodeIP);
+    ui->edt_ManIP->setText(Rec.ManIP);
+    ui->edt_Mask->setText(Rec.Mask);
+}
+
+bool TSystem_NG::ValidateInput()
+{
+    if (ui->edt_NodeID->text().isEmpty()) {
+        Messages::ShowMessage(QStringLiteral("Node ID needs a value"), this);
+        ui->edt_NodeID->setFocus();
+        return false;
+    }
+    if (ui->edt_NodeIP->text().isEmpty()) {
+        Messages::ShowMessage(QStringLiteral("Node IP needs a value"), this);
+        ui->edt_NodeIP->setFocus();
+        return false;
+    }
+    if (ui->edt_ManIP->text().isEmpty()) {
+        Messages::ShowMessage(QStringLiteral("Management IP needs a value"), this);
+        ui->edt_ManIP->setFocus();
+        return false;
+    }
+    if (ui->edt_Mask->text().isEmpty()) {
+        Messages::ShowMessage(QStringLiteral("Management IP Mask needs a value"), this);
+        ui->edt_Mask->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TSystem_NG::StoreControls()
+{
+    Rec.Shelf = ui->spin_Shelf->value();
+    Rec.NodeID = ui->edt_NodeID->text();
+    Rec.NodeIP = ui->edt_NodeIP->text();
+    Rec.ManIP = ui->edt_ManIP->text();
+    Rec.Mask = ui->edt_Mask->text();
+}
+
+void TSystem_NG::BuildLabels()
+{
+    report::Report& rep = Report->frxReport;
+    rep.Clear();
+    LabelLayout::AddTape9mmPage(rep, QStringLiteral("SHELF %1").arg(Rec.Shelf), 16);
+    LabelLayout::AddTape9mmPage(rep, QStringLiteral("NODE ID %1").arg(Rec.NodeID), 16);
+    LabelLayout::AddTape9mmPage(rep, QStringLiteral("NODE IP %1").arg(Rec.NodeIP), 16);
+    LabelLayout::AddTape9mmPage(rep, QStringLiteral("MAN IP %1").arg(Rec.ManIP), 16);
+    LabelLayout::AddTape9mmPage(rep, QStringLiteral("MASK %1").arg(Rec.Mask), 16);
+    rep.ShowReport();
+}
+
+void TSystem_NG::btn_OkClick()
+{
+    if (!ValidateInput())
+        return;
+    StoreControls();
+    BuildLabels();
+    accept();
+}

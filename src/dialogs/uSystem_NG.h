@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui { class System_NG; }
+
+// Shelf labels of an NG node: as ATN, plus the management address and its mask.
+class TSystem_NG : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSystem_NG(QWidget* parent = nullptr);
+    ~TSystem_NG() override;
+
+    static int Execute(TRec_NG& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    void BuildLabels();
+    void btn_OkClick();
+
+    // The dialog's own copy of the caller's record.
+    TRec_NG Rec;
+
+private:
+    std::unique_ptr<Ui::System_NG> ui;
+};

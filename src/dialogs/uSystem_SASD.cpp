@@ -1,0 +1,98 @@
+#include "uSystem_SASD.h"
+
+#include "ui_uSystem_SASD.h"
+
+#include "DialogSupport.h"
+#include "LabelLayout.h"
+#include "Messages.h"
+#include "uReport.h"
+
+TSystem_SASD::TSystem_SASD(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::System_SASD>())
+{
+    ui->setupUi(this);
+    DialogSupport::nameControls(this);
+    connect(ui->btn_Ok, &QPushButton::clicked, this, &TSystem_SASD::btn_OkClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TSystem_SASD::~TSystem_SASD() = default;
+
+int TSystem_SASD::Execute(TRec_SASD& rec)
+{
+    auto dialog = std::make_unique<TSystem_SASD>(DialogSupport::dialogParent());
+    dialog->Rec = rec;
+    dialog->LoadControls();
+    const int result = dialog->exec();
+    rec = dialog->Rec;
+    return result;
+}
+
+void TSystem_SASD::LoadControls()
+{
+    ui->spin_Shelf->setValue(Rec.Shelf);
+    ui->edt_NodeID->setText(Rec.NodeID);
+    ui->edt_NodeIP->setText(Rec.NodeIP);
+    ui->spin_VLAN->setValue(Rec.VLAN);
+    ui->edt_Circuit->setText(Rec.Circuit);
+    ui->edt_Serial->setText(Rec.Serial);
+    ui->edt_Faults->setText(Rec.Faults);
+}
+
+bool TSystem_SASD::ValidateInput()
+{
+    if (ui->edt_NodeID->text().isEmpty()) {
+        Messages::ShowMessage(QStringLiteral("Node ID needs a value"), this);
+        ui->edt_NodeID->setFocus();
+        return false;
+    }
+    if (ui->edt_NodeIP->text().isEmpty()) {
+        Messages::ShowMessage(QStringLiteral("Node IP needs a value"), this);
+        ui->edt_NodeIP->setFocus();
+        return false;
+    }
+    if (ui->spin_VLAN->value() < 1) {
+        Messages::ShowMessage(QStringLiteral("VLAN must be more than 0"), this);
+        ui->spin_VLAN->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TSystem_SASD::StoreControls()
+{
+    Rec.Shelf = ui->spin_Shelf->value();
+    Rec.NodeID = ui->edt_NodeID->text();
+    Rec.NodeIP = ui->edt_NodeIP->text();
+    Rec.VLAN = ui->spin_VLAN->value();
+    Rec.Circuit = ui->edt_Circuit->text();
+    Rec.Serial = ui->edt_Serial->text();
+    Rec.Faults = ui->edt_Faults->text();
+}
+
+void TSystem_SASD::BuildLabels()
+{
+    report::Report& rep = Report->frxReport;
+    rep.Clear();
+    LabelLayout::AddTape9mmPage(rep, QStringLiteral("SHELF %1").arg(Rec.Shelf), 16);
+    LabelLayout::AddTape9mmPage(rep, Rec.NodeID, 16);
+    LabelLayout::AddTape9mmPage(rep, QStringLiteral("IP %1").arg(Rec.NodeIP), 16);
+    LabelLayout::AddTape9mmPage(rep, QStringLiteral("VLAN %1").arg(Rec.VLAN), 16);
+    if (!Rec.Circuit.isEmpty())
+        LabelLayout::AddTape9mmPage(rep, QStringLiteral("CIRCUIT %1").arg(Rec.Circuit), 16);
+    if (!Rec.Serial.isEmpty())
+        LabelLayout::AddTape9mmPage(rep, QStringLiteral("SERIAL %1").arg(Rec.Serial), 16);
+    if (!Rec.Faults.isEmpty())
+        LabelLayout::AddTape9mmPage(rep, QStringLiteral("FAULTS TEL %1").arg(Rec.Faults), 16);
+    rep.ShowReport();
+}
+
+void TSystem_SASD::btn_OkClick()
+{
+    if (!ValidateInput())
+        return;
+    StoreControls();
+    BuildLabels();
+    accept();
+}

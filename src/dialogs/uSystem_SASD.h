@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui { class System_SASD; }
+
+// Labels of an SAS-D node: as ATN, plus the VLAN and the optional circuit, serial and
+// faults numbers.
+class TSystem_SASD : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSystem_SASD(QWidget* parent = nullptr);
+    ~TSystem_SASD() override;
+
+    static int Execute(TRec_SASD& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    void BuildLabels();
+    void btn_OkClick();
+
+    // The dialog's own copy of the caller's record.
+    TRec_SASD Rec;
+
+private:
+    std::unique_ptr<Ui::System_SASD> ui;
+};
