@@ -129,6 +129,11 @@ void HttpClient::Get(const QString& url, QIODevice& target)
     if (!caFile.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    } else {
+#ifdef _WIN32
+        // OpenSSL has no bundle of its own there: use the Windows certificate store.
+        curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#endif
     }
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, FOptions.connectTimeoutMs);
