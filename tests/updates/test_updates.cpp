@@ -444,29 +444,35 @@ void TestUpdates::cancelWhileSilent()
 
 void TestUpdates::downloadSetup_data()
 {
-    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("checksum");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("message");
 
     const QString good = sha256(FSetup);
-    QTest::newRow("checksum equal") << "" << "setup.sh" << good << true << "";
-    QTest::newRow("checksum different") << "" << "setup.sh" << sha256("other") << false << "";
-    QTest::newRow("checksum in uppercase") << "" << "setup.sh" << good.toUpper() << false << "";
-    QTest::newRow("no checksum") << "" << "setup.sh" << "" << false << "";
-    QTest::newRow("redirect to another address") << "redir/" << "setup.sh" << good << true << "";
-    QTest::newRow("name needing encoding") << "" << "Tagwright Setup #2 (100%).sh" << good << true << "";
-    QTest::newRow("404") << "" << "absent.sh" << good << false << "The server answered HTTP/1.1 404 Not Found.";
-    QTest::newRow("redirect to a 404") << "redir/" << "absent.sh" << good << false
+    const QString server = FNginx.base(FNginx.Port);
+    const QString redir = FNginx.base(FNginx.Port, QStringLiteral("redir/"));
+    QTest::newRow("checksum equal") << server << "setup.sh" << good << true << "";
+    QTest::newRow("checksum different") << server << "setup.sh" << sha256("other") << false << "";
+    QTest::newRow("checksum in uppercase") << server << "setup.sh" << good.toUpper() << false << "";
+    QTest::newRow("no checksum") << server << "setup.sh" << "" << false << "";
+    QTest::newRow("redirect to another address") << redir << "setup.sh" << good << true << "";
+    QTest::newRow("name needing encoding") << server << "Tagwright Setup #2 (100%).sh" << good << true << "";
+    QTest::newRow("404") << server << "absent.sh" << good << false << "The server answered HTTP/1.1 404 Not Found.";
+    QTest::newRow("redirect to a 404") << redir << "absent.sh" << good << false
                                        << "The server answered HTTP/1.1 404 Not Found.";
-    QTest::newRow("endless redirects") << "loop/" << "setup.sh" << good << false << "Maximum (16) redirects followed.";
-    QTest::newRow("redirect to plain http") << "tohttp/" << "setup.sh" << good << false << "*http*";
+    QTest::newRow("endless redirects") << FNginx.base(FNginx.Port, QStringLiteral("loop/")) << "setup.sh" << good << false << "Maximum (16) redirects followed.";
+    QTest::newRow("redirect to plain http") << FNginx.base(FNginx.Port, QStringLiteral("tohttp/")) << "setup.sh" << good << false << "*http*";
+    QTest::newRow("certificate from another CA") << FNginx.base(FNginx.OtherCaPort) << "setup.sh" << good << false
+                                                 << "*certificate*";
+    QTest::newRow("certificate for another host") << FNginx.base(FNginx.OtherHostPort) << "setup.sh" << good << false
+                                                  << "*127.0.0.1*";
 }
 
 void TestUpdates::downloadSetup()
 {
-    QFETCH(QString, prefix);
+    QFETCH(QString, base);
     QFETCH(QString, fileName);
     QFETCH(QString, checksum);
     QFETCH(bool, result);
@@ -476,7 +482,7 @@ void TestUpdates::downloadSetup()
     ServerVersion.Checksum = checksum;
     DialogWatcher watcher;
 
-    QCOMPARE(DownloadSetup(context(FNginx.base(FNginx.Port, prefix))), result);
+    QCOMPARE(DownloadSetup(context(base)), result);
     QCOMPARE(SetupPath, tempPath(fileName));
     QCOMPARE(watcher.titleAtShow, QStringLiteral("Downloading New Setup"));
     if (message.isEmpty()) {
