@@ -63,7 +63,11 @@ bool EnsurePrivateFolder(const QString& path)
 #ifdef _WIN32
     return QFileInfo(path).isDir();
 #else
-    const QByteArray native = QFile::encodeName(path);
+    // Without a trailing slash, so that lstat sees a link itself rather than its target.
+    QString folder = path;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};

@@ -624,6 +624,7 @@ void TestUpdates::userTempFolder()
     QVERIFY(QDir(expected).removeRecursively());
     QVERIFY(QFile::link(FTemp->path(), cache + QStringLiteral("/Tagwright/tmp")));
     QCOMPARE(UserTempFolder(), QString());
+    QVERIFY(!EnsurePrivateFolder(expected));
     QVERIFY(QFile::remove(cache + QStringLiteral("/Tagwright/tmp")));
 
     if (::geteuid() == 0) {
