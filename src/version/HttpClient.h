@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <atomic>
+#include <stdexcept>
+
+class QIODevice;
+
+namespace updates {
+
+// A failed HTTPS request; the message is the text shown to the user.
+class HttpError : public std::runtime_error {
+public:
+    explicit HttpError(const QString& message)
+        : std::runtime_error(message.toStdString()), FMessage(message) {}
+    const QString& message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+struct HttpOptions {
+    // PEM file of the certificates to trust; empty: the system's trust store.
+    QString caFile;
+    // Up to 16 redirects, each to an https address; otherwise a redirect is an error.
+    bool followRedirects = false;
+    long connectTimeoutMs = 3000;
+    // Abort when no byte arrives for this long (0: wait for ever). Requests run on the GUI
+    // thread without a Cancel button set one, so a server that accepts and then stays
+    // silent cannot freeze the program.
+    long stallTimeoutSec = 0;
+    // Set from another thread to end the transfer at once, even while no data arrives.
+    const std::atomic<bool>* stop = nullptr;
+    QString stopMessage;
+};
+
+// A blocking HTTPS GET over libcurl: the server's certificate and host name are always
+// verified, only https is spoken, and only a final status 200 is accepted; the body of any
+// other answer is never written to the target.
+class HttpClient {
+public:
+    explicit HttpClient(HttpOptions options);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Writes the body into target; throws HttpError on any failure. A failing write of the
+    // target ends the transfer with the target's error string.
+    void Get(const QString& url, QIODevice& target);
+
+    // A header of the last response (name in any case); empty when it was not sent.
+    // Safe to call from another thread while the requesting thread is blocked in a write.
+    QByteArray ResponseHeader(const QByteArray& name) const;
+    long StatusCode() const { return FStatus; }
+
+private:
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static size_t onWrite(char* data, size_t size, size_t count, void* self);
+    static int onProgress(void* self, long long, long long, long long, long long);
+
+    HttpOptions FOptions;
+    QMap<QByteArray, QByteArray> FHeaders;
+    QByteArray FStatusLine;
+    long FStatus = 0;
+    QIODevice* FTarget = nullptr;
+    QString FWriteError;
+    bool FRejected = false;
+};
+
+} // namespace updates

@@ -1,0 +1,194 @@
+#include "HttpDownloader.h"
+
+#include "HttpClient.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kTerminated = "Download terminated by user";
+constexpr uint kWorkerStackSize = 4u * 1024u * 1024u;
+
+} // namespace
+
+THttpDownloader::THttpDownloader(QWidget* parent)
+    : QDialog(parent)
+{
+    setFixedSize(512, 128);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+
+    FStatus = new QLabel(QStringLiteral("Waiting for connection"), this);
+    FStatus->setObjectName(QStringLiteral("pnl_Status"));
+    FStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
+    FStatus->setLineWidth(1);
+    FStatus->setAlignment(Qt::AlignCenter);
+    FStatus->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    FStatus->setAccessibleName(QStringLiteral("Status"));
+    layout->addWidget(FStatus, 1);
+
+    FProgress = new QProgressBar(this);
+    FProgress->setObjectName(QStringLiteral("ProgressBar"));
+    FProgress->setRange(0, 0);   // a marquee until the size is known
+    FProgress->setTextVisible(false);
+    FProgress->setAccessibleName(QStringLiteral("Download progress"));
+    layout->addWidget(FProgress);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
+    FCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    FCancel->setObjectName(QStringLiteral("btn_Cancel"));
+    FCancel->setAccessibleName(QStringLiteral("Cancel"));
+    buttons->addWidget(FCancel);
+    layout->addLayout(buttons);
+
+    connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+THttpDownloader::~THttpDownloader() = default;
+
+void THttpDownloader::DownloadToStream(const QString& caption, const QString& url, QIODevice& target,
+                                       const QString& caFile)
+{
+    THttpDownloader dialog;
+    dialog.setWindowTitle(caption);
+    THttpDownloaderThread worker(&dialog, url, &target, caFile);
+    worker.start();
+    dialog.exec();
+
+    worker.RequestStop();
+    if (!worker.isFinished()) {
+        // The worker may still hand over progress or its closing: serve them while waiting.
+        QEventLoop loop;
+        QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+        if (!worker.isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.wait();
+
+    if (!dialog.ErrorMessage.isEmpty())
+        throw updates::HttpError(dialog.ErrorMessage);
+    if (dialog.isVisible())
+        dialog.close();
+}
+
+THttpDownloaderThread::THttpDownloaderThread(THttpDownloader* dialog, const QString& url,
+                                             QIODevice* target, const QString& caFile)
+    : URL(url)
+    , FCaFile(caFile)
+    , FTarget(target)
+    , FDialog(dialog)
+{
+    setStackSize(kWorkerStackSize);
+}
+
+THttpDownloaderThread::~THttpDownloaderThread()
+{
+    RequestStop();
+    wait();
+}
+
+void THttpDownloaderThread::run()
+{
+    try {
+        THttpDownloaderStreamProxy proxy(this, FTarget);
+        proxy.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        updates::HttpOptions options;
+        options.caFile = FCaFile;
+        options.followRedirects = true;
+        options.stop = &FStop;
+        options.stopMessage = QString::fromLatin1(kTerminated);
+        FClient = std::make_unique<updates::HttpClient>(options);
+        FClient->Get(URL, proxy);
+        FClient.reset();
+    } catch (const updates::HttpError& e) {
+        FError = e.message();
+    } catch (const std::exception& e) {
+        FError = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        FError = QStringLiteral("The download failed.");
+    }
+    FClient.reset();
+    QMetaObject::invokeMethod(FDialog, [this] { CloseDialog(); }, Qt::BlockingQueuedConnection);
+}
+
+void THttpDownloaderThread::HandOverProgress()
+{
+    QMetaObject::invokeMethod(FDialog, [this] { UpdateProgress(); }, Qt::BlockingQueuedConnection);
+}
+
+void THttpDownloaderThread::UpdateProgress()
+{
+    QProgressBar* bar = FDialog->FProgress;
+    if (FDialog->FMarquee) {
+        FDialog->FMarquee = false;
+        bool ok = false;
+        const int announced = FClient ? FClient->ResponseHeader("content-length").toInt(&ok, 10) : 0;
+        ContentLength = ok ? announced : 0;
+        bar->setRange(0, ContentLength > 0 ? int(ContentLength) : 1);
+        bar->setVisible(ContentLength > 0);
+    }
+    if (!bar->isHidden()) {
+        FDialog->FStatus->setText(QStringLiteral("Download @ %1% (%2 of %3 bytes)")
+                                      .arg(Downloaded * 100 / ContentLength)
+                                      .arg(Downloaded)
+                                      .arg(ContentLength));
+        bar->setValue(int(Downloaded));
+    } else {
+        FDialog->FStatus->setText(QStringLiteral("Downloaded %1 bytes").arg(Downloaded));
+    }
+    emit FDialog->progressUpdated();
+}
+
+void THttpDownloaderThread::CloseDialog()
+{
+    FDialog->ErrorMessage = FError;
+    FDialog->done(QDialog::Accepted);
+}
+
+THttpDownloaderStreamProxy::THttpDownloaderStreamProxy(THttpDownloaderThread* thread, QIODevice* target)
+    : FThread(thread)
+    , FTarget(target)
+{
+}
+
+qint64 THttpDownloaderStreamProxy::writeData(const char* data, qint64 count)
+{
+    FThread->Downloaded += count;
+    if (FThread->StopRequested()) {
+        setErrorString(QString::fromLatin1(kTerminated));
+        return -1;
+    }
+    const qint64 written = FTarget->write(data, count);
+    if (written < 0) {
+        setErrorString(FTarget->errorString());
+        return -1;
+    }
+    FThread->HandOverProgress();
+    return written;
+}
+
+void DownloadToFile(const QString& caption, const QString& url, const QString& fileName,
+                    const QString& caFile)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw updates::HttpError(QStringLiteral("The file %1 cannot be created: %2.")
+                                     .arg(fileName, file.errorString()));
+    THttpDownloader::DownloadToStream(caption, url, file, caFile);
+}
