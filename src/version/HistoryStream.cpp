@@ -163,9 +163,19 @@ bool read(const std::uint8_t* data, std::size_t size, std::vector<Entry>& entrie
         return false;
     }
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (table.fields[i].name != expected[i].name || table.fields[i].type != expected[i].type) {
+        if (table.fields[i].name != expected[i].name) {
             error = "field " + std::to_string(i + 1) + " is \"" + table.fields[i].name
                 + "\" instead of \"" + expected[i].name + "\"";
+            return false;
+        }
+        if (table.fields[i].type != expected[i].type) {
+            error = "field \"" + expected[i].name + "\" has the type "
+                + std::to_string(table.fields[i].type) + " instead of " + std::to_string(expected[i].type);
+            return false;
+        }
+        if (table.fields[i].type == tablestream::ftString && table.fields[i].size != expected[i].size) {
+            error = "field \"" + expected[i].name + "\" has the size "
+                + std::to_string(table.fields[i].size) + " instead of " + std::to_string(expected[i].size);
             return false;
         }
     }

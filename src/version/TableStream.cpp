@@ -216,9 +216,9 @@ bool read(const std::uint8_t* data, std::size_t size, Table& table, std::string&
         if (f.type != ftString && f.type != ftDateTime)
             return fail(error, which + " (\"" + f.name + "\") has the unknown type "
                                    + std::to_string(f.type));
-        if (f.type == ftString && (f.size < 0 || std::size_t(f.size) >= size))
-            return fail(error, which + " (\"" + f.name + "\") has the size "
-                                   + std::to_string(f.size) + " that does not fit the stream");
+        if (f.type == ftString && f.size < 0)
+            return fail(error, which + " (\"" + f.name + "\") has the negative size "
+                                   + std::to_string(f.size));
         table.fields.push_back(std::move(f));
     }
 

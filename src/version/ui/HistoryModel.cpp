@@ -1,6 +1,7 @@
 #include "HistoryModel.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 HistoryModel::HistoryModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -24,6 +25,12 @@ QString HistoryModel::dateTimeText(const QDateTime& dateTime)
         + locale.toString(dateTime.time(), QLocale::ShortFormat);
 }
 
+QString HistoryModel::notesLine(const QString& notes)
+{
+    QStringList lines = notes.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")), Qt::SkipEmptyParts);
+    return lines.join(QStringLiteral(" \u21B5 "));
+}
+
 int HistoryModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(FRows.size());
@@ -45,10 +52,13 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
         case colRev: return r.Rev;
         case colAuthor: return r.Author;
         case colDateTime: return dateTimeText(r.DateTime);
-        case colNotes: return r.Notes;
+        case colNotes: return notesLine(r.Notes);
         default: return {};
         }
     }
+    // The note as stored, line breaks included.
+    if (role == Qt::EditRole && index.column() == colNotes)
+        return r.Notes;
     if (role == Qt::ToolTipRole && index.column() == colNotes && !r.Notes.isEmpty())
         return r.Notes;
     return {};

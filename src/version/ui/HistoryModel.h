@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 
 // The revision history as a read-only table: Hash, Rev, Author, DateTime, Notes, in stored
-// order.
+// order. The edit role gives a note as stored, with its line breaks.
 class HistoryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -18,6 +18,8 @@ public:
 
     // The date and time in the user's short formats.
     static QString dateTimeText(const QDateTime& dateTime);
+    // A note on one line of the grid: its lines joined by a return sign, blank lines left out.
+    static QString notesLine(const QString& notes);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

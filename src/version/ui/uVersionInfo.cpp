@@ -10,6 +10,8 @@
 #include <QShowEvent>
 #include <QTableWidgetItem>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kKeyColumnWidth = 150;
@@ -88,6 +90,11 @@ void TfrmVersionInfo::LoadHistory()
     ui->lbl_HistoryError->setText(history.error);
     ui->lbl_HistoryError->setVisible(!history.error.isEmpty());
     FHistory->setRows(std::move(history.rows));
+    // The date-time column keeps the default width unless its texts need more.
+    QHeaderView* cols = ui->DBGrid1->horizontalHeader();
+    ui->DBGrid1->resizeColumnToContents(HistoryModel::colDateTime);
+    cols->resizeSection(HistoryModel::colDateTime,
+                        std::max(cols->defaultSectionSize(), cols->sectionSize(HistoryModel::colDateTime)));
     if (FHistory->rowCount() > 0)
         ui->DBGrid1->setCurrentIndex(FHistory->index(0, 0));
 }
