@@ -50,7 +50,7 @@ std::vector<history::Entry> readHistory()
         std::cout << "githis: not the top of a git checkout; the revision history is empty\n";
         return {};
     }
-    if (!runGit("log -z --format=%H%x00%an%x00%aI%x00%B", out)) {
+    if (!runGit("log -z --no-show-signature --encoding=UTF-8 --format=%H%x00%an%x00%aI%x00%B", out)) {
         std::cout << "githis: no git history; the revision history is empty\n";
         return {};
     }
