@@ -4,6 +4,7 @@
 #include "HistoryModel.h"
 #include "HistoryStream.h"
 #include "RevisionHistory.h"
+#include "Style.h"
 #include "TestFiles.h"
 #include "VersionData.h"
 #include "VersionInfo.h"
@@ -116,6 +117,7 @@ private slots:
     void badHistoryIsShown();
     void embeddedHistory();
     void executeFromMainWindow();
+    void screenshots_data();
     void screenshots();
 };
 
@@ -295,6 +297,9 @@ void TestAboutDialog::badHistoryIsShown()
     QVERIFY(d.form().lbl_HistoryError->isVisible());
     QCOMPARE(d.form().lbl_HistoryError->text(), error);
     QCOMPARE(d.form().DBGrid1->model()->rowCount(), 0);
+    d.grab().save(testOutputDir(QStringLiteral("about")) + QStringLiteral("/history-error-")
+                  + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                  + QStringLiteral(".png"));
 }
 
 void TestAboutDialog::embeddedHistory()
@@ -337,8 +342,18 @@ void TestAboutDialog::executeFromMainWindow()
     QCOMPARE(TfrmVersionInfo::GetVersionRec().Revision, version::GetVersionRec().Revision);
 }
 
+void TestAboutDialog::screenshots_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
 void TestAboutDialog::screenshots()
 {
+    QFETCH(bool, dark);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    style::applyStyle(*app, dark ? style::ColorScheme::Dark : style::ColorScheme::Light);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     version::setVersionResourceForTesting(knownResource());
     TfrmVersionInfo d;
@@ -346,12 +361,15 @@ void TestAboutDialog::screenshots()
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QCOMPARE(d.size(), QSize(882, 585));
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
-    const QString suffix = scale == QLatin1String("1") ? QString() : QStringLiteral("@") + scale + QLatin1Char('x');
+    const QString suffix = (dark ? QStringLiteral("-dark") : QString())
+        + (scale == QLatin1String("1") ? QString() : QStringLiteral("@") + scale + QLatin1Char('x'));
     const QString dir = testOutputDir(QStringLiteral("about"));
     d.form().PageControl1->setCurrentIndex(0);
     QVERIFY(d.grab().save(dir + QStringLiteral("/version-info") + suffix + QStringLiteral(".png")));
     d.form().PageControl1->setCurrentIndex(1);
     QVERIFY(d.grab().save(dir + QStringLiteral("/revision-history") + suffix + QStringLiteral(".png")));
+    if (dark)
+        style::applyStyle(*app, style::ColorScheme::Light);
 }
 
 QTEST_MAIN(TestAboutDialog)
