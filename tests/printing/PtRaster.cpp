@@ -48,6 +48,8 @@ public:
                 inPage = true;
             } else if (b == 0x0C || b == 0x1A) {
                 page.last = b == 0x1A;
+                page.mode = FMode;
+                page.expandedMode = FExpanded;
                 if (!page.tapeWidthMm && FTapeFromJob > 0)
                     page.tapeWidthMm = FTapeFromJob;
                 out.pages.push_back(page);
@@ -122,7 +124,12 @@ private:
         case 'S':     // status request
             FPos += 3;
             return true;
-        case 'a': case 'M': case 'K': case 'A': case 'R':   // mode settings, one byte
+        case 'M': case 'K':   // various mode, expanded mode: hold until changed
+            if (!need(4)) return false;
+            (s == 'M' ? FMode : FExpanded) = byte(FPos + 3);
+            FPos += 4;
+            return true;
+        case 'a': case 'A': case 'R':   // command mode, cut every n labels, one byte
             if (!need(4)) return false;
             FPos += 4;
             return true;
@@ -138,6 +145,8 @@ private:
     const QByteArray& FData;
     qsizetype FPos = 0;
     int FTapeFromJob = 0;
+    int FMode = -1;
+    int FExpanded = -1;
 };
 
 } // namespace

@@ -18,6 +18,8 @@ struct Page {
     std::optional<int> tapeWidthMm;   // from the page's media command, where the model sends one
     std::optional<int> declaredLines; // line count the media command announces (ESC i z)
     bool last = false;                // ended by 0x1A rather than 0x0C
+    int mode = -1;                    // ESC i M in force (0x40 auto cut), -1 when never sent
+    int expandedMode = -1;            // ESC i K in force (0x08 no chain printing, 0x04 half cut)
 };
 
 struct Stream {

@@ -63,6 +63,8 @@ private slots:
         QCOMPARE(p1.firstInkedPin, 40);
         QCOMPARE(p1.lastInkedPin, 88);
         QVERIFY(!p1.last);
+        QCOMPARE(p1.mode, 0x40);
+        QCOMPARE(p1.expandedMode, 0x08);
         const ptraster::Page& p2 = st.pages[1];
         QCOMPARE(p2.lines, 2);
         QCOMPARE(p2.tapeWidthMm.value_or(-1), 12);
