@@ -3,6 +3,7 @@
 #include "PreparedReport.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QSizeF>
 
 #include <vector>
@@ -26,6 +27,10 @@ QSizeF tapePageSizePt(double tapeWidthMm, double lengthMm);
 // Empty when cairo failed.
 QByteArray tapePdf(const report::PreparedReport& report, const std::vector<int>& order,
                    double tapeWidthMm, double printableMm, Turn turn);
+
+// The same page as an image at a device resolution (for print systems that take bitmaps).
+QImage tapePageImage(const report::PreparedPage& page, double tapeWidthMm, double printableMm,
+                     Turn turn, double dpi);
 
 // The pages as they are (A4 sheets): one PDF page of each page's own size per entry.
 QByteArray sheetPdf(const report::PreparedReport& report, const std::vector<int>& order);
