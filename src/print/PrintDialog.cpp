@@ -23,8 +23,8 @@ QString runText(const report::PreparedReport& report)
     const int n = int(report.pages.size());
     switch (run.kind) {
     case RunKind::Tape:
-        return n == 1 ? QStringLiteral("1 label on %1 tape").arg(mmText(run.tapeWidthMm))
-                      : QStringLiteral("%1 labels on %2 tape").arg(n).arg(mmText(run.tapeWidthMm));
+        return n == 1 ? QStringLiteral("1 label on %1 tape").arg(tapeText(run.tapeWidthMm))
+                      : QStringLiteral("%1 labels on %2 tape").arg(n).arg(tapeText(run.tapeWidthMm));
     case RunKind::Sheet:
         return n == 1 ? QStringLiteral("1 sheet") : QStringLiteral("%1 sheets").arg(n);
     default:
@@ -37,7 +37,7 @@ QString mediaText(const PrinterInfo& p)
     QString text;
     if (p.loadedWidthMm) {
         if (*p.loadedWidthMm <= kMaxTapeWidthMm)
-            text = QStringLiteral("%1 tape").arg(mmText(*p.loadedWidthMm));
+            text = QStringLiteral("%1 tape").arg(tapeText(*p.loadedWidthMm));
         else
             text = p.loadedMediaName.isEmpty() ? QStringLiteral("%1 x %2").arg(mmText(*p.loadedWidthMm), mmText(p.loadedLengthMm.value_or(0)))
                                                : p.loadedMediaName;
@@ -64,6 +64,9 @@ PrintDialog::PrintDialog(const report::PreparedReport* report, PrinterSource sou
     , FSource(std::move(source))
 {
     ui->setupUi(this);
+    QFont bold = ui->lbl_Warnings->font();
+    bold.setBold(true);
+    ui->lbl_Warnings->setFont(bold);
     ui->buttons->button(QDialogButtonBox::Ok)->setText(FReport ? tr("Print") : tr("OK"));
     ui->buttons->button(QDialogButtonBox::Ok)->setAccessibleName(FReport ? tr("Print") : tr("OK"));
     ui->buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(tr("Cancel"));

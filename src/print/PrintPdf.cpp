@@ -49,8 +49,8 @@ QByteArray writePdf(QSizeF firstPage, Draw draw)
 void drawTapePage(cairo_t* cr, const report::PreparedPage& page, QSizeF pt, double tapeWidthMm,
                   double printableMm, Turn turn)
 {
-    // The label in its landscape form: length along x, tape width along y (mm).
-    const bool portraitPage = page.paperHeight > page.paperWidth;
+    const auto label = tapeLabelOf(page);
+    const bool portraitPage = label && !label->alongX;
     const double lengthMm = portraitPage ? page.paperHeight : page.paperWidth;
     const double widthMm = portraitPage ? page.paperWidth : page.paperHeight;
     cairo_save(cr);

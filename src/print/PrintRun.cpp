@@ -22,7 +22,7 @@ QString joinedWidths(const std::vector<double>& widths)
 {
     QStringList parts;
     for (double w : widths)
-        parts << mmText(w);
+        parts << tapeText(w);
     if (parts.size() <= 1)
         return parts.join(QString());
     const QString lastPart = parts.takeLast();
@@ -59,13 +59,13 @@ QStringList printWarnings(const report::PreparedReport& report, const std::vecto
             if (!loadedIsTape)
                 out << QStringLiteral("The printer \"%1\" has %2 paper loaded, but these labels are for %3 tape.")
                            .arg(printer.name, printer.loadedMediaName.isEmpty() ? mmText(loaded) : printer.loadedMediaName,
-                                mmText(run.tapeWidthMm));
+                                tapeText(run.tapeWidthMm));
             else if (std::abs(loaded - run.tapeWidthMm) > kMediaTolerance)
                 out << QStringLiteral("The printer \"%1\" has %2 tape loaded, but these labels are for %3 tape.")
-                           .arg(printer.name, mmText(loaded), mmText(run.tapeWidthMm));
+                           .arg(printer.name, tapeText(loaded), tapeText(run.tapeWidthMm));
         } else if (!printer.tapePrinter) {
             out << QStringLiteral("The printer \"%1\" does not say it takes tape; these labels are for %2 tape.")
-                       .arg(printer.name, mmText(run.tapeWidthMm));
+                       .arg(printer.name, tapeText(run.tapeWidthMm));
         }
         if (printer.minLengthMm > 0) {
             int shorter = 0;
@@ -86,7 +86,7 @@ QStringList printWarnings(const report::PreparedReport& report, const std::vecto
         }
     } else if (run.kind == RunKind::Sheet && printer.loadedWidthMm && *printer.loadedWidthMm <= kMaxTapeWidthMm) {
         out << QStringLiteral("The printer \"%1\" has %2 tape loaded, but these pages are sheets.")
-                   .arg(printer.name, mmText(*printer.loadedWidthMm));
+                   .arg(printer.name, tapeText(*printer.loadedWidthMm));
     }
     return out;
 }
@@ -169,6 +169,11 @@ PrintOutcome printRun(const report::PreparedReport& report, const PrinterInfo& p
         QString why;
         const int id = submit(printer.name, doc, &why);
         if (id <= 0) {
+            why = why.trimmed();
+            if (why.isEmpty())
+                why = QStringLiteral("the print system refused the job");
+            if (!why.endsWith(QLatin1Char('.')))
+                why += QLatin1Char('.');
             outcome.error = QStringLiteral("Printing on \"%1\" failed: %2").arg(printer.name, why);
             return outcome;
         }

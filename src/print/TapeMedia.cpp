@@ -28,11 +28,18 @@ std::optional<TapeSpec> tapeSpecFor(double widthMm)
 
 std::optional<TapeLabel> tapeLabelOf(const report::PreparedPage& page)
 {
-    const double shortSide = std::min(page.paperWidth, page.paperHeight);
-    const double longSide = std::max(page.paperWidth, page.paperHeight);
-    if (shortSide <= 0 || shortSide > kMaxTapeWidthMm)
+    if (page.paperWidth <= 0 || page.paperHeight <= 0)
         return std::nullopt;
-    return TapeLabel{shortSide, longSide};
+    const bool landscape = page.orientation == report::poLandscape;
+    const TapeLabel across{page.paperHeight, page.paperWidth, true};
+    const TapeLabel down{page.paperWidth, page.paperHeight, false};
+    const TapeLabel& first = landscape ? across : down;
+    const TapeLabel& second = landscape ? down : across;
+    if (first.widthMm <= kMaxTapeWidthMm)
+        return first;
+    if (second.widthMm <= kMaxTapeWidthMm)
+        return second;
+    return std::nullopt;
 }
 
 RunInfo describeRun(const report::PreparedReport& report, const std::vector<int>& pages)
@@ -83,6 +90,16 @@ std::vector<int> allPages(const report::PreparedReport& report)
 QString mmText(double mm)
 {
     return QLocale::c().toString(std::round(mm * 10) / 10, 'g', 4) + QStringLiteral(" mm");
+}
+
+} // namespace printing
+
+namespace printing {
+
+QString tapeText(double widthMm)
+{
+    const auto spec = tapeSpecFor(widthMm);
+    return mmText(spec ? spec->widthMm : widthMm);
 }
 
 } // namespace printing

@@ -23,11 +23,13 @@ struct TapeSpec {
 // The Brother tape widths; unknown widths get nullopt.
 std::optional<TapeSpec> tapeSpecFor(double widthMm);
 
-// Tape width and label length of a page (the short and the long side), or nullopt when the
-// page is a sheet.
+// Tape width and label length of a page, or nullopt when the page is a sheet. A landscape
+// page runs along the tape from left to right (its height is the tape), a portrait one from
+// top to bottom; a page too wide for tape that way round is taken the other way.
 struct TapeLabel {
     double widthMm = 0;
     double lengthMm = 0;
+    bool alongX = true;   // the label's length lies along the page's width
 };
 std::optional<TapeLabel> tapeLabelOf(const report::PreparedPage& page);
 
@@ -48,5 +50,8 @@ std::vector<int> allPages(const report::PreparedReport& report);
 
 // "9 mm", "12 mm", "3.5 mm".
 QString mmText(double mm);
+// A tape width as the user knows it: the nominal width of a Brother tape within reach
+// (a 26 pt media is "9 mm"), else the measure itself.
+QString tapeText(double widthMm);
 
 } // namespace printing

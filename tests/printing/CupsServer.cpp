@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -220,4 +222,29 @@ bool CupsServer::waitForJob(const QString& queue, int jobId, QString* why)
     }
     *why = QStringLiteral("job %1 on %2 did not finish\n%3").arg(jobId).arg(queue, errorLog());
     return false;
+}
+
+int CupsServer::lastJob() const
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    int last = 0;
+    for (int i = 0; i < n; ++i)
+        last = std::max(last, jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    return last;
+}
+
+std::vector<int> CupsServer::jobsAfter(const QString& queue, int afterId) const
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) {
+        if (jobs[i].id > afterId)
+            out.push_back(jobs[i].id);
+    }
+    cupsFreeJobs(n, jobs);
+    std::sort(out.begin(), out.end());
+    return out;
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 // A private CUPS scheduler for one test program: its own configuration, spool and log in a
 // scratch folder, listening on a free loopback port, file devices allowed. It is stopped
@@ -28,6 +29,10 @@ public:
     QString outputFile(const QString& queue) const;
     // Waits until the job is done; false when it was stopped, aborted or took too long.
     bool waitForJob(const QString& queue, int jobId, QString* why);
+    // The newest job of any queue, 0 when there is none.
+    int lastJob() const;
+    // The jobs of a queue newer than a job id, oldest first.
+    std::vector<int> jobsAfter(const QString& queue, int afterId) const;
 
     QString server() const;      // host:port
     QString errorLog() const;    // the scheduler's log, for failure messages

@@ -4,13 +4,22 @@
 #include "PtRaster.h"
 
 #include "CupsPrinters.h"
+#include "DriverChoices.h"
+#include "MessageRecorder.h"
+#include "PrintDialog.h"
+#include "ReportPrinter.h"
 #include "LabelLayout.h"
 #include "PreparedReport.h"
 #include "PrintRun.h"
 #include "TapeMedia.h"
 #include "Units.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -227,7 +236,7 @@ private slots:
         QVERIFY2(p700, qPrintable(why));
         const auto twelve = tapeRun(true, {"SHELF 2"}, 14);
         const QStringList w = printing::printWarnings(*twelve, printing::allPages(*twelve), *p700);
-        QVERIFY2(w.contains(QStringLiteral("The printer \"%1\" has 9.2 mm tape loaded, but these labels are for 12 mm tape.").arg(kP700)),
+        QVERIFY2(w.contains(QStringLiteral("The printer \"%1\" has 9 mm tape loaded, but these labels are for 12 mm tape.").arg(kP700)),
                  qPrintable(w.join('\n')));
         const auto shortOne = tapeRun(false, {"1"}, 8);
         const QStringList s = printing::printWarnings(*shortOne, printing::allPages(*shortOne), *p700);
@@ -283,9 +292,65 @@ private slots:
         QVERIFY2(words.contains("KRONE BLOCK 1") && words.contains("KRONE BLOCK 2"), qPrintable(words));
     }
 
+    // The user's way: the print dialog on the real queues, the driver's own options set in it.
+    void printsFromTheDialogWithTheDriversOptions_data()
+    {
+        QTest::addColumn<QByteArray>("autoCut");
+        QTest::addColumn<QByteArray>("autoEject");
+        QTest::newRow("driver defaults") << QByteArray("True") << QByteArray("True");
+        QTest::newRow("no cut, chain printing") << QByteArray("False") << QByteArray("False");
+    }
+    void printsFromTheDialogWithTheDriversOptions()
+    {
+        QFETCH(QByteArray, autoCut);
+        QFETCH(QByteArray, autoEject);
+        printing::forgetChoices();
+        MessageRecorder messages;
+        const auto rep = tapeRun(false, {"SKN+001", "IP 192.168.1.91", "FIBRE DRAWER 12 ROUTE-A"}, 12);
+        const int before = FServer.lastJob();
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<printing::PrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                seen = "no print dialog";
+                return;
+            }
+            dialog->findChild<QComboBox*>("cb_Printer")->setCurrentText(kP700);
+            QComboBox* cut = dialog->driverOption("AutoCut");
+            QComboBox* eject = dialog->driverOption("AutoEject");
+            if (!cut || !eject) {
+                seen = "no driver options";
+                dialog->reject();
+                return;
+            }
+            cut->setCurrentIndex(cut->findData(autoCut));
+            eject->setCurrentIndex(eject->findData(autoEject));
+            seen = dialog->warnings().join(' ');
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QVERIFY2(printing::printWithDialog(nullptr, *rep), qPrintable(seen + messages.texts().join('\n')));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QVERIFY(messages.entries().isEmpty());
+
+        const std::vector<int> jobs = FServer.jobsAfter(kP700, before);
+        QCOMPARE(jobs.size(), std::size_t(1));   // one job for the whole run
+        const int job = jobs.front();
+        QString why;
+        QVERIFY2(FServer.waitForJob(kP700, job, &why), qPrintable(why));
+        QFile f(FServer.outputFile(kP700));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray raster = f.readAll();
+        checkRaster(raster, *rep, {0, 1, 2}, Model{180, 128}, 9);
+        const ptraster::Stream st = ptraster::parse(raster);
+        for (const ptraster::Page& page : st.pages) {
+            QCOMPARE((page.mode & 0x40) != 0, autoCut == "True");
+            QCOMPARE((page.expandedMode & 0x08) != 0, autoEject == "True");
+        }
+    }
+
 private:
     CupsServer FServer;
 };
 
-QTEST_GUILESS_MAIN(TestPrintingE2E)
+QTEST_MAIN(TestPrintingE2E)
 #include "test_printing_e2e.moc"
