@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -210,6 +211,9 @@ private slots:
         QVERIFY2(pdf.contains(QStringLiteral("/MediaBox [ 0 0 %1 %2 ]").arg(first.width()).arg(first.height()).toLatin1()),
                  pdf.left(2000).constData());
         QVERIFY(printing::tapePdf(*rep, {7}, 9, 7.05, printing::Turn::Plus90).isEmpty());
+        QFile out(testOutputDir("print") + "/tape-run.pdf");
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(pdf);
     }
 
     void warnsWhatWouldComeOutWrong_data()
@@ -348,6 +352,26 @@ private slots:
         QVERIFY(ranged.isVisible());
         QCOMPARE(messages.last(), QStringLiteral("The page range holds no page."));
         QCOMPARE(QApplication::focusWidget(), ranged.findChild<QSpinBox*>("spin_From"));
+    }
+
+    void pageSetupKeepsTheDriverOptionsForTheNextPrint()
+    {
+        MessageRecorder messages;
+        {
+            printing::PrintDialog setup(nullptr, fakeSource({tapePrinter()}));
+            setup.show();
+            QCOMPARE(setup.windowTitle(), QStringLiteral("Page setup"));
+            QVERIFY(setup.findChild<QWidget*>("grp_Copies")->isHidden());
+            QComboBox* eject = setup.driverOption("AutoEject");
+            QVERIFY(eject);
+            eject->setCurrentIndex(eject->findData(QByteArray("False")));
+            QTest::mouseClick(setup.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            QCOMPARE(setup.result(), int(QDialog::Accepted));
+        }
+        QVERIFY(messages.entries().isEmpty());
+        const auto rep = tapeRun({"SKN+001"});
+        printing::PrintDialog print(rep.get(), fakeSource({tapePrinter()}));
+        QCOMPARE(print.driverOption("AutoEject")->currentText(), QStringLiteral("ChainPrinting"));
     }
 
     void dialogScreenshot()

@@ -133,6 +133,8 @@ private slots:
             QSKIP("the Brother tape driver is not installed (Debian package printer-driver-ptouch)");
         if (!QFile::exists("/usr/lib/cups/filter/foomatic-rip"))
             QSKIP("foomatic-rip is not installed (Debian package cups-filters)");
+        if (!QFile::exists("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"))
+            QSKIP("the generic PDF printer driver is not installed (Debian package cups-filters)");
         if (QStandardPaths::findExecutable("gs").isEmpty())
             QSKIP("ghostscript is not installed");
         QString why;
