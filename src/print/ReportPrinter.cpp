@@ -1,12 +1,11 @@
 #include "ReportPrinter.h"
 
-#include "Renderer.h"
-#include "Units.h"
-
-#include <QPageSetupDialog>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
+#include "CupsPrinters.h"
+#include "Messages.h"
+#include "PrintDialog.h"
+#include "PrintRun.h"
+#include "QtPrint.h"
+#include "WinPrint.h"
 
 namespace printing {
 
@@ -14,37 +13,35 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
 {
     if (rep.pages.empty())
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, int(rep.pages.size()));
-    if (dialog.exec() != QDialog::Accepted)
+#ifdef _WIN32
+    return win::printWithDialog(parent, rep);
+#else
+    if (!cups::available() || cups::printerNames().isEmpty())
+        return qtPrintWithDialog(parent, rep);   // no print system here: Qt's own targets (PDF file)
+    PrintDialog dialog(&rep, PrinterSource::cups(), parent);
+    if (dialog.exec() != QDialog::Accepted || !dialog.printer())
         return false;
-    auto pageSizeOf = [](const report::PreparedPage& p) {
-        return QPageSize(QSizeF(p.paperWidth, p.paperHeight), QPageSize::Millimeter, QString(),
-                         QPageSize::ExactMatch);
-    };
-    printer.setFullPage(true);
-    printer.setPageSize(pageSizeOf(rep.pages.front()));
-    QPainter painter;
-    if (!painter.begin(&printer))
+    const PrintOutcome outcome = printRun(rep, *dialog.printer(), dialog.settings(), cups::submit);
+    if (!outcome.ok) {
+        Messages::ShowError(outcome.error, parent);
         return false;
-    const double dpi = printer.resolution();
-    for (std::size_t i = 0; i < rep.pages.size(); ++i) {
-        if (i > 0) {
-            printer.setPageSize(pageSizeOf(rep.pages[i]));
-            printer.newPage();
-        }
-        painter.drawImage(QPointF(0, 0), report::renderPage(rep.pages[i], dpi));
     }
-    painter.end();
     return true;
+#endif
 }
 
 void pageSetup(QWidget* parent)
 {
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, parent);
+#ifdef _WIN32
+    win::pageSetup(parent);
+#else
+    if (!cups::available() || cups::printerNames().isEmpty()) {
+        qtPageSetup(parent);
+        return;
+    }
+    PrintDialog dialog(nullptr, PrinterSource::cups(), parent);
     dialog.exec();
+#endif
 }
 
 } // namespace printing

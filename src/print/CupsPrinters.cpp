@@ -1,0 +1,229 @@
+#include "CupsPrinters.h"
+
+#include "TapeMedia.h"
+
+#if __has_include(<cups/cups.h>) && !defined(_WIN32)
+#define TW_WITH_CUPS 1
+// The PPD interface is the only way CUPS reports a driver's own options (auto cut, chain
+// printing, margins) on this CUPS version; it is marked deprecated in its favour of IPP.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/cups.h>
+#include <cups/ppd.h>
+#include <cups/pwg.h>
+#endif
+
+#include <QFile>
+
+#include <cmath>
+#include <memory>
+
+namespace printing::cups {
+
+#ifdef TW_WITH_CUPS
+namespace {
+
+constexpr double kPtPerMm = 72.0 / 25.4;
+
+struct DestList {
+    cups_dest_t* dests = nullptr;
+    int count = 0;
+    DestList() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
+    ~DestList() { cupsFreeDests(count, dests); }
+    DestList(const DestList&) = delete;
+    DestList& operator=(const DestList&) = delete;
+};
+
+QString lastError()
+{
+    QString text = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("the print system did not answer");
+    return text;
+}
+
+void readMedia(cups_dest_t* dest, PrinterInfo& info)
+{
+    cups_dinfo_t* dinfo = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    if (!dinfo)
+        return;
+    if (ipp_attribute_t* formats = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, dinfo, "document-format"))
+        info.sizePerPageInOneJob = ippContainsString(formats, "application/vnd.cups-pdf") != 0;
+    // What is loaded, where the printer says; else what the queue is set up for.
+    const char* mediaName = nullptr;
+    ipp_attribute_t* ready = cupsFindDestReady(CUPS_HTTP_DEFAULT, dest, dinfo, "media");
+    if (ready && ippGetCount(ready) > 0)
+        mediaName = ippGetString(ready, 0, nullptr);
+    if (!mediaName) {
+        if (ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, dinfo, "media"))
+            mediaName = ippGetString(def, 0, nullptr);
+    }
+    if (mediaName) {
+        if (pwg_media_t* pwg = pwgMediaForPWG(mediaName); pwg && pwg->width > 0) {
+            const double w = pwg->width / 100.0;
+            const double l = pwg->length / 100.0;
+            info.loadedWidthMm = std::min(w, l > 0 ? l : w);
+            info.loadedLengthMm = std::max(w, l);
+            info.loadedMediaName = QString::fromUtf8(pwg->ppd ? pwg->ppd : mediaName);
+        }
+    }
+    cupsFreeDestInfo(dinfo);
+}
+
+void addOption(ppd_option_t* o, const QString& group, PrinterInfo& info)
+{
+    const QByteArray key(o->keyword);
+    // Page sizes and resolution come from the pages themselves.
+    if (key == "PageSize" || key == "PageRegion" || key == "Resolution" || o->num_choices < 2)
+        return;
+    DriverOption opt;
+    opt.keyword = key;
+    opt.text = QString::fromUtf8(o->text[0] ? o->text : o->keyword);
+    opt.group = group;
+    opt.defaultChoice = QByteArray(o->defchoice);
+    for (int c = 0; c < o->num_choices; ++c) {
+        const ppd_choice_t& ch = o->choices[c];
+        opt.choices.push_back({QByteArray(ch.choice), QString::fromUtf8(ch.text[0] ? ch.text : ch.choice)});
+    }
+    info.options.push_back(std::move(opt));
+}
+
+void readDriver(const QString& name, cups_dest_t* dest, PrinterInfo& info)
+{
+    time_t modtime = 0;
+    char path[1024] = "";
+    if (cupsGetPPD3(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), &modtime, path, sizeof path) != HTTP_STATUS_OK)
+        return;   // a queue without a driver file: no driver options to offer
+    ppd_file_t* ppd = ppdOpenFile(path);
+    if (ppd) {
+        ppdMarkDefaults(ppd);
+        cupsMarkOptions(ppd, dest->num_options, dest->options);
+        info.turn = ppd->landscape == -90 ? Turn::Minus90 : Turn::Plus90;
+        if (ppd->variable_sizes && ppd->custom_min[1] > 0)
+            info.minLengthMm = ppd->custom_min[1] / kPtPerMm;
+        for (int s = 0; s < ppd->num_sizes; ++s) {
+            if (std::min(ppd->sizes[s].width, ppd->sizes[s].length) / kPtPerMm <= kMaxTapeWidthMm
+                && ppd->sizes[s].width / kPtPerMm <= kMaxTapeWidthMm)
+                info.tapePrinter = true;
+        }
+        for (int g = 0; g < ppd->num_groups; ++g) {
+            ppd_group_t& group = ppd->groups[g];
+            const QString groupText = QString::fromUtf8(group.text[0] ? group.text : group.name);
+            for (int o = 0; o < group.num_options; ++o)
+                addOption(&group.options[o], groupText, info);
+            for (int sg = 0; sg < group.num_subgroups; ++sg) {
+                for (int o = 0; o < group.subgroups[sg].num_options; ++o)
+                    addOption(&group.subgroups[sg].options[o], groupText, info);
+            }
+        }
+        // The queue's own defaults count over the driver file's.
+        for (DriverOption& opt : info.options) {
+            if (ppd_choice_t* marked = ppdFindMarkedChoice(ppd, opt.keyword.constData()))
+                opt.defaultChoice = QByteArray(marked->choice);
+        }
+        ppdClose(ppd);
+    }
+    QFile::remove(QString::fromLocal8Bit(path));
+}
+
+} // namespace
+
+bool available() { return true; }
+
+QStringList printerNames(QString* defaultName)
+{
+    DestList list;
+    QStringList names;
+    QString def;
+    for (int i = 0; i < list.count; ++i) {
+        if (list.dests[i].instance)
+            continue;
+        const QString n = QString::fromUtf8(list.dests[i].name);
+        if (list.dests[i].is_default) {
+            def = n;
+            names.prepend(n);
+        } else {
+            names.append(n);
+        }
+    }
+    if (defaultName)
+        *defaultName = def;
+    return names;
+}
+
+std::optional<PrinterInfo> printerInfo(const QString& name, QString* error)
+{
+    std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr),
+        [](cups_dest_t* d) { cupsFreeDests(1, d); });
+    if (!dest) {
+        if (error)
+            *error = QStringLiteral("The printer \"%1\" cannot be reached: %2.").arg(name, lastError());
+        return std::nullopt;
+    }
+    PrinterInfo info;
+    info.name = name;
+    info.isDefault = dest->is_default != 0;
+    if (const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options))
+        info.description = QString::fromUtf8(model);
+    readMedia(dest.get(), info);
+    readDriver(name, dest.get(), info);
+    return info;
+}
+
+int submit(const QString& printer, const JobDocument& doc, QString* error)
+{
+    cups_option_t* options = nullptr;
+    int count = 0;
+    for (const auto& [key, value] : doc.options)
+        count = cupsAddOption(key.constData(), value.constData(), count, &options);
+    const QByteArray name = printer.toUtf8();
+    const QByteArray title = doc.title.toUtf8();
+    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), count, options);
+    bool ok = false;
+    if (id > 0 && cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), id, title.constData(),
+                                    doc.format.constData(), 1) == HTTP_STATUS_CONTINUE) {
+        const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, doc.data.constData(),
+                                                  size_t(doc.data.size())) == HTTP_STATUS_CONTINUE;
+        // Always read the answer, so that the connection is left in order.
+        const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) == IPP_STATUS_OK;
+        ok = written && finished;
+    }
+    cupsFreeOptions(count, options);
+    if (!ok) {
+        if (error)
+            *error = lastError();
+        if (id > 0)
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), id, 0);
+        return 0;
+    }
+    return id;
+}
+
+#else
+
+bool available() { return false; }
+
+QStringList printerNames(QString* defaultName)
+{
+    if (defaultName)
+        defaultName->clear();
+    return {};
+}
+
+std::optional<PrinterInfo> printerInfo(const QString& name, QString* error)
+{
+    if (error)
+        *error = QStringLiteral("This build does not print through CUPS.");
+    return std::nullopt;
+}
+
+int submit(const QString&, const JobDocument&, QString* error)
+{
+    if (error)
+        *error = QStringLiteral("this build does not print through CUPS");
+    return 0;
+}
+
+#endif
+
+} // namespace printing::cups

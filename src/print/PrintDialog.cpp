@@ -1,0 +1,214 @@
+#include "PrintDialog.h"
+
+#include "ui_PrintDialog.h"
+
+#include "CupsPrinters.h"
+#include "DriverChoices.h"
+#include "Messages.h"
+#include "PrintPlan.h"
+#include "TapeMedia.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace printing {
+namespace {
+
+const char* kKeywordProperty = "driverKeyword";
+
+QString runText(const report::PreparedReport& report)
+{
+    const RunInfo run = describeRun(report, allPages(report));
+    const int n = int(report.pages.size());
+    switch (run.kind) {
+    case RunKind::Tape:
+        return n == 1 ? QStringLiteral("1 label on %1 tape").arg(tapeText(run.tapeWidthMm))
+                      : QStringLiteral("%1 labels on %2 tape").arg(n).arg(tapeText(run.tapeWidthMm));
+    case RunKind::Sheet:
+        return n == 1 ? QStringLiteral("1 sheet") : QStringLiteral("%1 sheets").arg(n);
+    default:
+        return QStringLiteral("%1 pages").arg(n);
+    }
+}
+
+QString mediaText(const PrinterInfo& p)
+{
+    QString text;
+    if (p.loadedWidthMm) {
+        if (*p.loadedWidthMm <= kMaxTapeWidthMm)
+            text = QStringLiteral("%1 tape").arg(tapeText(*p.loadedWidthMm));
+        else
+            text = p.loadedMediaName.isEmpty() ? QStringLiteral("%1 x %2").arg(mmText(*p.loadedWidthMm), mmText(p.loadedLengthMm.value_or(0)))
+                                               : p.loadedMediaName;
+    } else {
+        text = QStringLiteral("not reported");
+    }
+    if (!p.description.isEmpty())
+        text += QStringLiteral(" (%1)").arg(p.description);
+    return text;
+}
+
+} // namespace
+
+PrinterSource PrinterSource::cups()
+{
+    return {[](QString* def) { return cups::printerNames(def); },
+            [](const QString& name, QString* error) { return cups::printerInfo(name, error); }};
+}
+
+PrintDialog::PrintDialog(const report::PreparedReport* report, PrinterSource source, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::PrintDialog>())
+    , FReport(report)
+    , FSource(std::move(source))
+{
+    ui->setupUi(this);
+    QFont bold = ui->lbl_Warnings->font();
+    bold.setBold(true);
+    ui->lbl_Warnings->setFont(bold);
+    ui->buttons->button(QDialogButtonBox::Ok)->setText(FReport ? tr("Print") : tr("OK"));
+    ui->buttons->button(QDialogButtonBox::Ok)->setAccessibleName(FReport ? tr("Print") : tr("OK"));
+    ui->buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(tr("Cancel"));
+    connect(ui->buttons, &QDialogButtonBox::accepted, this, &PrintDialog::accept);
+    connect(ui->buttons, &QDialogButtonBox::rejected, this, &PrintDialog::reject);
+
+    if (FReport) {
+        const int n = int(FReport->pages.size());
+        ui->spin_From->setRange(1, std::max(1, n));
+        ui->spin_To->setRange(1, std::max(1, n));
+        ui->spin_From->setValue(1);
+        ui->spin_To->setValue(std::max(1, n));
+        ui->lbl_Run->setText(runText(*FReport));
+        connect(ui->spin_From, &QSpinBox::valueChanged, this, &PrintDialog::updateChecks);
+        connect(ui->spin_To, &QSpinBox::valueChanged, this, &PrintDialog::updateChecks);
+    } else {
+        setWindowTitle(tr("Page setup"));
+        ui->grp_Copies->hide();
+        ui->lbl_Run->hide();
+        ui->lbl_RunCaption->hide();
+    }
+
+    QString def;
+    const QStringList names = FSource.names ? FSource.names(&def) : QStringList{};
+    ui->cb_Printer->addItems(names);
+    const QString last = rememberedPrinter();
+    const int lastIndex = names.indexOf(last);
+    const int defIndex = names.indexOf(def);
+    ui->cb_Printer->setCurrentIndex(lastIndex >= 0 ? lastIndex : std::max(0, defIndex));
+    connect(ui->cb_Printer, &QComboBox::currentTextChanged, this, &PrintDialog::loadPrinter);
+    loadPrinter(ui->cb_Printer->currentText());
+}
+
+PrintDialog::~PrintDialog() = default;
+
+void PrintDialog::loadPrinter(const QString& name)
+{
+    for (QComboBox* box : FOptionBoxes) {
+        ui->driverLayout->removeRow(box);
+    }
+    FOptionBoxes.clear();
+    FPrinter.reset();
+    QString error;
+    if (!name.isEmpty() && FSource.info)
+        FPrinter = FSource.info(name, &error);
+    if (!FPrinter) {
+        ui->lbl_Media->setText(name.isEmpty() ? tr("No printer is set up.") : error);
+        ui->grp_Driver->hide();
+        updateChecks();
+        return;
+    }
+    ui->lbl_Media->setText(mediaText(*FPrinter));
+    const ChoiceList remembered = rememberedChoices(name);
+    for (const DriverOption& opt : FPrinter->options) {
+        auto* box = new QComboBox(ui->grp_Driver);
+        box->setObjectName(QStringLiteral("cb_Driver_%1").arg(QString::fromLatin1(opt.keyword)));
+        box->setProperty(kKeywordProperty, opt.keyword);
+        box->setAccessibleName(opt.text);
+        QByteArray current = opt.defaultChoice;
+        for (const auto& [key, value] : remembered) {
+            if (key == opt.keyword)
+                current = value;
+        }
+        for (const DriverChoice& c : opt.choices) {
+            box->addItem(c.text, c.keyword);
+            if (c.keyword == current)
+                box->setCurrentIndex(box->count() - 1);
+        }
+        auto* label = new QLabel(opt.text, ui->grp_Driver);
+        label->setBuddy(box);
+        ui->driverLayout->addRow(label, box);
+        FOptionBoxes.push_back(box);
+    }
+    ui->grp_Driver->setVisible(!FOptionBoxes.empty());
+    updateChecks();
+}
+
+PrintSettings PrintDialog::settings() const
+{
+    PrintSettings s;
+    if (FReport)
+        s.pages = pageRange(int(FReport->pages.size()), ui->spin_From->value(), ui->spin_To->value());
+    s.copies = ui->spin_Copies->value();
+    s.collate = ui->chbx_Collate->isChecked();
+    s.driverOptions = driverChoices();
+    return s;
+}
+
+QComboBox* PrintDialog::driverOption(const QByteArray& keyword) const
+{
+    for (QComboBox* box : FOptionBoxes) {
+        if (box->property(kKeywordProperty).toByteArray() == keyword)
+            return box;
+    }
+    return nullptr;
+}
+
+std::vector<std::pair<QByteArray, QByteArray>> PrintDialog::driverChoices() const
+{
+    std::vector<std::pair<QByteArray, QByteArray>> out;
+    for (QComboBox* box : FOptionBoxes)
+        out.emplace_back(box->property(kKeywordProperty).toByteArray(), box->currentData().toByteArray());
+    return out;
+}
+
+void PrintDialog::updateChecks()
+{
+    FWarnings.clear();
+    if (FReport && FPrinter)
+        FWarnings = printWarnings(*FReport, settings().pages, *FPrinter);
+    ui->lbl_Warnings->setText(FWarnings.join(QLatin1Char('\n')));
+    ui->lbl_Warnings->setVisible(!FWarnings.isEmpty());
+}
+
+void PrintDialog::accept()
+{
+    if (!FPrinter) {
+        Messages::ShowError(ui->cb_Printer->currentText().isEmpty() ? tr("No printer is set up.")
+                                                                    : ui->lbl_Media->text(),
+                            this);
+        ui->cb_Printer->setFocus();
+        return;
+    }
+    if (FReport) {
+        const PrintSettings s = settings();
+        if (s.pages.empty()) {
+            Messages::ShowError(tr("The page range holds no page."), this);
+            ui->spin_From->setFocus();
+            return;
+        }
+        const QString blocker = printBlocker(*FReport, s.pages);
+        if (!blocker.isEmpty()) {
+            Messages::ShowError(blocker, this);
+            return;
+        }
+        if (!FWarnings.isEmpty()
+            && !Messages::Confirm(tr("Confirm"), FWarnings.join(QLatin1Char(' ')) + tr(" Print anyway?"), this))
+            return;
+    }
+    rememberPrinter(FPrinter->name);
+    rememberChoices(FPrinter->name, driverChoices());
+    QDialog::accept();
+}
+
+} // namespace printing

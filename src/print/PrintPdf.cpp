@@ -1,0 +1,165 @@
+#include "PrintPdf.h"
+
+#include "Renderer.h"
+#include "TapeMedia.h"
+#include "Units.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace printing {
+namespace {
+
+constexpr double kPtPerMm = report::units::kPointsPerInch / report::units::kMmPerInch;
+// Kept clear inside the band's edges: a rasteriser inks a dot its edge only touches, and
+// the driver places the page to half a dot.
+constexpr double kBandSafetyMm = 0.15;
+
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<QByteArray*>(closure)->append(reinterpret_cast<const char*>(data), qsizetype(length));
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Runs `draw(surface, cr)` on a PDF surface writing into a byte array.
+template <typename Draw>
+QByteArray writePdf(QSizeF firstPage, Draw draw)
+{
+    QByteArray out;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        appendTo, &out, std::max(1.0, firstPage.width()), std::max(1.0, firstPage.height()));
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tagwright");
+    cairo_t* cr = cairo_create(surface);
+    draw(surface, cr);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const bool finished = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!ok || !finished)
+        return {};
+    return out;
+}
+
+// Draws a label on a portrait tape page of `pt` points; the context's user space is points.
+void drawTapePage(cairo_t* cr, const report::PreparedPage& page, QSizeF pt, double tapeWidthMm,
+                  double printableMm, Turn turn)
+{
+    const auto label = tapeLabelOf(page);
+    const bool portraitPage = label && !label->alongX;
+    const double lengthMm = portraitPage ? page.paperHeight : page.paperWidth;
+    const double widthMm = portraitPage ? page.paperWidth : page.paperHeight;
+    cairo_save(cr);
+    // Centre the label on the page (both are rounded to whole points).
+    cairo_translate(cr, (pt.width() - widthMm * kPtPerMm) / 2,
+                    (pt.height() - lengthMm * kPtPerMm) / 2);
+    cairo_scale(cr, kPtPerMm, kPtPerMm);
+    if (!portraitPage) {
+        if (turn == Turn::Plus90) {
+            cairo_translate(cr, 0, lengthMm);
+            cairo_rotate(cr, -std::numbers::pi / 2);
+        } else {
+            cairo_translate(cr, widthMm, 0);
+            cairo_rotate(cr, std::numbers::pi / 2);
+        }
+    }
+    // A page laid out upright already runs along the tape and is drawn as it is.
+    // Now in the label's own millimetres. Clip to the band the head may ink.
+    const double band = std::max(0.0, std::min(printableMm, tapeWidthMm) - kBandSafetyMm);
+    if (portraitPage)
+        cairo_rectangle(cr, (widthMm - band) / 2, 0, band, lengthMm);
+    else
+        cairo_rectangle(cr, 0, (widthMm - band) / 2, lengthMm, band);
+    cairo_clip(cr);
+    report::PaintOptions options;
+    options.paperBackground = false;
+    report::paintPage(cr, page, 1.0 / report::units::kUnitsPerMm, options);
+    cairo_restore(cr);
+}
+
+bool validIndex(const report::PreparedReport& report, int i)
+{
+    return i >= 0 && i < int(report.pages.size());
+}
+
+} // namespace
+
+QSizeF tapePageSizePt(double tapeWidthMm, double lengthMm)
+{
+    return {std::max(1.0, std::round(tapeWidthMm * kPtPerMm)),
+            std::max(1.0, std::round(lengthMm * kPtPerMm))};
+}
+
+QByteArray tapePdf(const report::PreparedReport& report, const std::vector<int>& order,
+                   double tapeWidthMm, double printableMm, Turn turn)
+{
+    std::vector<int> pages;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(pages),
+                 [&](int i) { return validIndex(report, i); });
+    if (pages.empty())
+        return {};
+    auto sizeOf = [&](int i) {
+        const auto label = tapeLabelOf(report.pages[std::size_t(i)]);
+        return tapePageSizePt(tapeWidthMm, label ? label->lengthMm : 1);
+    };
+    return writePdf(sizeOf(pages.front()), [&](cairo_surface_t* surface, cairo_t* cr) {
+        for (int i : pages) {
+            const QSizeF pt = sizeOf(i);
+            cairo_pdf_surface_set_size(surface, pt.width(), pt.height());
+            drawTapePage(cr, report.pages[std::size_t(i)], pt, tapeWidthMm, printableMm, turn);
+            cairo_show_page(cr);
+        }
+    });
+}
+
+QImage tapePageImage(const report::PreparedPage& page, double tapeWidthMm, double printableMm,
+                     Turn turn, double dpi)
+{
+    const auto label = tapeLabelOf(page);
+    const QSizeF pt = tapePageSizePt(tapeWidthMm, label ? label->lengthMm : 1);
+    const double scale = dpi / report::units::kPointsPerInch;
+    const int w = std::max(1, int(std::lround(pt.width() * scale)));
+    const int h = std::max(1, int(std::lround(pt.height() * scale)));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, w, h,
+                                                                   int(image.bytesPerLine()));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    drawTapePage(cr, page, pt, tapeWidthMm, printableMm, turn);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    return image;
+}
+
+QByteArray sheetPdf(const report::PreparedReport& report, const std::vector<int>& order)
+{
+    std::vector<int> pages;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(pages),
+                 [&](int i) { return validIndex(report, i); });
+    if (pages.empty())
+        return {};
+    auto sizeOf = [&](int i) {
+        const report::PreparedPage& p = report.pages[std::size_t(i)];
+        return QSizeF(p.paperWidth * kPtPerMm, p.paperHeight * kPtPerMm);
+    };
+    return writePdf(sizeOf(pages.front()), [&](cairo_surface_t* surface, cairo_t* cr) {
+        for (int i : pages) {
+            const QSizeF pt = sizeOf(i);
+            cairo_pdf_surface_set_size(surface, pt.width(), pt.height());
+            report::PaintOptions options;
+            options.paperBackground = false;
+            report::paintPage(cr, report.pages[std::size_t(i)], report::units::kPdfPointsPerUnit, options);
+            cairo_show_page(cr);
+        }
+    });
+}
+
+} // namespace printing

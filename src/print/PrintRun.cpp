@@ -1,0 +1,186 @@
+#include "PrintRun.h"
+
+#include "PrintPlan.h"
+#include "TapeMedia.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace printing {
+namespace {
+
+constexpr double kMediaTolerance = 0.5;   // mm: a 26 pt (9.17 mm) media is 9 mm tape
+
+QString pointsText(double pt)
+{
+    return QString::number(qint64(std::lround(pt)));
+}
+
+QString joinedWidths(const std::vector<double>& widths)
+{
+    QStringList parts;
+    for (double w : widths)
+        parts << tapeText(w);
+    if (parts.size() <= 1)
+        return parts.join(QString());
+    const QString lastPart = parts.takeLast();
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + lastPart;
+}
+
+} // namespace
+
+QString printBlocker(const report::PreparedReport& report, const std::vector<int>& pages)
+{
+    const RunInfo run = describeRun(report, pages);
+    switch (run.kind) {
+    case RunKind::Empty:
+        return QStringLiteral("There is nothing to print.");
+    case RunKind::Mixed:
+        if (run.widthsMm.size() > 1)
+            return QStringLiteral("These labels need tapes of different widths (%1); print each width on its own.")
+                .arg(joinedWidths(run.widthsMm));
+        return QStringLiteral("These pages mix tape labels and sheets; print them on their own.");
+    default:
+        return {};
+    }
+}
+
+QStringList printWarnings(const report::PreparedReport& report, const std::vector<int>& pages,
+                          const PrinterInfo& printer)
+{
+    QStringList out;
+    const RunInfo run = describeRun(report, pages);
+    if (run.kind == RunKind::Tape) {
+        if (printer.loadedWidthMm) {
+            const double loaded = *printer.loadedWidthMm;
+            const bool loadedIsTape = loaded <= kMaxTapeWidthMm;
+            if (!loadedIsTape)
+                out << QStringLiteral("The printer \"%1\" has %2 paper loaded, but these labels are for %3 tape.")
+                           .arg(printer.name, printer.loadedMediaName.isEmpty() ? mmText(loaded) : printer.loadedMediaName,
+                                tapeText(run.tapeWidthMm));
+            else if (std::abs(loaded - run.tapeWidthMm) > kMediaTolerance)
+                out << QStringLiteral("The printer \"%1\" has %2 tape loaded, but these labels are for %3 tape.")
+                           .arg(printer.name, tapeText(loaded), tapeText(run.tapeWidthMm));
+        } else if (!printer.tapePrinter) {
+            out << QStringLiteral("The printer \"%1\" does not say it takes tape; these labels are for %2 tape.")
+                       .arg(printer.name, tapeText(run.tapeWidthMm));
+        }
+        if (printer.minLengthMm > 0) {
+            int shorter = 0;
+            for (int p : pages) {
+                if (p < 0 || p >= int(report.pages.size()))
+                    continue;
+                const auto label = tapeLabelOf(report.pages[std::size_t(p)]);
+                if (label && label->lengthMm + 1e-6 < printer.minLengthMm)
+                    ++shorter;
+            }
+            if (shorter == 1)
+                out << QStringLiteral("Label %1 is %2 long, shorter than the %3 the printer \"%4\" can cut.")
+                           .arg(run.shortestPage + 1).arg(mmText(run.shortestMm), mmText(printer.minLengthMm), printer.name);
+            else if (shorter > 1)
+                out << QStringLiteral("%1 labels are shorter than the %2 the printer \"%3\" can cut (label %4 is only %5).")
+                           .arg(shorter).arg(mmText(printer.minLengthMm), printer.name)
+                           .arg(run.shortestPage + 1).arg(mmText(run.shortestMm));
+        }
+    } else if (run.kind == RunKind::Sheet && printer.loadedWidthMm && *printer.loadedWidthMm <= kMaxTapeWidthMm) {
+        out << QStringLiteral("The printer \"%1\" has %2 tape loaded, but these pages are sheets.")
+                   .arg(printer.name, tapeText(*printer.loadedWidthMm));
+    }
+    return out;
+}
+
+std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const PrinterInfo& printer,
+                                   const PrintSettings& settings, QString* error)
+{
+    std::vector<JobDocument> docs;
+    const QString blocker = printBlocker(report, settings.pages);
+    if (!blocker.isEmpty()) {
+        if (error)
+            *error = blocker;
+        return docs;
+    }
+    const RunInfo run = describeRun(report, settings.pages);
+    auto failed = [&] {
+        if (error)
+            *error = QStringLiteral("The pages could not be prepared for printing.");
+        return std::vector<JobDocument>{};
+    };
+
+    if (run.kind == RunKind::Sheet) {
+        // Sheets of one size print as one ordinary job.
+        JobDocument doc;
+        doc.title = QStringLiteral("Tagwright sheets");
+        doc.format = "application/pdf";
+        const std::vector<int> order = pagesWithCopies(settings.pages, settings.copies, settings.collate);
+        doc.data = sheetPdf(report, order);
+        if (doc.data.isEmpty())
+            return failed();
+        doc.pageCount = int(order.size());
+        doc.options = settings.driverOptions;
+        const report::PreparedPage& first = report.pages[std::size_t(order.front())];
+        const bool a4 = std::abs(first.paperWidth - 210) < 0.5 && std::abs(first.paperHeight - 297) < 0.5;
+        doc.options.emplace_back("media", a4 ? QByteArray("A4")
+                                             : QStringLiteral("Custom.%1x%2mm")
+                                                   .arg(first.paperWidth).arg(first.paperHeight).toLatin1());
+        docs.push_back(std::move(doc));
+        return docs;
+    }
+
+    const auto spec = tapeSpecFor(run.tapeWidthMm);
+    const double printable = spec ? spec->printableMm : run.tapeWidthMm;
+    const std::vector<PlannedJob> jobs =
+        planJobs(settings.pages, settings.copies, settings.collate, printer.sizePerPageInOneJob);
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        const PlannedJob& job = jobs[j];
+        JobDocument doc;
+        doc.title = jobs.size() == 1 ? QStringLiteral("Tagwright labels")
+                                     : QStringLiteral("Tagwright label %1 of %2").arg(j + 1).arg(jobs.size());
+        // Already turned portrait pages of their own sizes: the print system must not
+        // impose them on one media size.
+        doc.format = printer.sizePerPageInOneJob ? QByteArray("application/vnd.cups-pdf")
+                                                 : QByteArray("application/pdf");
+        doc.data = tapePdf(report, job.pages, run.tapeWidthMm, printable, printer.turn);
+        if (doc.data.isEmpty())
+            return failed();
+        doc.pageCount = int(job.pages.size());
+        doc.options = settings.driverOptions;
+        const auto label = tapeLabelOf(report.pages[std::size_t(job.pages.front())]);
+        const QSizeF pt = tapePageSizePt(run.tapeWidthMm, label ? label->lengthMm : 1);
+        doc.options.emplace_back("PageSize", QStringLiteral("Custom.%1x%2")
+                                                 .arg(pointsText(pt.width()), pointsText(pt.height())).toLatin1());
+        docs.push_back(std::move(doc));
+    }
+    return docs;
+}
+
+PrintOutcome printRun(const report::PreparedReport& report, const PrinterInfo& printer,
+                      const PrintSettings& settings, const Submitter& submit)
+{
+    PrintOutcome outcome;
+    const std::vector<JobDocument> docs = buildJobs(report, printer, settings, &outcome.error);
+    if (docs.empty()) {
+        if (outcome.error.isEmpty())
+            outcome.error = QStringLiteral("There is nothing to print.");
+        return outcome;
+    }
+    for (const JobDocument& doc : docs) {
+        QString why;
+        const int id = submit(printer.name, doc, &why);
+        if (id <= 0) {
+            why = why.trimmed();
+            if (why.isEmpty())
+                why = QStringLiteral("the print system refused the job");
+            if (!why.endsWith(QLatin1Char('.')))
+                why += QLatin1Char('.');
+            outcome.error = QStringLiteral("Printing on \"%1\" failed: %2").arg(printer.name, why);
+            return outcome;
+        }
+        outcome.jobIds.push_back(id);
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
+} // namespace printing

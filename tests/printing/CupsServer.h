@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// A private CUPS scheduler for one test program: its own configuration, spool and log in a
+// scratch folder, listening on a free loopback port, file devices allowed. It is stopped
+// when the object goes, and dies with the test program should that crash.
+class CupsServer {
+public:
+    CupsServer();
+    ~CupsServer();
+    CupsServer(const CupsServer&) = delete;
+    CupsServer& operator=(const CupsServer&) = delete;
+
+    // Starts the scheduler and points this process's libcups at it. On failure `why` says
+    // what is missing or what went wrong.
+    bool start(QString* why);
+    void stop();
+
+    // Adds an enabled queue writing into a file of the scratch folder, with a driver from
+    // the scheduler's driver list and queue defaults ("PageSize=tz-9", ...).
+    bool addQueue(const QString& name, const QString& model, const QStringList& defaults, QString* why);
+    // The file a queue writes its jobs to (each job replaces the last).
+    QString outputFile(const QString& queue) const;
+    // Waits until the job is done; false when it was stopped, aborted or took too long.
+    bool waitForJob(const QString& queue, int jobId, QString* why);
+    // The newest job of any queue, 0 when there is none.
+    int lastJob() const;
+    // The jobs of a queue newer than a job id, oldest first.
+    std::vector<int> jobsAfter(const QString& queue, int afterId) const;
+
+    QString server() const;      // host:port
+    QString errorLog() const;    // the scheduler's log, for failure messages
+
+private:
+    bool runAdmin(const QStringList& args, QString* why);
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    QProcess FProcess;
+    int FPort = 0;
+};
