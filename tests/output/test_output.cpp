@@ -125,6 +125,7 @@ private slots:
     void unwritableFolder_data();
     void unwritableFolder();
     void fullDisk();
+    void fuzzSeedsAreValidFiles();
     void failingDeviceWritesNoPdf();
 
 private:
@@ -406,6 +407,18 @@ void TestOutput::failingDeviceWritesNoPdf()
     } device;
     device.open(QIODevice::WriteOnly);
     QVERIFY(!writePdf(*fixtures::blockSheets(1, 36, 20), device));
+}
+
+void TestOutput::fuzzSeedsAreValidFiles()
+{
+    // The reader's fuzzer starts from these; they must stay files that open.
+    const QDir seeds(qEnvironmentVariable("TW_SOURCE_DIR") + QStringLiteral("/fuzz/prepared_file_corpus"));
+    const QStringList files = seeds.entryList({QStringLiteral("*.tgp")}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString& f : files) {
+        const PreparedFileResult r = openPreparedFile(seeds.filePath(f));
+        QVERIFY2(r.ok(), qPrintable(f + QStringLiteral(": ") + r.message));
+    }
 }
 
 QTEST_MAIN(TestOutput)
