@@ -381,14 +381,14 @@ void TestOutput::fullDisk()
                                                                        QStringLiteral("tagwright-test"), mountPoint.path()}) != 0)
         QSKIP("cannot mount a small file system here");
     const auto cleanup = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
-    const auto report = fixtures::blockSheets(4, 36, 20);   // far more than 64 KiB as PDF
+    const auto report = fixtures::blockSheets(20, 36, 20);   // about 140 KiB as PDF
     const QString pdf = mountPoint.filePath(QStringLiteral("Labels.pdf"));
     QCOMPARE(exportPdf(*report, pdf),
              QStringLiteral("There is not enough room on the disk for \"%1\", so it was not written.").arg(pdf));
     const QString png = mountPoint.filePath(QStringLiteral("Labels.png"));
     QCOMPARE(exportPng(*report, png, 600),
              QStringLiteral("There is not enough room on the disk for \"%1\", so it was not written.")
-                 .arg(report::pngFileNames(png, 4).front()));
+                 .arg(report::pngFileNames(png, 20).front()));
     // No partial file under the chosen name, and no temporary file left behind.
     QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

@@ -74,6 +74,7 @@ private slots:
     void preferencesPersist();
     void printAsksForAPrinter();
     void zoomArithmetic();
+    void emptyReport();
 
 private:
     std::unique_ptr<PreviewDialog> show(std::shared_ptr<const PreparedReport> report);
@@ -500,6 +501,20 @@ void TestPreview::zoomArithmetic()
     QCOMPARE(preview::parseZoom(QStringLiteral("2000")), 0.0);   // above 1600 %
     QCOMPARE(preview::withSuffix(QStringLiteral("a/b.PDF"), QStringLiteral("pdf")), QStringLiteral("a/b.PDF"));
     QCOMPARE(preview::withSuffix(QStringLiteral("a/b.x"), QStringLiteral("pdf")), QStringLiteral("a/b.x.pdf"));
+}
+
+void TestPreview::emptyReport()
+{
+    MessageRecorder messages;
+    auto d = show(std::make_shared<PreparedReport>());
+    QCOMPARE(child<QLabel>(*d, "lbl_PageSize")->text(), QStringLiteral("No pages"));
+    for (const char* name : {"act_Print", "act_Save", "act_ExportPdf", "act_ExportPng", "act_QuickExport", "act_Next"})
+        QVERIFY2(!child<QAction>(*d, name)->isEnabled(), name);
+    QTest::keyClick(d.get(), Qt::Key_End);
+    QTest::keyClick(d.get(), Qt::Key_Plus);
+    trigger(*d, "act_ZoomWholePage");
+    QCOMPARE(d->pageView()->currentPage(), -1);
+    QCOMPARE(messages.texts(), QStringList());
 }
 
 QTEST_MAIN(TestPreview)
