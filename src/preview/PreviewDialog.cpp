@@ -118,10 +118,15 @@ QAction* PreviewDialog::addCommand(QToolBar* bar, const char* name, const QStrin
     action->setObjectName(QLatin1String(name));
     action->setToolTip(tip);
     connect(action, &QAction::triggered, this, slot);
-    if (bar)
-        bar->addAction(action);
-    else
+    if (!bar) {
         addAction(action);
+        return action;
+    }
+    bar->addAction(action);
+    // Screen readers name a button by its caption; "+" and "−" say too little.
+    QString accessible = text;
+    accessible.remove(QChar(0x2026));
+    bar->widgetForAction(action)->setAccessibleName(accessible);
     return action;
 }
 
@@ -191,7 +196,8 @@ void PreviewDialog::buildToolBar()
     act_Last->setShortcut(Qt::Key_End);
     bar->addSeparator();
 
-    act_ZoomOut = addCommand(bar, "act_ZoomOut", tr("−"), tr("Zoom out (-)"), &PreviewDialog::act_ZoomOutExecute);
+    act_ZoomOut = addCommand(bar, "act_ZoomOut", tr("Zoom out"), tr("Zoom out (-)"), &PreviewDialog::act_ZoomOutExecute);
+    act_ZoomOut->setIconText(tr("−"));
     act_ZoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence::ZoomOut});
     cb_Zoom = new QComboBox(this);
     cb_Zoom->setObjectName(QStringLiteral("cb_Zoom"));
@@ -205,7 +211,8 @@ void PreviewDialog::buildToolBar()
     });
     connect(cb_Zoom->lineEdit(), &QLineEdit::returnPressed, this, &PreviewDialog::zoomTyped);
     bar->addWidget(cb_Zoom);
-    act_ZoomIn = addCommand(bar, "act_ZoomIn", tr("+"), tr("Zoom in (+)"), &PreviewDialog::act_ZoomInExecute);
+    act_ZoomIn = addCommand(bar, "act_ZoomIn", tr("Zoom in"), tr("Zoom in (+)"), &PreviewDialog::act_ZoomInExecute);
+    act_ZoomIn->setIconText(tr("+"));
     act_ZoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), QKeySequence::ZoomIn});
     act_ZoomActual = addCommand(bar, "act_ZoomActual", tr("100 %"), tr("Real size"), &PreviewDialog::act_ZoomActualExecute);
     act_ZoomPageWidth = addCommand(bar, "act_ZoomPageWidth", tr("Page width"), tr("Fit the page's width"),
@@ -228,6 +235,7 @@ void PreviewDialog::buildFindBar(QWidget* host)
     btn_FindNext = new QToolButton(host);
     btn_FindNext->setObjectName(QStringLiteral("btn_FindNext"));
     btn_FindNext->setDefaultAction(act_FindNext);
+    btn_FindNext->setAccessibleName(act_FindNext->text());
     lbl_FindResult = new QLabel(host);
     lbl_FindResult->setObjectName(QStringLiteral("lbl_FindResult"));
     row->addWidget(label);

@@ -13,13 +13,16 @@
 #include "TextFind.h"
 #include "Units.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QToolBar>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
@@ -73,6 +76,7 @@ private slots:
     void exportToAnUnwritableFolder();
     void preferencesPersist();
     void printAsksForAPrinter();
+    void everyControlHasAName();
     void zoomArithmetic();
     void emptyReport();
 
@@ -487,6 +491,39 @@ void TestPreview::printAsksForAPrinter()
     QTest::keyClick(d.get(), Qt::Key_P, Qt::ControlModifier);
     QVERIFY(asked);
     QVERIFY(d->isVisible());
+
+    bool setUp = false;
+    std::function<void()> close = [&] {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, close);
+            return;
+        }
+        setUp = true;
+        dialog->reject();
+    };
+    QTimer::singleShot(0, close);
+    trigger(*d, "act_PageSetup");
+    QVERIFY(setUp);
+}
+
+void TestPreview::everyControlHasAName()
+{
+    auto d = show(fixtures::tapeRun({QStringLiteral("A")}));
+    QTest::keyClick(d.get(), Qt::Key_F, Qt::ControlModifier);   // the find bar too
+    QStringList unnamed;
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+                             || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w)
+                             || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parent())
+                                 && !qobject_cast<QAbstractSpinBox*>(w->parent()));
+        if (control && w->isVisible() && w->accessibleName().isEmpty() && w->objectName() != QLatin1String("qt_toolbar_ext_button"))
+            unnamed << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    auto* zoomIn = d->findChild<QToolBar*>(QStringLiteral("NavigationBar"))
+                       ->widgetForAction(child<QAction>(*d, "act_ZoomIn"));
+    QCOMPARE(zoomIn->accessibleName(), QStringLiteral("Zoom in"));
 }
 
 void TestPreview::zoomArithmetic()
