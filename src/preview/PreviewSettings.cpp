@@ -21,8 +21,9 @@ QSettings store()
 
 QString PreviewSettings::defaultFolder()
 {
+    // Many desktops name a documents folder that was never made.
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return docs.isEmpty() ? QDir::homePath() : docs;
+    return docs.isEmpty() || !QDir(docs).exists() ? QDir::homePath() : docs;
 }
 
 PreviewSettings PreviewSettings::load()
