@@ -59,6 +59,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
     lb_Pages->setAccessibleName(tr("Page list"));
     lb_Pages->setModel(FPageModel);
     lb_Pages->setUniformItemSizes(true);
+    lb_Pages->setSpacing(2);
     lb_Pages->setSelectionMode(QAbstractItemView::SingleSelection);
 
     buildToolBar();
@@ -85,6 +86,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
     QFont bigger = lbl_PageSize->font();
     bigger.setBold(true);
     lbl_PageSize->setFont(bigger);
+    lbl_PageSize->setContentsMargins(0, 0, 8, 0);
     status->addWidget(lbl_Status, 1);
     status->addPermanentWidget(lbl_PageSize);
     layout->addWidget(status);
