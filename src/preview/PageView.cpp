@@ -3,6 +3,7 @@
 #include "Renderer.h"
 #include "Units.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QPaintEvent>
@@ -241,6 +242,24 @@ void PageView::scrollContentsBy(int, int)
     if (!FScrollingToPage)
         setCurrent(pageAtTop());
     viewport()->update();
+}
+
+int PageView::pageAt(const QPoint& pos) const
+{
+    const QPoint content(pos.x() + horizontalScrollBar()->value(), pos.y() + verticalScrollBar()->value());
+    auto it = std::upper_bound(FTops.begin(), FTops.end(), (long long)content.y());
+    const int i = int(it - FTops.begin()) - 1;
+    return i >= 0 && pageRect(i).contains(content) ? i : -1;
+}
+
+void PageView::mousePressEvent(QMouseEvent* event)
+{
+    // With several labels in view, a click says which one the size and page box refer to.
+    if (event->button() == Qt::LeftButton) {
+        if (const int page = pageAt(event->position().toPoint()); page >= 0)
+            setCurrent(page);
+    }
+    QAbstractScrollArea::mousePressEvent(event);
 }
 
 void PageView::wheelEvent(QWheelEvent* event)

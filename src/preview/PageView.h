@@ -33,6 +33,8 @@ public:
     void scrollToPage(int index);
     // Rectangle of a page in content pixels (before scrolling).
     QRect pageRect(int index) const;
+    // The page under a point of the viewport; -1 when there is none.
+    int pageAt(const QPoint& viewportPos) const;
     // Room for a page inside the viewport, in pixels.
     QSize pageRoom() const;
 
@@ -53,6 +55,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void relayout();

@@ -165,6 +165,17 @@ void TestPreview::navigation()
     // ... and it follows the navigation.
     QTest::keyClick(d.get(), Qt::Key_End);
     QCOMPARE(list->currentIndex().row(), 11);
+
+    // A click on a label in view makes it the current page.
+    QTest::keyClick(d.get(), Qt::Key_Home);
+    const QRect third = view->pageRect(2).translated(-view->horizontalScrollBar()->value(),
+                                                     -view->verticalScrollBar()->value());
+    QVERIFY(view->viewport()->rect().contains(third.center()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(view->currentPage(), 2);
+    QCOMPARE(size->text(), sizeOf(2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));   // beside the pages
+    QCOMPARE(view->currentPage(), 2);
 }
 
 void TestPreview::userScrollingMovesTheCurrentPage()
