@@ -117,6 +117,7 @@ private slots:
     void pdfRendersLikeThePreview();
     void pngAtChosenDpi_data();
     void pngAtChosenDpi();
+    void pngTooLargeOrOutOfRange();
     void pngFileNames_data();
     void pngFileNames();
     void preparedFileRoundTrip();
@@ -248,6 +249,25 @@ void TestOutput::pngAtChosenDpi()
         QCOMPARE(image.dotsPerMeterY(), int(std::lround(dpi / 0.0254)));
         QCOMPARE(image.convertToFormat(QImage::Format_RGB32), renderPage(p, dpi).convertToFormat(QImage::Format_RGB32));
     }
+}
+
+void TestOutput::pngTooLargeOrOutOfRange()
+{
+    // A 3 m label at 2400 dpi would be a 280 000 x 1 000 pixel image: refused, nothing written.
+    report::Report r;
+    report::ReportPage* page = r.AddPage();
+    page->SetOrientation(poLandscape);
+    page->PaperWidth = 3000;
+    page->PaperHeight = 12;
+    const auto long_ = r.Prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.png"));
+    QCOMPARE(exportPng(*long_, path, 2400),
+             QStringLiteral("Page 1 is too large to export at 2400 dpi; choose a lower resolution."));
+    QCOMPARE(exportPng(*long_, path, 10), QStringLiteral("The resolution must be between 36 and 2400 dpi."));
+    QVERIFY(QDir(dir.path()).isEmpty());
+    QCOMPARE(exportPng(*long_, path, 96), QString());
+    QCOMPARE(QImage(path).width(), int(std::ceil(3000 / 25.4 * 96 - 1e-6)));
 }
 
 void TestOutput::pngFileNames_data()
