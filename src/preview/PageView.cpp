@@ -3,12 +3,18 @@
 #include "Renderer.h"
 #include "Units.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr std::size_t kCacheSize = 48;
@@ -20,17 +26,21 @@ PageView::PageView(QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Pages"));
 }
 
 void PageView::setReport(std::shared_ptr<const report::PreparedReport> report)
 {
     FReport = std::move(report);
     FCache.clear();
-    FLastReportedPage = -1;
+    FHighlightPage = -1;
+    FHighlight.clear();
     relayout();
-    verticalScrollBar()->setValue(0);
+    FCurrent = -1;
+    scrollToPage(0);
     viewport()->update();
-    emit currentPageChanged(currentPage());
+    if (pageCount() == 0)
+        emit currentPageChanged(-1);
 }
 
 void PageView::setZoom(double zoom)
@@ -38,11 +48,12 @@ void PageView::setZoom(double zoom)
     zoom = std::clamp(zoom, 0.1, 16.0);
     if (std::abs(zoom - FZoom) < 1e-9)
         return;
-    const int page = currentPage();
+    const int page = FCurrent;
     FZoom = zoom;
     FCache.clear();
     relayout();
-    scrollToPage(page);
+    if (page >= 0)
+        scrollToPage(page);
     viewport()->update();
     emit zoomChanged(FZoom);
 }
@@ -58,7 +69,6 @@ void PageView::relayout()
     FSizes.clear();
     FContentWidth = 0;
     long long y = kGap;
-    const double scale = FZoom * devicePixelRatioF();
     const int n = pageCount();
     FTops.reserve(std::size_t(n));
     FSizes.reserve(std::size_t(n));
@@ -66,7 +76,6 @@ void PageView::relayout()
         const auto& p = FReport->pages[std::size_t(i)];
         const int w = std::max(1, int(std::lround(p.widthUnits() * FZoom)));
         const int h = std::max(1, int(std::lround(p.heightUnits() * FZoom)));
-        (void)scale;
         FTops.push_back(y);
         FSizes.emplace_back(w, h);
         FContentWidth = std::max(FContentWidth, w);
@@ -79,6 +88,9 @@ void PageView::relayout()
 
 void PageView::updateScrollBars()
 {
+    // A range that shrinks moves the scroll position; that is no reason to change pages.
+    const bool wasScrolling = std::exchange(FScrollingToPage, true);
+    const auto restore = qScopeGuard([&] { FScrollingToPage = wasScrolling; });
     const QSize vp = viewport()->size();
     const long long maxY = std::max<long long>(0, FContentHeight - vp.height());
     verticalScrollBar()->setRange(0, int(std::min<long long>(maxY, INT_MAX)));
@@ -98,7 +110,15 @@ QRect PageView::pageRect(int index) const
     return {x, int(FTops[std::size_t(index)]), w, h};
 }
 
-int PageView::currentPage() const
+QSize PageView::pageRoom() const
+{
+    // Scroll bars may come and go with the zoom; leave room for them.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize vp = maximumViewportSize();
+    return {std::max(1, vp.width() - 2 * kGap - bar), std::max(1, vp.height() - 2 * kGap - bar)};
+}
+
+int PageView::pageAtTop() const
 {
     if (FTops.empty())
         return -1;
@@ -107,12 +127,54 @@ int PageView::currentPage() const
     return std::max(0, int(it - FTops.begin()) - 1);
 }
 
+void PageView::setCurrent(int index)
+{
+    if (index == FCurrent)
+        return;
+    FCurrent = index;
+    viewport()->update();
+    emit currentPageChanged(index);
+}
+
 void PageView::scrollToPage(int index)
 {
     if (FTops.empty())
         return;
     index = std::clamp(index, 0, int(FTops.size()) - 1);
+    FScrollingToPage = true;
     verticalScrollBar()->setValue(int(std::min<long long>(FTops[std::size_t(index)] - kGap, INT_MAX)));
+    FScrollingToPage = false;
+    setCurrent(index);
+    viewport()->update();
+}
+
+QRect PageView::highlightPixels(const QRectF& r) const
+{
+    const QRect page = pageRect(FHighlightPage);
+    return QRectF(page.x() + r.x() * FZoom, page.y() + r.y() * FZoom, r.width() * FZoom, r.height() * FZoom)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+}
+
+void PageView::setHighlight(int page, std::vector<QRectF> rects)
+{
+    FHighlight = std::move(rects);
+    FHighlightPage = FHighlight.empty() ? -1 : page;
+    if (FHighlightPage >= 0 && FHighlightPage < pageCount()) {
+        QRect area;
+        for (const QRectF& r : FHighlight)
+            area = area.united(highlightPixels(r));
+        const QSize vp = viewport()->size();
+        FScrollingToPage = true;
+        const int sy = verticalScrollBar()->value();
+        if (area.top() < sy || area.bottom() > sy + vp.height())
+            verticalScrollBar()->setValue(area.center().y() - vp.height() / 2);
+        const int sx = horizontalScrollBar()->value();
+        if (area.left() < sx || area.right() > sx + vp.width())
+            horizontalScrollBar()->setValue(area.center().x() - vp.width() / 2);
+        FScrollingToPage = false;
+        setCurrent(FHighlightPage);
+    }
     viewport()->update();
 }
 
@@ -146,6 +208,7 @@ void PageView::paintEvent(QPaintEvent* event)
     const long long bottom = sy + visible.bottom();
     auto first = std::upper_bound(FTops.begin(), FTops.end(), top);
     int i = std::max(0, int(first - FTops.begin()) - 1);
+    const QColor accent = palette().color(QPalette::Highlight);
     for (; i < int(FTops.size()) && FTops[std::size_t(i)] <= bottom; ++i) {
         const QRect r = pageRect(i);
         const QRect onScreen(r.x() - sx, int(r.y() - sy), r.width(), r.height());
@@ -153,10 +216,18 @@ void PageView::paintEvent(QPaintEvent* event)
             continue;
         painter.fillRect(onScreen.translated(2, 2), QColor(0, 0, 0, 60));
         painter.drawImage(onScreen.topLeft(), pageImage(i));
-    }
-    if (const int cur = currentPage(); cur != FLastReportedPage) {
-        FLastReportedPage = cur;
-        emit currentPageChanged(cur);
+        if (i == FCurrent && FTops.size() > 1) {
+            // Several pages are in view at once: show which one the page box and size mean.
+            painter.setPen(QPen(accent, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(onScreen.adjusted(-2, -2, 1, 1));
+        }
+        if (i == FHighlightPage) {
+            painter.setPen(QPen(QColor(230, 120, 0), 1));
+            painter.setBrush(QColor(255, 200, 0, 110));
+            for (const QRectF& h : FHighlight)
+                painter.drawRect(highlightPixels(h).translated(-sx, int(-sy)));
+        }
     }
 }
 
@@ -168,5 +239,40 @@ void PageView::resizeEvent(QResizeEvent* event)
 
 void PageView::scrollContentsBy(int, int)
 {
+    if (!FScrollingToPage)
+        setCurrent(pageAtTop());
     viewport()->update();
+}
+
+int PageView::pageAt(const QPoint& pos) const
+{
+    const QPoint content(pos.x() + horizontalScrollBar()->value(), pos.y() + verticalScrollBar()->value());
+    auto it = std::upper_bound(FTops.begin(), FTops.end(), (long long)content.y());
+    const int i = int(it - FTops.begin()) - 1;
+    return i >= 0 && pageRect(i).contains(content) ? i : -1;
+}
+
+void PageView::mousePressEvent(QMouseEvent* event)
+{
+    // With several labels in view, a click says which one the size and page box refer to.
+    if (event->button() == Qt::LeftButton) {
+        if (const int page = pageAt(event->position().toPoint()); page >= 0)
+            setCurrent(page);
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void PageView::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // One notch is 120; touchpads send smaller deltas that add up.
+    FWheelRemainder += event->angleDelta().y();
+    const int steps = FWheelRemainder / 120;
+    FWheelRemainder -= steps * 120;
+    if (steps != 0)
+        emit zoomStepRequested(steps);
+    event->accept();
 }

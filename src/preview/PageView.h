@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QRectF>
 
 #include <list>
 #include <memory>
@@ -25,24 +26,43 @@ public:
     void setZoom(double zoom);
 
     int pageCount() const;
-    // The page at the top of the view.
-    int currentPage() const;
+    // The page the user is on: the one navigated to, or the one at the top of the view after
+    // the user scrolled. -1 without pages.
+    int currentPage() const { return FCurrent; }
+    // Makes a page current and scrolls it to the top of the view (as far as the view can).
     void scrollToPage(int index);
     // Rectangle of a page in content pixels (before scrolling).
     QRect pageRect(int index) const;
+    // The page under a point of the viewport; -1 when there is none.
+    int pageAt(const QPoint& viewportPos) const;
+    // Room for a page inside the viewport, in pixels.
+    QSize pageRoom() const;
+
+    // Marks rectangles (page units) on a page, e.g. a found text, and scrolls them into view;
+    // an empty list clears the mark.
+    void setHighlight(int page, std::vector<QRectF> rects);
+    int highlightPage() const { return FHighlightPage; }
+    const std::vector<QRectF>& highlightRects() const { return FHighlight; }
 
 signals:
     void currentPageChanged(int index);
     void zoomChanged(double zoom);
+    // Ctrl + wheel: steps > 0 to zoom in, < 0 to zoom out.
+    void zoomStepRequested(int steps);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void relayout();
     void updateScrollBars();
+    int pageAtTop() const;
+    void setCurrent(int index);
+    QRect highlightPixels(const QRectF& rect) const;
     const QImage& pageImage(int index);
 
     static constexpr int kGap = 12;   // pixels between and around pages
@@ -52,6 +72,10 @@ private:
     std::vector<std::pair<int, int>> FSizes;   // pixel size of each page
     long long FContentHeight = 0;
     int FContentWidth = 0;
-    int FLastReportedPage = -1;
+    int FCurrent = -1;
+    bool FScrollingToPage = false;
+    int FWheelRemainder = 0;
+    int FHighlightPage = -1;
+    std::vector<QRectF> FHighlight;
     std::list<std::pair<int, QImage>> FCache;   // most recently used first
 };

@@ -83,6 +83,12 @@ void drawFrame(cairo_t* cr, const MemoView& b, double x, double y)
         return;
     cairo_set_line_width(cr, b.Frame.Width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    if (b.Frame.Typ == ftAll) {
+        // One closed rectangle instead of four lines: a quarter of the PDF operators.
+        cairo_rectangle(cr, x, y, b.Width, b.Height);
+        cairo_stroke(cr);
+        return;
+    }
     auto line = [&](double x0, double y0, double x1, double y1) {
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "PreparedReport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// The prepared-output file: a report as it was laid out, saved so that it can be opened,
+// printed and exported later without the dialog that made it. The format is described in
+// PreparedFile.md beside this header.
+namespace report {
+
+inline constexpr int kPreparedFileVersion = 1;
+inline constexpr const char* kPreparedFileFormat = "Tagwright prepared output";
+inline constexpr const char* kPreparedFileSuffix = "tgp";
+
+struct PreparedFileResult {
+    enum class Problem { None, Unreadable, TooLarge, Foreign, Damaged, FutureVersion };
+    std::shared_ptr<PreparedReport> report;   // set only when the whole file was valid
+    Problem problem = Problem::None;
+    QString message;                          // one sentence for the user
+    bool ok() const { return problem == Problem::None; }
+};
+
+// The file's bytes for a report; the same report always gives the same bytes.
+QByteArray serializePrepared(const PreparedReport& report);
+// Reads and validates everything; `name` is how the message refers to the file.
+PreparedFileResult parsePrepared(const QByteArray& data, const QString& name);
+
+// Saves safely (see writeFileSafely): empty on success, otherwise one sentence.
+QString savePreparedFile(const PreparedReport& report, const QString& path);
+PreparedFileResult openPreparedFile(const QString& path);
+
+} // namespace report

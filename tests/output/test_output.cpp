@@ -1,0 +1,445 @@
+// Output files: PDF and PNG export, and the prepared-output file, checked with readers we
+// did not write (poppler) and with bad and hostile inputs.
+#include "PdfExport.h"
+#include "PngExport.h"
+#include "PreparedFile.h"
+#include "Renderer.h"
+#include "ReportFixtures.h"
+#include "TestFiles.h"
+#include "Units.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace report;
+
+namespace {
+
+// The program's output; a null string when it failed.
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning() << program << args << p.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()) + QString(QLatin1String(""));
+}
+
+// Page sizes in mm as pdfinfo reads them, in page order.
+QList<QSizeF> pdfPageSizes(const QString& pdf, int pages)
+{
+    const QString out = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                        QString::number(pages), pdf});
+    QList<QSizeF> sizes;
+    static const QRegularExpression re(QStringLiteral(R"(Page\s+(\d+) size:\s+([\d.]+) x ([\d.]+) pts)"));
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(2).toDouble() * 25.4 / 72, m.captured(3).toDouble() * 25.4 / 72);
+    }
+    return sizes;
+}
+
+QStringList pdfPageTexts(const QString& pdf)
+{
+    QStringList pages = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString& p : pages)
+        p = p.simplified();
+    return pages;
+}
+
+// Mean difference of grey levels (0 to 255) between two renderings, at the best of the
+// offsets up to one pixel: poppler places glyphs on whole pixels and snaps thin lines, so
+// its pixels may sit one off ours. A page drawn wrongly (a text missing, another font, a
+// box misplaced) differs by several times the limit the test sets.
+double meanDifference(const QImage& first, const QImage& second)
+{
+    const QImage a = first.convertToFormat(QImage::Format_RGB32);
+    const QImage b = second.convertToFormat(QImage::Format_RGB32);
+    const int w = std::min(a.width(), b.width()) - 2;
+    const int h = std::min(a.height(), b.height()) - 2;
+    double best = 255;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            long long sum = 0;
+            for (int y = 1; y < h; ++y) {
+                const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+                const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y + dy));
+                for (int x = 1; x < w; ++x)
+                    sum += std::abs(qGray(la[x]) - qGray(lb[x + dx]));
+            }
+            best = std::min(best, double(sum) / (double(w - 1) * (h - 1)));
+        }
+    }
+    return best;
+}
+
+// A folder the test cannot write to; as root, permission bits do not stop writes, so a
+// folder of a read-only kernel file system stands in.
+QString lockedFolder(const QTemporaryDir& tmp)
+{
+    const QString dir = tmp.filePath(QStringLiteral("locked"));
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile probe(dir + QStringLiteral("/probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return dir;
+    probe.close();
+    probe.remove();
+    return QStringLiteral("/sys");
+}
+
+std::shared_ptr<const PreparedReport> tapes()
+{
+    return fixtures::tapeRun({QStringLiteral("SHELF 2"), QStringLiteral("SKN+001"), QStringLiteral("IP 192.168.1.91"),
+                              QStringLiteral("W"), QStringLiteral("ROUTE-A TF 1234 RACK 17")});
+}
+
+} // namespace
+
+class TestOutput : public QObject {
+    Q_OBJECT
+private slots:
+    void pdfPagesHaveTheirOwnSizes_data();
+    void pdfPagesHaveTheirOwnSizes();
+    void pdfKeepsTextAndEmbedsTheFont();
+    void pdfRendersLikeThePreview_data();
+    void pdfRendersLikeThePreview();
+    void pngAtChosenDpi_data();
+    void pngAtChosenDpi();
+    void pngTooLargeOrOutOfRange();
+    void pngFileNames_data();
+    void pngFileNames();
+    void preparedFileRoundTrip();
+    void badPreparedFiles_data();
+    void badPreparedFiles();
+    void unwritableFolder_data();
+    void unwritableFolder();
+    void fullDisk();
+    void fuzzSeedsAreValidFiles();
+    void failingDeviceWritesNoPdf();
+
+private:
+    QTemporaryDir FTmp;
+};
+
+void TestOutput::pdfPagesHaveTheirOwnSizes_data()
+{
+    QTest::addColumn<std::shared_ptr<const PreparedReport>>("report");
+    QTest::newRow("tape run") << tapes();
+    QTest::newRow("A4 sheets") << fixtures::blockSheets(2, 36, 20);
+    QTest::newRow("mixed") << fixtures::everyProperty();
+}
+
+void TestOutput::pdfPagesHaveTheirOwnSizes()
+{
+    QFETCH(std::shared_ptr<const PreparedReport>, report);
+    const QString pdf = FTmp.filePath(QStringLiteral("sizes.pdf"));
+    QCOMPARE(exportPdf(*report, pdf), QString());
+    const QList<QSizeF> sizes = pdfPageSizes(pdf, int(report->pages.size()));
+    QCOMPARE(sizes.size(), qsizetype(report->pages.size()));
+    for (int i = 0; i < sizes.size(); ++i) {
+        const PreparedPage& p = report->pages[std::size_t(i)];
+        QVERIFY2(std::abs(sizes[i].width() - p.paperWidth) < 0.005 && std::abs(sizes[i].height() - p.paperHeight) < 0.005,
+                 qPrintable(QStringLiteral("page %1: %2 x %3 mm, expected %4 x %5 mm").arg(i + 1)
+                                .arg(sizes[i].width(), 0, 'f', 4).arg(sizes[i].height(), 0, 'f', 4)
+                                .arg(p.paperWidth, 0, 'f', 4).arg(p.paperHeight, 0, 'f', 4)));
+    }
+}
+
+void TestOutput::pdfKeepsTextAndEmbedsTheFont()
+{
+    const auto report = fixtures::everyProperty();
+    const QString pdf = FTmp.filePath(QStringLiteral("text.pdf"));
+    QCOMPARE(exportPdf(*report, pdf), QString());
+    const QStringList texts = pdfPageTexts(pdf);
+    QCOMPARE(texts.size(), qsizetype(report->pages.size()));
+    for (std::size_t i = 0; i < report->pages.size(); ++i) {
+        // The words as composed; pdftotext orders boxes by where they are on the page.
+        QString composed;
+        for (const PreparedBox& b : report->pages[i].boxes)
+            composed += b.box.Text + QLatin1Char(' ');
+        QStringList expected = composed.simplified().split(QLatin1Char(' '));
+        QStringList got = texts[qsizetype(i)].split(QLatin1Char(' '));
+        expected.sort();
+        got.sort();
+        QVERIFY2(got == expected, qPrintable(got.join(QLatin1Char('|')) + QStringLiteral(" vs ") + expected.join(QLatin1Char('|'))));
+    }
+    const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+    QVERIFY2(fonts.contains(QLatin1String("LiberationSans")), qPrintable(fonts));
+    for (const QString& line : fonts.split(QLatin1Char('\n')).mid(2)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList cols = line.simplified().split(QLatin1Char(' '));
+        QVERIFY2(cols.size() >= 5 && cols[cols.size() - 5] == QLatin1String("yes"), qPrintable(line));   // emb
+    }
+}
+
+void TestOutput::pdfRendersLikeThePreview_data()
+{
+    QTest::addColumn<std::shared_ptr<const PreparedReport>>("report");
+    QTest::addColumn<int>("page");
+    QTest::newRow("tape") << tapes() << 4;
+    QTest::newRow("A4 sheet") << fixtures::blockSheets(1, 36, 20) << 0;
+    QTest::newRow("two-line bold") << fixtures::everyProperty() << 2;
+}
+
+void TestOutput::pdfRendersLikeThePreview()
+{
+    QFETCH(std::shared_ptr<const PreparedReport>, report);
+    QFETCH(int, page);
+    const QString pdf = FTmp.filePath(QStringLiteral("render.pdf"));
+    QCOMPARE(exportPdf(*report, pdf), QString());
+    const QString prefix = FTmp.filePath(QStringLiteral("poppler"));
+    const QString n = QString::number(page + 1);
+    QVERIFY(!run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-f"), n,
+                                              QStringLiteral("-l"), n, QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                                              pdf, prefix}).isNull());
+    const QImage theirs(prefix + QStringLiteral(".png"));
+    QVERIFY(!theirs.isNull());
+    const QImage ours = renderPage(report->pages[std::size_t(page)], 200);
+    theirs.save(testOutputDir(QStringLiteral("output")) + QStringLiteral("/pdftoppm-%1.png").arg(QTest::currentDataTag()));
+    ours.save(testOutputDir(QStringLiteral("output")) + QStringLiteral("/ours-%1.png").arg(QTest::currentDataTag()));
+    QVERIFY(std::abs(theirs.width() - ours.width()) <= 1);
+    QVERIFY(std::abs(theirs.height() - ours.height()) <= 1);
+    const QRect a = inkBounds(theirs, 128), b = inkBounds(ours, 128);
+    QVERIFY(!b.isEmpty());
+    QVERIFY2(std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1 && std::abs(a.right() - b.right()) <= 1
+                 && std::abs(a.bottom() - b.bottom()) <= 1,
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4 vs ours %5,%6 %7x%8").arg(a.x()).arg(a.y()).arg(a.width())
+                            .arg(a.height()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
+    const double difference = meanDifference(ours, theirs);
+    QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
+}
+
+void TestOutput::pngAtChosenDpi_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("96") << 96;
+    QTest::newRow("180 (Brother)") << 180;
+    QTest::newRow("300") << 300;
+    QTest::newRow("600") << 600;
+}
+
+void TestOutput::pngAtChosenDpi()
+{
+    QFETCH(int, dpi);
+    const auto report = tapes();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("labels.png"));
+    QCOMPARE(exportPng(*report, path, dpi), QString());
+    const QStringList names = report::pngFileNames(path, int(report->pages.size()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        const QImage image(names[i]);
+        const PreparedPage& p = report->pages[std::size_t(i)];
+        QCOMPARE(image.width(), int(std::ceil(p.paperWidth / 25.4 * dpi - 1e-6)));
+        QCOMPARE(image.height(), int(std::ceil(p.paperHeight / 25.4 * dpi - 1e-6)));
+        QCOMPARE(image.dotsPerMeterX(), int(std::lround(dpi / 0.0254)));
+        QCOMPARE(image.dotsPerMeterY(), int(std::lround(dpi / 0.0254)));
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), renderPage(p, dpi).convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+void TestOutput::pngTooLargeOrOutOfRange()
+{
+    // A 3 m label at 2400 dpi would be a 280 000 x 1 000 pixel image: refused, nothing written.
+    report::Report r;
+    report::ReportPage* page = r.AddPage();
+    page->SetOrientation(poLandscape);
+    page->PaperWidth = 3000;
+    page->PaperHeight = 12;
+    const auto long_ = r.Prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.png"));
+    QCOMPARE(exportPng(*long_, path, 2400),
+             QStringLiteral("Page 1 is too large to export at 2400 dpi; choose a lower resolution."));
+    QCOMPARE(exportPng(*long_, path, 10), QStringLiteral("The resolution must be between 36 and 2400 dpi."));
+    QVERIFY(QDir(dir.path()).isEmpty());
+    QCOMPARE(exportPng(*long_, path, 96), QString());
+    QCOMPARE(QImage(path).width(), int(std::ceil(3000 / 25.4 * 96 - 1e-6)));
+}
+
+void TestOutput::pngFileNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("one page keeps the name") << "/x/labels.png" << 1 << QStringList{"/x/labels.png"};
+    QTest::newRow("numbered") << "/x/labels.png" << 3
+                              << QStringList{"/x/labels-1.png", "/x/labels-2.png", "/x/labels-3.png"};
+    QTest::newRow("zero-filled") << "/x/a.b.png" << 10 << QStringList{"/x/a.b-01.png", "/x/a.b-02.png", "/x/a.b-03.png",
+                                                                      "/x/a.b-04.png", "/x/a.b-05.png", "/x/a.b-06.png",
+                                                                      "/x/a.b-07.png", "/x/a.b-08.png", "/x/a.b-09.png",
+                                                                      "/x/a.b-10.png"};
+}
+
+void TestOutput::pngFileNames()
+{
+    QFETCH(QString, path);
+    QFETCH(int, pages);
+    QFETCH(QStringList, expected);
+    QCOMPARE(report::pngFileNames(path, pages), expected);
+}
+
+void TestOutput::preparedFileRoundTrip()
+{
+    const auto report = fixtures::everyProperty();
+    const QString first = FTmp.filePath(QStringLiteral("first.tgp"));
+    const QString second = FTmp.filePath(QStringLiteral("second.tgp"));
+    QCOMPARE(savePreparedFile(*report, first), QString());
+    const PreparedFileResult opened = openPreparedFile(first);
+    QVERIFY2(opened.ok(), qPrintable(opened.message));
+    QVERIFY(*opened.report == *report);   // every property of every page, box and line
+    QCOMPARE(savePreparedFile(*opened.report, second), QString());
+    QFile a(first), b(second);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), b.readAll());
+    // And it draws the same.
+    for (std::size_t i = 0; i < report->pages.size(); ++i)
+        QCOMPARE(renderPage(opened.report->pages[i], 150), renderPage(report->pages[i], 150));
+}
+
+void TestOutput::badPreparedFiles_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("message");
+    using P = PreparedFileResult::Problem;
+    const QByteArray good = serializePrepared(*fixtures::everyProperty());
+    const QString damaged = QStringLiteral("The file \"bad.tgp\" is damaged or incomplete and was not opened.");
+    const QString foreign = QStringLiteral("The file \"bad.tgp\" is not a Tagwright prepared output file.");
+    auto replaced = [&](const char* from, const char* to) {
+        QByteArray d = good;
+        const qsizetype at = d.indexOf(from);
+        Q_ASSERT(at >= 0);
+        return d.replace(at, qsizetype(qstrlen(from)), to);
+    };
+    QTest::newRow("truncated") << good.left(good.size() / 2) << int(P::Damaged) << damaged;
+    QTest::newRow("cut after the header") << good.left(60) << int(P::Damaged) << damaged;
+    QTest::newRow("damaged byte") << replaced("\"paperWidth\"", "\"paperWidth\"}") << int(P::Damaged) << damaged;
+    QTest::newRow("negative font size") << replaced("\"fontSize\": 14", "\"fontSize\": -14") << int(P::Damaged) << damaged;
+    QTest::newRow("line past its text") << replaced("\"lines\": [\n", "\"lines\": [[0, 900, 0, 0, 0],\n")
+                                        << int(P::Damaged) << damaged;
+    QTest::newRow("page too large") << replaced("\"paperHeight\": 12", "\"paperHeight\": 1e300") << int(P::Damaged) << damaged;
+    QTest::newRow("field missing") << replaced("\"wordWrap\"", "\"wordwrap\"") << int(P::Damaged) << damaged;
+    QTest::newRow("wrong type") << replaced("\"bold\": false", "\"bold\": 0") << int(P::Damaged) << damaged;
+    QTest::newRow("no pages") << QByteArray("{\"format\": \"Tagwright prepared output\", \"pages\": [], \"version\": 1}")
+                              << int(P::Damaged) << QStringLiteral("The file \"bad.tgp\" holds no pages.");
+    QTest::newRow("future version") << replaced("\"version\": 1", "\"version\": 2") << int(P::FutureVersion)
+                                    << QStringLiteral("The file \"bad.tgp\" was written by a newer version of Tagwright "
+                                                      "(format 2) and cannot be opened by this one.");
+    QTest::newRow("empty") << QByteArray() << int(P::Foreign) << foreign;
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << int(P::Foreign) << foreign;
+    QTest::newRow("other JSON") << QByteArray("{\"format\": \"something else\", \"version\": 1}") << int(P::Foreign) << foreign;
+    QTest::newRow("JSON array") << QByteArray("[1, 2, 3]") << int(P::Foreign) << foreign;
+}
+
+void TestOutput::badPreparedFiles()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, problem);
+    QFETCH(QString, message);
+    const QString path = FTmp.filePath(QStringLiteral("bad.tgp"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+    f.close();
+    const PreparedFileResult r = openPreparedFile(path);
+    QCOMPARE(int(r.problem), problem);
+    QCOMPARE(r.message, message);
+    QVERIFY(!r.report);
+}
+
+void TestOutput::unwritableFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("PDF") << "pdf";
+    QTest::newRow("PNG") << "png";
+    QTest::newRow("prepared") << "tgp";
+}
+
+void TestOutput::unwritableFolder()
+{
+    QFETCH(QString, kind);
+    const auto report = tapes();
+    QTemporaryDir tmp;
+    const QString folder = lockedFolder(tmp);
+    const QString path = folder + QStringLiteral("/Labels.") + kind;
+    QString error;
+    if (kind == QLatin1String("pdf"))
+        error = exportPdf(*report, path);
+    else if (kind == QLatin1String("png"))
+        error = exportPng(*report, path, 300);
+    else
+        error = savePreparedFile(*report, path);
+    QCOMPARE(error, QStringLiteral("The folder \"%1\" cannot be written to; choose another folder.").arg(folder));
+    QVERIFY(QDir(folder).entryList({QStringLiteral("Labels*")}, QDir::Files).isEmpty());
+
+    const QString missing = tmp.filePath(QStringLiteral("gone/Labels.pdf"));
+    QCOMPARE(exportPdf(*report, missing),
+             QStringLiteral("The folder \"%1\" does not exist.").arg(tmp.filePath(QStringLiteral("gone"))));
+    QFile::setPermissions(tmp.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestOutput::fullDisk()
+{
+    // A small RAM disk that fills up; needs the right to mount, which CI may not give.
+    QTemporaryDir mountPoint;
+    if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                       QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                                       QStringLiteral("tagwright-test"), mountPoint.path()}) != 0)
+        QSKIP("cannot mount a small file system here");
+    const auto cleanup = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+    const auto report = fixtures::blockSheets(20, 36, 20);   // about 140 KiB as PDF
+    const QString pdf = mountPoint.filePath(QStringLiteral("Labels.pdf"));
+    QCOMPARE(exportPdf(*report, pdf),
+             QStringLiteral("There is not enough room on the disk for \"%1\", so it was not written.").arg(pdf));
+    const QString png = mountPoint.filePath(QStringLiteral("Labels.png"));
+    QCOMPARE(exportPng(*report, png, 600),
+             QStringLiteral("There is not enough room on the disk for \"%1\", so it was not written.")
+                 .arg(report::pngFileNames(png, 20).front()));
+    // No partial file under the chosen name, and no temporary file left behind.
+    QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestOutput::failingDeviceWritesNoPdf()
+{
+    // A device that takes a little and then refuses, as a full disk does.
+    class Failing : public QBuffer {
+    protected:
+        qint64 writeData(const char* data, qint64 len) override
+        {
+            if (buffer().size() + len > 4096)
+                return -1;
+            return QBuffer::writeData(data, len);
+        }
+    } device;
+    device.open(QIODevice::WriteOnly);
+    QVERIFY(!writePdf(*fixtures::blockSheets(1, 36, 20), device));
+}
+
+void TestOutput::fuzzSeedsAreValidFiles()
+{
+    // The reader's fuzzer starts from these; they must stay files that open.
+    const QDir seeds(qEnvironmentVariable("TW_SOURCE_DIR") + QStringLiteral("/fuzz/prepared_file_corpus"));
+    const QStringList files = seeds.entryList({QStringLiteral("*.tgp")}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString& f : files) {
+        const PreparedFileResult r = openPreparedFile(seeds.filePath(f));
+        QVERIFY2(r.ok(), qPrintable(f + QStringLiteral(": ") + r.message));
+    }
+}
+
+QTEST_MAIN(TestOutput)
+#include "test_output.moc"
