@@ -105,7 +105,8 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
                     goToPage(index.row());
             });
 
-    FView->setZoom(FSettings.zoom);
+    // The preview always opens at 100 %: a label is first seen at its real size.
+    FView->setZoom(1.0);
     zoomChanged(FView->zoom());
     setReport(std::move(report));
     FView->setFocus();
@@ -324,10 +325,6 @@ void PreviewDialog::setZoom(double zoom)
 void PreviewDialog::zoomChanged(double zoom)
 {
     cb_Zoom->setEditText(preview::zoomText(zoom));
-    if (std::abs(FSettings.zoom - zoom) > 1e-9) {
-        FSettings.zoom = zoom;
-        FSettings.save();
-    }
 }
 
 void PreviewDialog::zoomTyped()

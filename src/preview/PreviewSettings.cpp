@@ -38,9 +38,6 @@ PreviewSettings PreviewSettings::load()
     const int dpi = s.value(QStringLiteral("PngDpi"), out.pngDpi).toInt(&ok);
     if (ok)
         out.pngDpi = std::clamp(dpi, report::kMinPngDpi, report::kMaxPngDpi);
-    const double zoom = s.value(QStringLiteral("Zoom"), out.zoom).toDouble(&ok);
-    if (ok && std::isfinite(zoom))
-        out.zoom = std::clamp(zoom, 0.1, 16.0);
     return out;
 }
 
@@ -51,5 +48,4 @@ void PreviewSettings::save() const
     s.setValue(QStringLiteral("FileFolder"), fileFolder);
     s.setValue(QStringLiteral("ExportFolder"), exportFolder);
     s.setValue(QStringLiteral("PngDpi"), pngDpi);
-    s.setValue(QStringLiteral("Zoom"), zoom);
 }

@@ -8,7 +8,6 @@ struct PreviewSettings {
     QString fileFolder;     // last folder a prepared output file was saved to or opened from
     QString exportFolder;   // last folder exported to (also where quick export writes)
     int pngDpi = 300;
-    double zoom = 1.0;      // 1.0 = 100 %
 
     static PreviewSettings load();
     void save() const;

@@ -473,7 +473,7 @@ void TestPreview::preferencesPersist()
         QTest::keyClick(d.get(), Qt::Key_Escape);
     }
     auto d = show(fixtures::tapeRun({QStringLiteral("B")}));
-    QCOMPARE(d->pageView()->zoom(), 1.25);
+    QCOMPARE(d->pageView()->zoom(), 1.0);   // every preview opens at 100 %
     QCOMPARE(child<QSpinBox>(*d, "spin_PngDpi")->value(), 600);
     trigger(*d, "act_ExportPdf");
     QCOMPARE(files.starts.last(), exportDir.filePath(QStringLiteral("Labels.pdf")));
