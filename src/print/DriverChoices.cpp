@@ -1,34 +1,60 @@
 #include "DriverChoices.h"
 
+#include <QSettings>
+
 namespace printing {
 namespace {
 
-struct Store {
-    std::map<QString, ChoiceList> choices;
-    QString printer;
-};
-
-Store& store()
+// Kept per user under the program's own key, beside the preview's preferences.
+QSettings settings()
 {
-    static Store s;
-    return s;
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tagwright"),
+                     QStringLiteral("Tagwright"));
+}
+
+QString choicesGroup(const QString& printer)
+{
+    return QStringLiteral("Print/Choices/") + printer;
 }
 
 } // namespace
 
 ChoiceList rememberedChoices(const QString& printer)
 {
-    const auto it = store().choices.find(printer);
-    return it == store().choices.end() ? ChoiceList{} : it->second;
+    ChoiceList out;
+    if (printer.isEmpty())
+        return out;
+    QSettings s = settings();
+    s.beginGroup(choicesGroup(printer));
+    for (const QString& key : s.childKeys())
+        out.emplace_back(key.toUtf8(), s.value(key).toString().toUtf8());
+    return out;
 }
 
-void rememberChoices(const QString& printer, const ChoiceList& choices) { store().choices[printer] = choices; }
-QString rememberedPrinter() { return store().printer; }
-void rememberPrinter(const QString& printer) { store().printer = printer; }
+void rememberChoices(const QString& printer, const ChoiceList& choices)
+{
+    if (printer.isEmpty())
+        return;
+    QSettings s = settings();
+    s.remove(choicesGroup(printer));
+    s.beginGroup(choicesGroup(printer));
+    for (const auto& [keyword, choice] : choices)
+        s.setValue(QString::fromUtf8(keyword), QString::fromUtf8(choice));
+}
+
+QString rememberedPrinter()
+{
+    return settings().value(QStringLiteral("Print/Printer")).toString();
+}
+
+void rememberPrinter(const QString& printer)
+{
+    settings().setValue(QStringLiteral("Print/Printer"), printer);
+}
 
 void forgetChoices()
 {
-    store() = Store{};
+    settings().remove(QStringLiteral("Print"));
 }
 
 } // namespace printing

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-// The driver settings the user chose for each printer, kept while the program runs so that
+// The printer and the driver settings the user chose for each printer, kept per user so that
 // the next print (and the page setup) starts from them.
 namespace printing {
 

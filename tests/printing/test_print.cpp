@@ -329,6 +329,10 @@ private slots:
         printing::PrintDialog next(rep.get(), fakeSource({sheet, tapePrinter()}));
         QCOMPARE(next.findChild<QComboBox*>("cb_Printer")->currentText(), QStringLiteral("Tape"));
         QCOMPARE(next.driverOption("AutoCut")->currentText(), QStringLiteral("ContinuousPrinting"));
+        // Kept per user under the program's own key, so a new program run starts from them too.
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Tagwright", "Tagwright");
+        QCOMPARE(store.value("Print/Printer").toString(), QStringLiteral("Tape"));
+        QCOMPARE(store.value("Print/Choices/Tape/AutoCut").toString(), QStringLiteral("False"));
     }
 
     void dialogStopsWhatCannotPrint()
