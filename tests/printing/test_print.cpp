@@ -11,6 +11,7 @@
 #include "TestFiles.h"
 #include "Units.h"
 
+#include <QSettings>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
