@@ -18,6 +18,8 @@
 
 namespace {
 constexpr std::size_t kCacheSize = 48;
+constexpr double kMaxCachedPixels = 8.0 * 1024 * 1024;   // per page, logical pixels
+constexpr double kMaxPagePixels = 100'000'000;
 }
 
 PageView::PageView(QWidget* parent)
@@ -74,8 +76,10 @@ void PageView::relayout()
     FSizes.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i) {
         const auto& p = FReport->pages[std::size_t(i)];
-        const int w = std::max(1, int(std::lround(p.widthUnits() * FZoom)));
-        const int h = std::max(1, int(std::lround(p.heightUnits() * FZoom)));
+        // An absurd page (a flag for a cable kilometres thick) is drawn cut to a size the
+        // scroll bars can still reach.
+        const int w = int(std::clamp(std::round(p.widthUnits() * FZoom), 1.0, kMaxPagePixels));
+        const int h = int(std::clamp(std::round(p.heightUnits() * FZoom), 1.0, kMaxPagePixels));
         FTops.push_back(y);
         FSizes.emplace_back(w, h);
         FContentWidth = std::max(FContentWidth, w);
@@ -215,7 +219,19 @@ void PageView::paintEvent(QPaintEvent* event)
         if (!onScreen.intersects(visible))
             continue;
         painter.fillRect(onScreen.translated(2, 2), QColor(0, 0, 0, 60));
-        painter.drawImage(onScreen.topLeft(), pageImage(i));
+        if (double(r.width()) * r.height() <= kMaxCachedPixels) {
+            painter.drawImage(onScreen.topLeft(), pageImage(i));
+        } else {
+            // Too large to keep whole: draw just the part in view.
+            const double dpr = devicePixelRatioF();
+            const QRect part = onScreen & visible;
+            const QRect region(QPointF((part.topLeft() - onScreen.topLeft()) * dpr).toPoint(),
+                               (QSizeF(part.size()) * dpr).toSize());
+            QImage image = report::renderPageRegion(FReport->pages[std::size_t(i)],
+                                                    report::units::kUnitsPerInch * FZoom * dpr, region);
+            image.setDevicePixelRatio(dpr);
+            painter.drawImage(part.topLeft(), image);
+        }
         if (i == FCurrent && FTops.size() > 1) {
             // Several pages are in view at once: show which one the page box and size mean.
             painter.setPen(QPen(accent, 2));

@@ -136,14 +136,26 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
 QImage renderPage(const PreparedPage& page, double dpi)
 {
     const double scale = units::scaleForDpi(dpi);
-    const int w = std::max(1, int(std::ceil(page.widthUnits() * scale - 1e-6)));
-    const int h = std::max(1, int(std::ceil(page.heightUnits() * scale - 1e-6)));
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    const double w = std::max(1.0, std::ceil(page.widthUnits() * scale - 1e-6));
+    const double h = std::max(1.0, std::ceil(page.heightUnits() * scale - 1e-6));
+    if (!(w * h <= kMaxRenderPixels))
+        return {};
+    return renderPageRegion(page, dpi, QRect(0, 0, int(w), int(h)));
+}
+
+QImage renderPageRegion(const PreparedPage& page, double dpi, const QRect& region)
+{
+    if (region.isEmpty() || double(region.width()) * region.height() > kMaxRenderPixels)
+        return {};
+    QImage image(region.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
     image.fill(Qt::white);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        image.bits(), CAIRO_FORMAT_ARGB32, w, h, int(image.bytesPerLine()));
+        image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(), int(image.bytesPerLine()));
     cairo_t* cr = cairo_create(surface);
-    paintPage(cr, page, scale);
+    cairo_translate(cr, -region.x(), -region.y());
+    paintPage(cr, page, units::scaleForDpi(dpi));
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);

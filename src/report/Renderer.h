@@ -18,8 +18,15 @@ struct PaintOptions {
 // top-left corner.
 void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintOptions& options = {});
 
+// Largest image the renderer makes (pixels); a page larger than that at the asked
+// resolution gives a null image rather than exhausting memory.
+inline constexpr double kMaxRenderPixels = 256.0 * 1024 * 1024;
+
 // Renders a page into an image at a resolution (pixels per inch); a white page.
 QImage renderPage(const PreparedPage& page, double dpi);
+// Renders only the part `region` (pixels of the whole page image at that resolution), for
+// pages too large to draw whole.
+QImage renderPageRegion(const PreparedPage& page, double dpi, const QRect& region);
 
 // Rectangle of a box in page units (margins included).
 QRectF boxRectOnPage(const PreparedPage& page, const PreparedBox& box);
