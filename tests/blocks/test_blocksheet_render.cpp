@@ -1,5 +1,6 @@
 // A sheet of strips as it comes out: rendered at 300 dpi and written as a PDF page.
 #include "BlockFill.h"
+#include "PdfExport.h"
 #include "Renderer.h"
 #include "TestFiles.h"
 #include "Units.h"
@@ -7,8 +8,6 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <cairo-pdf.h>
-#include <cairo.h>
 
 using namespace report;
 
@@ -136,16 +135,10 @@ void TestBlockSheetRender::pdfPageIsA4()
     const auto sheet = sampleSheet();
     const PreparedPage& page = sheet->pages.front();
     const QString path = testOutputDir("blocks") + "/sheet.pdf";
-    const double w = page.widthUnits() * units::kPdfPointsPerUnit;
-    const double h = page.heightUnits() * units::kPdfPointsPerUnit;
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.toLocal8Bit().constData(), w, h);
-    cairo_t* cr = cairo_create(surface);
-    paintPage(cr, page, units::kPdfPointsPerUnit, PaintOptions{false});
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    QCOMPARE(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
+    // Through the program's own PDF export, as the user gets it.
+    PreparedReport one;
+    one.pages.push_back(page);
+    QCOMPARE(exportPdf(one, path), QString());
 
     QProcess info;
     info.start("pdfinfo", {"-box", path});
