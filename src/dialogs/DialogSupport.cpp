@@ -1,5 +1,7 @@
 #include "DialogSupport.h"
 
+#include "Messages.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -119,6 +121,13 @@ void alignLabels(std::initializer_list<QLabel*> labels)
 QWidget* dialogParent()
 {
     return QApplication::activeWindow();
+}
+
+bool refuse(QWidget* dialog, QWidget* focus, const QString& text)
+{
+    Messages::ShowMessage(text, dialog);
+    focus->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 } // namespace DialogSupport

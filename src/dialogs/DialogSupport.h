@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <initializer_list>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -25,5 +26,23 @@ void alignLabels(std::initializer_list<QLabel*> labels);
 
 // The parent the dialogs are shown over: the active window, if any.
 QWidget* dialogParent();
+
+// A failed check: the one-sentence message, then the cursor on the control to mend.
+// Returns false, for `return refuse(...)` in a ValidateInput.
+bool refuse(QWidget* dialog, QWidget* focus, const QString& text);
+
+// The life of a record dialog: copy the caller's record in, show it in the controls, run
+// the dialog modally, copy the record back whatever the result (it changes only through a
+// successful OK), and return the modal result.
+template <class Dialog, class Record>
+int runRecordDialog(Record& rec)
+{
+    auto dialog = std::make_unique<Dialog>(dialogParent());
+    dialog->Rec = rec;
+    dialog->LoadControls();
+    const int result = dialog->exec();
+    rec = dialog->Rec;
+    return result;
+}
 
 } // namespace DialogSupport

@@ -1,7 +1,7 @@
 #include "uBlocks_MartisSubs.h"
 
-#include "BlockDialog.h"
 #include "BlockFill.h"
+#include "DialogSupport.h"
 
 #include "ui_uBlocks_MartisSubs.h"
 
@@ -19,12 +19,7 @@ TBlocks_MartisSubs::~TBlocks_MartisSubs() = default;
 
 int TBlocks_MartisSubs::Execute(TRec_MartisSubs& rec)
 {
-    TBlocks_MartisSubs dialog;
-    dialog.Rec = rec;
-    dialog.LoadControls();
-    const int result = dialog.exec();
-    rec = dialog.Rec;
-    return result;
+    return DialogSupport::runRecordDialog<TBlocks_MartisSubs>(rec);
 }
 
 void TBlocks_MartisSubs::LoadControls()
@@ -40,12 +35,12 @@ void TBlocks_MartisSubs::LoadControls()
 bool TBlocks_MartisSubs::ValidateInput()
 {
     if (ui->edt_Node->text().isEmpty())
-        return BlockDialog::fail(this, ui->edt_Node, QStringLiteral("Node needs a value"));
+        return DialogSupport::refuse(this, ui->edt_Node, QStringLiteral("Node needs a value"));
     if (ui->edt_MdfPos->text().isEmpty())
-        return BlockDialog::fail(this, ui->edt_MdfPos, QStringLiteral("MDF position needs a value"));
+        return DialogSupport::refuse(this, ui->edt_MdfPos, QStringLiteral("MDF position needs a value"));
     const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), ui->spin_NumTies->value());
     if (!tooMany.isEmpty())
-        return BlockDialog::fail(this, ui->spin_NumTies, tooMany);
+        return DialogSupport::refuse(this, ui->spin_NumTies, tooMany);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "uE1s_General.h"
 
-#include "BlockDialog.h"
 #include "BlockFill.h"
+#include "DialogSupport.h"
 
 #include "ui_uE1s_General.h"
 
@@ -19,12 +19,7 @@ TE1s_General::~TE1s_General() = default;
 
 int TE1s_General::Execute(TRec_E1sGeneral& rec)
 {
-    TE1s_General dialog;
-    dialog.Rec = rec;
-    dialog.LoadControls();
-    const int result = dialog.exec();
-    rec = dialog.Rec;
-    return result;
+    return DialogSupport::runRecordDialog<TE1s_General>(rec);
 }
 
 void TE1s_General::LoadControls()
@@ -43,12 +38,12 @@ void TE1s_General::LoadControls()
 bool TE1s_General::ValidateInput()
 {
     if (ui->edt_SysName->text().isEmpty())
-        return BlockDialog::fail(this, ui->edt_SysName, QStringLiteral("System Name needs a value"));
+        return DialogSupport::refuse(this, ui->edt_SysName, QStringLiteral("System Name needs a value"));
     if (ui->edt_SysPos->text().isEmpty())
-        return BlockDialog::fail(this, ui->edt_SysPos, QStringLiteral("System Position needs a value"));
+        return DialogSupport::refuse(this, ui->edt_SysPos, QStringLiteral("System Position needs a value"));
     const QString tooMany = BlockCountMessage(QStringLiteral("Number of Ports"), ui->spin_TotalPorts->value());
     if (!tooMany.isEmpty())
-        return BlockDialog::fail(this, ui->spin_TotalPorts, tooMany);
+        return DialogSupport::refuse(this, ui->spin_TotalPorts, tooMany);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "uE1s_TieCable.h"
 
-#include "BlockDialog.h"
 #include "BlockFill.h"
+#include "DialogSupport.h"
 
 #include "ui_uE1s_TieCable.h"
 
@@ -20,12 +20,7 @@ TE1s_TieCable::~TE1s_TieCable() = default;
 
 int TE1s_TieCable::Execute(TRec_TieCable& rec)
 {
-    TE1s_TieCable dialog;
-    dialog.Rec = rec;
-    dialog.LoadControls();
-    const int result = dialog.exec();
-    rec = dialog.Rec;
-    return result;
+    return DialogSupport::runRecordDialog<TE1s_TieCable>(rec);
 }
 
 void TE1s_TieCable::LoadControls()
@@ -42,16 +37,16 @@ void TE1s_TieCable::LoadControls()
 bool TE1s_TieCable::ValidateInput()
 {
     if (ui->edt_RackA->text().isEmpty())
-        return BlockDialog::fail(this, ui->edt_RackA, QStringLiteral("Rack A needs a value"));
+        return DialogSupport::refuse(this, ui->edt_RackA, QStringLiteral("Rack A needs a value"));
     if (ui->edt_RackB->text().isEmpty())
-        return BlockDialog::fail(this, ui->edt_RackB, QStringLiteral("Rack B needs a value"));
+        return DialogSupport::refuse(this, ui->edt_RackB, QStringLiteral("Rack B needs a value"));
     if (ui->edt_CableName->text().isEmpty())
-        return BlockDialog::fail(this, ui->edt_CableName, QStringLiteral("Cable name needs a value"));
+        return DialogSupport::refuse(this, ui->edt_CableName, QStringLiteral("Cable name needs a value"));
     if (ui->spin_NumTies->value() == 0)
-        return BlockDialog::fail(this, ui->spin_NumTies, QStringLiteral("Number of ties cannot be 0"));
+        return DialogSupport::refuse(this, ui->spin_NumTies, QStringLiteral("Number of ties cannot be 0"));
     const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), ui->spin_NumTies->value());
     if (!tooMany.isEmpty())
-        return BlockDialog::fail(this, ui->spin_NumTies, tooMany);
+        return DialogSupport::refuse(this, ui->spin_NumTies, tooMany);
     return true;
 }
 

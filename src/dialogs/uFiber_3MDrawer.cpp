@@ -36,12 +36,7 @@ TFiber_3MDrawer::~TFiber_3MDrawer() = default;
 
 int TFiber_3MDrawer::Execute(TRec_3MDrawer& rec)
 {
-    auto dialog = std::make_unique<TFiber_3MDrawer>(DialogSupport::dialogParent());
-    dialog->Rec = rec;
-    dialog->LoadControls();
-    const int result = dialog->exec();
-    rec = dialog->Rec;
-    return result;
+    return DialogSupport::runRecordDialog<TFiber_3MDrawer>(rec);
 }
 
 void TFiber_3MDrawer::showEvent(QShowEvent* event)
@@ -123,9 +118,7 @@ bool TFiber_3MDrawer::ValidateInput()
     const bool endPoint = ui->chbx_EndPointInfo->isChecked();
     const bool drawer = ui->chbx_DrawerInfo->isChecked();
     auto fail = [this](const QString& message, QWidget* focus) {
-        Messages::ShowMessage(message, this);
-        focus->setFocus();
-        return false;
+        return DialogSupport::refuse(this, focus, message);
     };
 
     if (!cable && !endPoint && !drawer)

@@ -1,6 +1,7 @@
 #include "uFiber_IFC.h"
 
 #include "FiberTexts.h"
+#include "DialogSupport.h"
 #include "LabelLayout.h"
 #include "Messages.h"
 #include "uReport.h"
@@ -35,12 +36,7 @@ TFiber_IFC::~TFiber_IFC() = default;
 
 int TFiber_IFC::Execute(TRec_IFC& rec)
 {
-    auto dialog = std::make_unique<TFiber_IFC>();
-    dialog->Rec = rec;
-    dialog->LoadControls();
-    const int result = dialog->exec();
-    rec = dialog->Rec;
-    return result;
+    return DialogSupport::runRecordDialog<TFiber_IFC>(rec);
 }
 
 void TFiber_IFC::LoadControls()
@@ -59,9 +55,7 @@ void TFiber_IFC::LoadControls()
 bool TFiber_IFC::ValidateInput()
 {
     auto refuse = [this](const QString& message, QWidget* focus) {
-        Messages::ShowMessage(message, this);
-        focus->setFocus();
-        return false;
+        return DialogSupport::refuse(this, focus, message);
     };
     if (ui->edt_RackA->text().isEmpty())
         return refuse(QStringLiteral("Rack A needs a value"), ui->edt_RackA);

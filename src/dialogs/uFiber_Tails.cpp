@@ -1,6 +1,7 @@
 #include "uFiber_Tails.h"
 
 #include "FiberTexts.h"
+#include "DialogSupport.h"
 #include "LabelLayout.h"
 #include "Messages.h"
 #include "uReport.h"
@@ -34,12 +35,7 @@ TFiber_Tails::~TFiber_Tails() = default;
 
 int TFiber_Tails::Execute(TRec_Tails& rec)
 {
-    auto dialog = std::make_unique<TFiber_Tails>();
-    dialog->Rec = rec;
-    dialog->LoadControls();
-    const int result = dialog->exec();
-    rec = dialog->Rec;
-    return result;
+    return DialogSupport::runRecordDialog<TFiber_Tails>(rec);
 }
 
 void TFiber_Tails::EnableGroupsClick()
@@ -85,11 +81,8 @@ bool TFiber_Tails::ValidateInput()
         {drawer, ui->edt_EquipType, "Equip type needs a value"},
     };
     for (const Check& c : checks) {
-        if (c.active && c.edit->text().isEmpty()) {
-            Messages::ShowMessage(QString::fromLatin1(c.message), this);
-            c.edit->setFocus();
-            return false;
-        }
+        if (c.active && c.edit->text().isEmpty())
+            return DialogSupport::refuse(this, c.edit, QString::fromLatin1(c.message));
     }
     return true;
 }

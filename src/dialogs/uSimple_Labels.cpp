@@ -84,11 +84,8 @@ void TSimple_Labels::showPopup(const QPoint& pos)
 bool TSimple_Labels::ValidateInput()
 {
     const int margin = ui->spin_TextMargin->value();
-    if (margin < 0 || margin > kMaxTextMargin) {
-        Messages::ShowMessage(QStringLiteral("Text Margin must be from 0 to %1 mm").arg(kMaxTextMargin), this);
-        ui->spin_TextMargin->setFocus();
-        return false;
-    }
+    if (margin < 0 || margin > kMaxTextMargin)
+        return DialogSupport::refuse(this, ui->spin_TextMargin, QStringLiteral("Text Margin must be from 0 to %1 mm").arg(kMaxTextMargin));
     return true;
 }
 

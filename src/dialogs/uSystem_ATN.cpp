@@ -21,12 +21,7 @@ TSystem_ATN::~TSystem_ATN() = default;
 
 int TSystem_ATN::Execute(TRec_ATN& rec)
 {
-    auto dialog = std::make_unique<TSystem_ATN>(DialogSupport::dialogParent());
-    dialog->Rec = rec;
-    dialog->LoadControls();
-    const int result = dialog->exec();
-    rec = dialog->Rec;
-    return result;
+    return DialogSupport::runRecordDialog<TSystem_ATN>(rec);
 }
 
 void TSystem_ATN::LoadControls()
@@ -38,16 +33,10 @@ void TSystem_ATN::LoadControls()
 
 bool TSystem_ATN::ValidateInput()
 {
-    if (ui->edt_NodeID->text().isEmpty()) {
-        Messages::ShowMessage(QStringLiteral("Node ID needs a value"), this);
-        ui->edt_NodeID->setFocus();
-        return false;
-    }
-    if (ui->edt_NodeIP->text().isEmpty()) {
-        Messages::ShowMessage(QStringLiteral("Node IP needs a value"), this);
-        ui->edt_NodeIP->setFocus();
-        return false;
-    }
+    if (ui->edt_NodeID->text().isEmpty())
+        return DialogSupport::refuse(this, ui->edt_NodeID, QStringLiteral("Node ID needs a value"));
+    if (ui->edt_NodeIP->text().isEmpty())
+        return DialogSupport::refuse(this, ui->edt_NodeIP, QStringLiteral("Node IP needs a value"));
     return true;
 }
 

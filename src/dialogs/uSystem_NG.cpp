@@ -21,12 +21,7 @@ TSystem_NG::~TSystem_NG() = default;
 
 int TSystem_NG::Execute(TRec_NG& rec)
 {
-    auto dialog = std::make_unique<TSystem_NG>(DialogSupport::dialogParent());
-    dialog->Rec = rec;
-    dialog->LoadControls();
-    const int result = dialog->exec();
-    rec = dialog->Rec;
-    return result;
+    return DialogSupport::runRecordDialog<TSystem_NG>(rec);
 }
 
 void TSystem_NG::LoadControls()
@@ -40,26 +35,14 @@ void TSystem_NG::LoadControls()
 
 bool TSystem_NG::ValidateInput()
 {
-    if (ui->edt_NodeID->text().isEmpty()) {
-        Messages::ShowMessage(QStringLiteral("Node ID needs a value"), this);
-        ui->edt_NodeID->setFocus();
-        return false;
-    }
-    if (ui->edt_NodeIP->text().isEmpty()) {
-        Messages::ShowMessage(QStringLiteral("Node IP needs a value"), this);
-        ui->edt_NodeIP->setFocus();
-        return false;
-    }
-    if (ui->edt_ManIP->text().isEmpty()) {
-        Messages::ShowMessage(QStringLiteral("Management IP needs a value"), this);
-        ui->edt_ManIP->setFocus();
-        return false;
-    }
-    if (ui->edt_Mask->text().isEmpty()) {
-        Messages::ShowMessage(QStringLiteral("Management IP Mask needs a value"), this);
-        ui->edt_Mask->setFocus();
-        return false;
-    }
+    if (ui->edt_NodeID->text().isEmpty())
+        return DialogSupport::refuse(this, ui->edt_NodeID, QStringLiteral("Node ID needs a value"));
+    if (ui->edt_NodeIP->text().isEmpty())
+        return DialogSupport::refuse(this, ui->edt_NodeIP, QStringLiteral("Node IP needs a value"));
+    if (ui->edt_ManIP->text().isEmpty())
+        return DialogSupport::refuse(this, ui->edt_ManIP, QStringLiteral("Management IP needs a value"));
+    if (ui->edt_Mask->text().isEmpty())
+        return DialogSupport::refuse(this, ui->edt_Mask, QStringLiteral("Management IP Mask needs a value"));
     return true;
 }
 

@@ -21,12 +21,7 @@ TSystem_SASD::~TSystem_SASD() = default;
 
 int TSystem_SASD::Execute(TRec_SASD& rec)
 {
-    auto dialog = std::make_unique<TSystem_SASD>(DialogSupport::dialogParent());
-    dialog->Rec = rec;
-    dialog->LoadControls();
-    const int result = dialog->exec();
-    rec = dialog->Rec;
-    return result;
+    return DialogSupport::runRecordDialog<TSystem_SASD>(rec);
 }
 
 void TSystem_SASD::LoadControls()
@@ -42,21 +37,12 @@ void TSystem_SASD::LoadControls()
 
 bool TSystem_SASD::ValidateInput()
 {
-    if (ui->edt_NodeID->text().isEmpty()) {
-        Messages::ShowMessage(QStringLiteral("Node ID needs a value"), this);
-        ui->edt_NodeID->setFocus();
-        return false;
-    }
-    if (ui->edt_NodeIP->text().isEmpty()) {
-        Messages::ShowMessage(QStringLiteral("Node IP needs a value"), this);
-        ui->edt_NodeIP->setFocus();
-        return false;
-    }
-    if (ui->spin_VLAN->value() < 1) {
-        Messages::ShowMessage(QStringLiteral("VLAN must be more than 0"), this);
-        ui->spin_VLAN->setFocus();
-        return false;
-    }
+    if (ui->edt_NodeID->text().isEmpty())
+        return DialogSupport::refuse(this, ui->edt_NodeID, QStringLiteral("Node ID needs a value"));
+    if (ui->edt_NodeIP->text().isEmpty())
+        return DialogSupport::refuse(this, ui->edt_NodeIP, QStringLiteral("Node IP needs a value"));
+    if (ui->spin_VLAN->value() < 1)
+        return DialogSupport::refuse(this, ui->spin_VLAN, QStringLiteral("VLAN must be more than 0"));
     return true;
 }
 
