@@ -1,5 +1,6 @@
 #include "LabelLayout.h"
 
+#include "LabelLayout.Wings.h"
 #include "Units.h"
 
 namespace LabelLayout {
@@ -54,37 +55,7 @@ double AddIfcPage(report::Report& report, const QString& tfText, const QString& 
 double AddTailPage(report::Report& report, const QString& leftUpper, const QString& leftLower,
                    const QString& rightUpper, const QString& rightLower)
 {
-    report::ReportPage* page = addNineMmPage(report, 84, 3);
-    const double h = mm(kLineHeightMm);
-    const double bar = mm(14);
-    const double side = mm(3);
-    auto line = [&](report::THAlign align, const QString& text) {
-        MemoView* b = addBox(page, 0, 0, 0, h, 9, align, text);
-        b->WordWrap = false;
-        return b;
-    };
-    MemoView* b1 = line(report::haRight, leftUpper);
-    MemoView* b2 = line(report::haRight, leftLower);
-    MemoView* b3 = addBox(page, 0, 0, bar, 2 * h, 9, report::haCenter, QStringLiteral("|"));
-    MemoView* b4 = line(report::haLeft, rightUpper);
-    MemoView* b5 = line(report::haLeft, rightLower);
-
-    // The half width: the widest of the four text boxes; a width replaces it only when
-    // strictly greater.
-    double w = 0;
-    for (const MemoView* b : {b1, b2, b4, b5}) {
-        const double measured = b->CalcWidth();
-        if (measured > w)
-            w = measured;
-    }
-    b1->Width = w; b1->Left = 0; b1->Top = 0;
-    b2->Width = w; b2->Left = b1->Left; b2->Top = h;
-    b3->Left = b1->Left + w; b3->Top = 0;
-    b4->Width = w; b4->Left = b1->Left + w + bar; b4->Top = 0;
-    b5->Width = w; b5->Left = b4->Left; b5->Top = h;
-
-    page->PaperWidth = toMm(side + w + bar + w + side);
-    return page->PaperWidth;
+    return detail::addWingedPage(report, 84, 14, leftUpper, leftLower, rightUpper, rightLower);
 }
 
 double AddDrawerPage(report::Report& report, const QString& upperText, const QString& lowerText)
