@@ -8,7 +8,6 @@ namespace {
 
 using report::MemoView;
 using report::units::mm;
-using report::units::toMm;
 
 constexpr double kLineHeightMm = 3.5;
 
