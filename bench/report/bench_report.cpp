@@ -2,6 +2,7 @@
 // Run a Release build: bench_report [pages]
 #include "LabelLayout.h"
 #include "PageView.h"
+#include "PreviewDialog.h"
 #include "PreparedReport.h"
 #include "ReportModel.h"
 
@@ -33,10 +34,10 @@ double firstPageMs(const std::shared_ptr<const report::PreparedReport>& prepared
 {
     QElapsedTimer t;
     t.start();
-    PageView view;
-    view.resize(1200, 800);
-    view.setReport(prepared);
-    view.show();
+    PreviewDialog dialog(prepared);
+    dialog.resize(1200, 800);
+    dialog.show();
+    PageView& view = *dialog.pageView();
     // Drawing the visible pages is what the user waits for.
     view.viewport()->repaint();
     const double ms = double(t.nsecsElapsed()) / 1e6;
@@ -83,11 +84,12 @@ int main(int argc, char** argv)
     const double prepareMs = double(t.nsecsElapsed()) / 1e6;
     std::printf("%d tape pages: measured and built %.1f ms, prepared %.1f ms\n", pages, buildMs, prepareMs);
 
-    std::printf("preview first page, %d pages: %.1f ms\n", pages, firstPageMs(prepared));
     report::Report small;
     for (int i = 0; i < 10; ++i)
         LabelLayout::AddTape9mmPage(small, labelText(i), 16);
+    firstPageMs(small.Prepare());   // the first window of a process pays for style and fonts
     std::printf("preview first page, 10 pages: %.1f ms\n", firstPageMs(small.Prepare()));
+    std::printf("preview first page, %d pages: %.1f ms\n", pages, firstPageMs(prepared));
     std::printf("peak memory: %.1f MB\n", double(peakRssKb()) / 1024.0);
     return 0;
 }
