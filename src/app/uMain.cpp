@@ -4,6 +4,7 @@
 
 #include "VersionInfo.h"
 
+#include <QAbstractButton>
 #include <QScrollArea>
 #include <QToolBox>
 #include <QToolButton>
@@ -82,9 +83,13 @@ void TMain::buildNavigator()
     // The headers of the first and the last page are drawn in white (on a dark header, so
     // that they read in the light style too); the other two keep the bar's font.
     ui->OutlookBar->setStyleSheet(QStringLiteral(
-        "QToolBox::tab { min-height: 36px; padding-left: 6px; background: palette(button);"
+        "QToolBox::tab { padding-left: 6px; background: palette(button);"
         " color: palette(button-text); border: 1px solid palette(mid); }"
         "QToolBox::tab:first, QToolBox::tab:last { background: #2f4f75; color: white; font-weight: bold; }"));
+    // The page headers are 36 pixels high.
+    for (QAbstractButton* header : ui->OutlookBar->findChildren<QAbstractButton*>(
+             QStringLiteral("qt_toolbox_toolboxbutton"), Qt::FindDirectChildrenOnly))
+        header->setMinimumHeight(36);
     // Pages scroll vertically only: the buttons take the bar's width.
     for (QScrollArea* area : ui->OutlookBar->findChildren<QScrollArea*>()) {
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -77,6 +77,8 @@ void TestMain::navigator()
         QCOMPARE(captions, buttons[i]);
     }
     QCOMPARE(bar->currentIndex(), 0);
+    for (QAbstractButton* header : bar->findChildren<QAbstractButton*>(QStringLiteral("qt_toolbox_toolboxbutton")))
+        QVERIFY(header->minimumSizeHint().height() >= 36 || header->minimumHeight() >= 36);
     QCOMPARE(w.action("act_3mDrawer")->toolTip(),
              QStringLiteral("Print 9mm labels for 3M drawers including cable/remote site/drawer number"));
 }
