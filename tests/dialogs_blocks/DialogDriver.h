@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../blocks/SheetText.h"
+#include "DriveDialog.h"
 #include "MessageRecorder.h"
 #include "PreviewRecorder.h"
 #include "TestFiles.h"
@@ -28,68 +29,24 @@ namespace driver {
 template <class W>
 W* child(QWidget* dialog, const char* name)
 {
-    W* w = dialog->findChild<W*>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
+    return control<W>(dialog, name);
 }
 
-// Replaces what an edit or spin edit holds with typed text.
 inline void type(QWidget* dialog, const char* name, const QString& text)
 {
-    QWidget* w = child<QWidget>(dialog, name);
-    w->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
-        spin->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(spin, Qt::Key_Delete);
-    }
-    QTest::keyClicks(w, text);
+    typeInto(dialog, name, text);
 }
 
-// Picks a drop-down item with the arrow keys.
 inline void choose(QWidget* dialog, const char* name, const QString& item)
 {
-    auto* combo = child<QComboBox>(dialog, name);
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < combo->count() && combo->currentText() != item; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
-    QCOMPARE(combo->currentText(), item);
+    chooseItem(dialog, name, item);
 }
 
-inline void click(QWidget* dialog, const char* name)
-{
-    QTest::mouseClick(child<QAbstractButton>(dialog, name), Qt::LeftButton);
-}
-
-// Shows a dialog built by the test and makes it the active window, so focus is real.
-inline bool showActive(QDialog& dialog)
-{
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    return QTest::qWaitForWindowActive(&dialog);
-}
-
-// Runs `execute` (which opens a modal dialog) and drives the dialog from inside its loop;
-// whatever the driving does, the dialog is closed afterwards so a failure cannot hang.
+// Runs `execute` (which opens a modal dialog) and drives the dialog from inside its loop.
 inline void whileModal(const std::function<void()>& execute, const std::function<void(QDialog*)>& drive)
 {
     bool driven = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        driven = true;
-        drive(d);
-        if (d->isVisible())
-            d->reject();
-    });
-    execute();
+    executeWhile([&] { execute(); return 0; }, drive, &driven);
     QVERIFY(driven);
 }
 

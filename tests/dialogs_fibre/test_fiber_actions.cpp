@@ -1,5 +1,6 @@
 // The main window's fibre actions open their dialogs with the window's records and keep
 // what the user accepted.
+#include "DriveDialog.h"
 #include "MessageRecorder.h"
 #include "PreviewRecorder.h"
 #include "uFiber_IFC.h"
@@ -25,19 +26,6 @@ void whenOpen(F drive)
         const auto closer = qScopeGuard([d] { if (d->isVisible()) d->reject(); });
         drive(d);
     });
-}
-
-void typeInto(QWidget* dialog, const char* name, const QString& text)
-{
-    auto* e = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
-    QVERIFY(e);
-    e->clear();
-    QTest::keyClicks(e, text);
-}
-
-void clickOk(QWidget* dialog)
-{
-    QTest::mouseClick(dialog->findChild<QPushButton*>("btn_Ok"), Qt::LeftButton);
 }
 
 } // namespace
@@ -69,7 +57,7 @@ void TestFiberActions::tails()
         typeInto(d, "edt_3MSys", "1b5s12d4p7");
         typeInto(d, "edt_3MRem", "1b6s21p15");
         typeInto(d, "edt_EquipType", "Alcatel 1531");
-        clickOk(d);
+        click(d, "btn_Ok");
     });
     act->trigger();
     QCOMPARE(messages.texts(), QStringList{});
@@ -97,7 +85,7 @@ void TestFiberActions::ifcCable()
     whenOpen<TFiber_IFC>([](TFiber_IFC* d) {
         typeInto(d, "edt_RackA", "2a4");
         typeInto(d, "edt_RackB", "1b6");
-        clickOk(d);
+        click(d, "btn_Ok");
     });
     act->trigger();
     QCOMPARE(messages.texts(), QStringList{});

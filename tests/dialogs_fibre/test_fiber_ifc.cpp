@@ -1,5 +1,6 @@
 // The IFC dialog driven as a user drives it: checks, the six pages of a run, the texts,
 // the refused fibre count, the record round trip and Cancel.
+#include "FiberDriver.h"
 #include "MessageRecorder.h"
 #include "PreviewRecorder.h"
 #include "TestFiles.h"
@@ -18,70 +19,18 @@
 
 namespace {
 
-struct Ctl {
-    TFiber_IFC* dialog = nullptr;
-    template <class T = QWidget>
-    T* get(const char* name) const
-    {
-        T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-    void type(const char* edit, const QString& text) const
-    {
-        QLineEdit* e = get<QLineEdit>(edit);
-        e->clear();
-        QTest::keyClicks(e, text);
-    }
-    void spin(const char* name, int value) const
-    {
-        QSpinBox* s = get<QSpinBox>(name);
-        s->selectAll();
-        QTest::keyClicks(s, QString::number(value));
-    }
-    void choose(const char* combo, const QString& item) const
-    {
-        QComboBox* c = get<QComboBox>(combo);
-        c->setCurrentIndex(c->findText(item));
-    }
-    void fibers(const QString& text) const
-    {
-        QLineEdit* e = get<QComboBox>("cb_Fibers")->lineEdit();
-        e->selectAll();
-        e->del();
-        QTest::keyClicks(e, text);
-    }
-    void ok() const { QTest::mouseClick(get<QPushButton>("btn_Ok"), Qt::LeftButton); }
-};
-
-struct Shown : Ctl {
-    std::unique_ptr<TFiber_IFC> owner;
-};
+using Ctl = DialogControls<TFiber_IFC>;
+using Shown = ShownDialog<TFiber_IFC>;
 
 Shown showDialog(const TRec_IFC& rec = {})
 {
-    Shown s;
-    s.owner = std::make_unique<TFiber_IFC>();
-    s.dialog = s.owner.get();
-    s.dialog->Rec = rec;
-    s.dialog->LoadControls();
-    s.dialog->show();
-    s.dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(s.dialog))
-        qWarning("dialog not active");
-    return s;
+    return showRecordDialog<TFiber_IFC>(rec);
 }
 
 template <class F>
 void whileExecuting(F drive)
 {
-    QTimer::singleShot(0, [drive] {
-        auto* d = qobject_cast<TFiber_IFC*>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        const auto closer = qScopeGuard([d] { if (d->isVisible()) d->reject(); });
-        drive(Ctl{d});
-    });
+    whileDialogExecutes<TFiber_IFC>(drive);
 }
 
 // The side A and side B of a typical run.
@@ -156,7 +105,7 @@ void TestFiberIfc::validation()
     s.spin("spin_ShelfA", 5);
     s.spin("spin_TFNo", 9);
     s.choose("cb_Route", "ROUTE-B");
-    s.fibers(fibers);
+    s.typeCombo("cb_Fibers", fibers);
     s.ok();
 
     QCOMPARE(messages.texts(), QStringList{message});
@@ -181,7 +130,7 @@ void TestFiberIfc::runPageByPage()
     s.choose("cb_FaceA", "2");
     s.spin("spin_TFNo", 7);
     s.choose("cb_Route", "ROUTE-B");
-    s.fibers("48");
+    s.typeCombo("cb_Fibers", "48");
     s.type("edt_RackB", "1b6");
     s.spin("spin_ShelfB", 1);
     s.choose("cb_FaceB", "0");
@@ -236,7 +185,7 @@ void TestFiberIfc::texts()
     rec.FaceA = face;
     rec.TFNo = tf;
     Shown s = showDialog(rec);
-    s.fibers(fibers);
+    s.typeCombo("cb_Fibers", fibers);
     s.ok();
     QCOMPARE(messages.texts(), QStringList{});
     QCOMPARE(preview.pageTexts(4).value(0), tfText);
@@ -258,7 +207,7 @@ void TestFiberIfc::badFibreCountThroughExecute()
         s.spin("spin_TFNo", 7);
         s.choose("cb_Route", "ROUTE-B");
         s.type("edt_RackB", "1B6");
-        s.fibers("forty");
+        s.typeCombo("cb_Fibers", "forty");
         s.ok();
         QCOMPARE(messages.texts(), QStringList{"Fiber count \"forty\" is not a whole number"});
         QCOMPARE(s.dialog->Rec, before);

@@ -1,5 +1,6 @@
 // The patch tails dialog driven as a user drives it: checks, the pages of every group,
 // the traffic lines, the record round trip and Cancel.
+#include "FiberDriver.h"
 #include "MessageRecorder.h"
 #include "PreviewRecorder.h"
 #include "TestFiles.h"
@@ -23,57 +24,18 @@ namespace {
 
 using Block = QPair<QString, QString>;   // right block: upper over lower
 
-// The controls of an open dialog, found by name.
-struct Ctl {
-    TFiber_Tails* dialog = nullptr;
-    template <class T = QWidget>
-    T* get(const char* name) const
-    {
-        T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-    void type(const char* edit, const QString& text) const
-    {
-        QLineEdit* e = get<QLineEdit>(edit);
-        e->clear();
-        QTest::keyClicks(e, text);
-    }
-    void check(const char* box, bool on) const { get<QCheckBox>(box)->setChecked(on); }
-    void choose(const char* combo, int index) const { get<QComboBox>(combo)->setCurrentIndex(index); }
-    void ok() const { QTest::mouseClick(get<QPushButton>("btn_Ok"), Qt::LeftButton); }
-};
-
-// A dialog the test owns and shows itself (without exec).
-struct Shown : Ctl {
-    std::unique_ptr<TFiber_Tails> owner;
-};
+using Ctl = DialogControls<TFiber_Tails>;
+using Shown = ShownDialog<TFiber_Tails>;
 
 Shown showDialog(const TRec_Tails& rec = {})
 {
-    Shown s;
-    s.owner = std::make_unique<TFiber_Tails>();
-    s.dialog = s.owner.get();
-    s.dialog->Rec = rec;
-    s.dialog->LoadControls();
-    s.dialog->show();
-    s.dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(s.dialog))
-        qWarning("dialog not active");
-    return s;
+    return showRecordDialog<TFiber_Tails>(rec);
 }
 
-// The dialog Execute is running; closed with Cancel if the test gives up half-way.
 template <class F>
 void whileExecuting(F drive)
 {
-    QTimer::singleShot(0, [drive] {
-        auto* d = qobject_cast<TFiber_Tails*>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        const auto closer = qScopeGuard([d] { if (d->isVisible()) d->reject(); });
-        drive(Ctl{d});
-    });
+    whileDialogExecutes<TFiber_Tails>(drive);
 }
 
 TRec_Tails onlyGroups(bool sys, bool m3, bool drawer)
