@@ -25,7 +25,11 @@ void setFont(cairo_t* cr, const TFont& font)
 {
     cairo_set_font_face(cr, cairoFace(font.bold()));
     cairo_set_font_size(cr, units::pt(font.Size));
-    // Glyphs are placed at our own design-unit advances; hinting would move them.
+}
+
+// Glyphs are placed at our own design-unit advances; hinting would move them.
+void switchHintingOff(cairo_t* cr)
+{
     cairo_font_options_t* opts = cairo_font_options_create();
     cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
@@ -118,6 +122,7 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
         cairo_fill(cr);
     }
     cairo_set_source_rgb(cr, 0, 0, 0);
+    switchHintingOff(cr);
     const double ox = units::mm(page.leftMargin);
     const double oy = units::mm(page.topMargin);
     for (const PreparedBox& pb : page.boxes) {
