@@ -396,10 +396,12 @@ void TestOutput::fullDisk()
 {
     // A small RAM disk that fills up; needs the right to mount, which CI may not give.
     QTemporaryDir mountPoint;
-    if (geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                       QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                                                       QStringLiteral("tagwright-test"), mountPoint.path()}) != 0)
-        QSKIP("cannot mount a small file system here");
+    if (geteuid() != 0)
+        QSKIP("mounting a small file system needs root, which this run does not have");
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=64k"), QStringLiteral("tagwright-test"),
+                                                    mountPoint.path()}) != 0)
+        QSKIP("this machine does not let root mount a file system (a container without the right to)");
     const auto cleanup = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
     const auto report = fixtures::blockSheets(20, 36, 20);   // about 140 KiB as PDF
     const QString pdf = mountPoint.filePath(QStringLiteral("Labels.pdf"));

@@ -129,17 +129,17 @@ class TestPrintingE2E : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists("/usr/lib/cups/filter/rastertoptch"))
-            QSKIP("the Brother tape driver is not installed (Debian package printer-driver-ptouch)");
-        if (!QFile::exists("/usr/lib/cups/filter/foomatic-rip"))
-            QSKIP("foomatic-rip is not installed (Debian package cups-filters)");
-        if (!QFile::exists("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"))
-            QSKIP("the generic PDF printer driver is not installed (Debian package cups-filters)");
-        if (QStandardPaths::findExecutable("gs").isEmpty())
-            QSKIP("ghostscript is not installed");
+        // The test command installs all of these (scripts/packages.d/test-printing.txt): a
+        // missing one is a fault of the set-up, not a reason to skip.
+        QVERIFY2(QFile::exists("/usr/lib/cups/filter/rastertoptch"),
+                 "the Brother tape driver is missing (Debian package printer-driver-ptouch)");
+        QVERIFY2(QFile::exists("/usr/lib/cups/filter/foomatic-rip"), "foomatic-rip is missing (Debian package cups-filters)");
+        QVERIFY2(QFile::exists("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"),
+                 "the generic PDF printer driver is missing (Debian package cups-filters)");
+        QVERIFY2(QFile::exists("/usr/lib/cups/daemon/cups-driverd"), "cups-driverd is missing (Debian package cups)");
+        QVERIFY2(!QStandardPaths::findExecutable("gs").isEmpty(), "ghostscript is missing (Debian package ghostscript)");
         QString why;
-        if (!FServer.start(&why))
-            QSKIP(qPrintable("no private CUPS scheduler: " + why));
+        QVERIFY2(FServer.start(&why), qPrintable("no private CUPS scheduler: " + why));
         const QStringList common{"printer-error-policy=abort-job"};
         QVERIFY2(FServer.addQueue(kP700, "ptouch:0/ppd/ptouch-driver/Brother-PT-P700-ptouch-pt.ppd",
                                   common + QStringList{"PageSize=tz-9"}, &why), qPrintable(why));
