@@ -12,6 +12,6 @@ if ls "$TOP"/fuzz/*.cmake >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S "$TOP" -B "$TOP/build/fuzz" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON
   cmake --build "$TOP/build/fuzz" -j "$JOBS" --target tw_fuzzers
-  (cd "$TOP/build/fuzz" && ctest --output-on-failure -L fuzz)
+  (cd "$TOP/build/fuzz" && ctest --output-on-failure -j "$JOBS" -L fuzz)
 fi
 echo "All tests passed."
