@@ -1,11 +1,21 @@
 #include "Application.h"
 #include "PreviewDialog.h"
 #include "Style.h"
+#include "VersionInfo.h"
 #include "uMain.h"
 #include "uReport.h"
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    // Answered before the window system is touched, so it works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        const TVersRec v = version::GetVersionRec();
+        std::printf("Tagwright %d.%d.%d.%d\n", v.Major, v.Minor, v.Revision, v.Build);
+        return 0;
+    }
     // Forms scale with the screen's DPI; fractional factors are kept as they are.
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     TagwrightApplication app(argc, argv);

@@ -2,6 +2,8 @@
 
 #include "Messages.h"
 
+#include <QIcon>
+
 #include <exception>
 
 TagwrightApplication::TagwrightApplication(int& argc, char** argv)
@@ -10,6 +12,12 @@ TagwrightApplication::TagwrightApplication(int& argc, char** argv)
     setApplicationName(QStringLiteral("Tagwright"));
     setApplicationDisplayName(QStringLiteral("Tagwright"));
     setOrganizationName(QStringLiteral("Tagwright"));
+    // The installed menu entry and icon share this name (Wayland matches windows to it).
+    setDesktopFileName(QStringLiteral("tagwright"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/tagwright-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 }
 
 bool TagwrightApplication::notify(QObject* receiver, QEvent* event)
