@@ -50,11 +50,24 @@ QByteArray HttpClient::ResponseHeader(const QByteArray& name) const
     return FHeaders.value(name.toLower());
 }
 
+bool HttpClient::exceedsLimit(std::int64_t bytes) const
+{
+    return FOptions.maxBodyBytes > 0 && bytes > FOptions.maxBodyBytes;
+}
+
 size_t HttpClient::onHeader(char* data, size_t size, size_t count, void* self)
 {
     auto* client = static_cast<HttpClient*>(self);
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/")) {
+    if (line.isEmpty()) {
+        // The end of a head: refuse an announced size beyond the limit before any body.
+        bool ok = false;
+        const qlonglong announced = client->FHeaders.value("content-length").toLongLong(&ok, 10);
+        if (client->FStatus == 200 && ok && client->exceedsLimit(announced)) {
+            client->FTooLarge = true;
+            return 0;
+        }
+    } else if (line.startsWith("HTTP/")) {
         // Each response of a redirect chain starts afresh.
         client->FHeaders.clear();
         client->FStatusLine = line;
@@ -82,6 +95,11 @@ size_t HttpClient::onWrite(char* data, size_t size, size_t count, void* self)
     }
     if (bytes == 0)
         return 0;
+    if (client->exceedsLimit(client->FBodyBytes + std::int64_t(bytes))) {
+        client->FTooLarge = true;
+        return 0;
+    }
+    client->FBodyBytes += std::int64_t(bytes);
     const qint64 written = client->FTarget->write(data, qint64(bytes));
     if (written != qint64(bytes)) {
         client->FWriteError = client->FTarget->errorString();
@@ -104,6 +122,8 @@ void HttpClient::Get(const QString& url, QIODevice& target)
     FTarget = &target;
     FWriteError.clear();
     FRejected = false;
+    FTooLarge = false;
+    FBodyBytes = 0;
 
     CURL* curl = curl_easy_init();
     CURLM* multi = curl_multi_init();
@@ -137,10 +157,8 @@ void HttpClient::Get(const QString& url, QIODevice& target)
     }
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, FOptions.connectTimeoutMs);
-    if (FOptions.stallTimeoutSec > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, FOptions.stallTimeoutSec);
-    }
+    if (FOptions.totalTimeoutMs > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, FOptions.totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -188,6 +206,9 @@ void HttpClient::Get(const QString& url, QIODevice& target)
                                                                  : FStatusLine));
     if (result == CURLE_WRITE_ERROR && FRejected)
         throw HttpError(statusError);
+    if (FTooLarge)
+        throw HttpError(QStringLiteral("The download is larger than the %1 bytes expected, so it was stopped.")
+                            .arg(FOptions.maxBodyBytes));
     if (result == CURLE_WRITE_ERROR && !FWriteError.isEmpty())
         throw HttpError(sentence(FWriteError));
     if (result != CURLE_OK)

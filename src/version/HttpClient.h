@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 
 class QIODevice;
@@ -28,10 +29,11 @@ struct HttpOptions {
     // Up to 16 redirects, each to an https address; otherwise a redirect is an error.
     bool followRedirects = false;
     long connectTimeoutMs = 3000;
-    // Abort when no byte arrives for this long (0: wait for ever). Requests run on the GUI
-    // thread without a Cancel button set one, so a server that accepts and then stays
-    // silent cannot freeze the program.
-    long stallTimeoutSec = 0;
+    // The whole transfer, connection included (0: no limit).
+    long totalTimeoutMs = 0;
+    // A body larger than this is refused: at once when the server announces it, otherwise
+    // as soon as one byte more arrives; nothing beyond it reaches the target (0: no limit).
+    std::int64_t maxBodyBytes = 0;
     // Set from another thread to end the transfer at once, even while no data arrives.
     const std::atomic<bool>* stop = nullptr;
     QString stopMessage;
@@ -60,6 +62,7 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onWrite(char* data, size_t size, size_t count, void* self);
     static int onProgress(void* self, long long, long long, long long, long long);
+    bool exceedsLimit(std::int64_t bytes) const;
 
     HttpOptions FOptions;
     QMap<QByteArray, QByteArray> FHeaders;
@@ -68,6 +71,8 @@ private:
     QIODevice* FTarget = nullptr;
     QString FWriteError;
     bool FRejected = false;
+    bool FTooLarge = false;
+    std::int64_t FBodyBytes = 0;
 };
 
 } // namespace updates

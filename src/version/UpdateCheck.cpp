@@ -11,54 +11,44 @@
 
 namespace updates {
 
-TVersRec CurrentVersion;
-TVersRec ServerVersion;
-QString VersionIniPath;
-QString SetupFileName;
-QString SetupPath;
-
-void ResetUpdateState()
+void ReadVersionFile(const QString& fileName, UpdateState& state)
 {
-    CurrentVersion = {};
-    ServerVersion = {};
-    VersionIniPath.clear();
-    SetupFileName.clear();
-    SetupPath.clear();
-}
-
-void ReadVersionFile(const QString& fileName)
-{
+    TVersRec& server = state.ServerVersion;
     const IniReader ini(fileName);
     const QString info = QStringLiteral("VersInfo");
-    ServerVersion.Major = ini.ReadInteger(info, QStringLiteral("Major"), 0);
-    ServerVersion.Minor = ini.ReadInteger(info, QStringLiteral("Minor"), 0);
-    ServerVersion.Revision = ini.ReadInteger(info, QStringLiteral("Revision"), 0);
-    ServerVersion.Build = ini.ReadInteger(info, QStringLiteral("Build"), 0);
+    server.Major = ini.ReadInteger(info, QStringLiteral("Major"), 0);
+    server.Minor = ini.ReadInteger(info, QStringLiteral("Minor"), 0);
+    server.Revision = ini.ReadInteger(info, QStringLiteral("Revision"), 0);
+    server.Build = ini.ReadInteger(info, QStringLiteral("Build"), 0);
     const QString setup = QStringLiteral("Win64");
-    SetupFileName = ini.ReadString(setup, QStringLiteral("FileName"), QString());
-    ServerVersion.Checksum = ini.ReadString(setup, QStringLiteral("Checksum"), QString());
-    ServerVersion.FileSize = ini.ReadInt64(setup, QStringLiteral("FileSize"), 0);
+    state.SetupFileName = ini.ReadString(setup, QStringLiteral("FileName"), QString());
+    server.Checksum = ini.ReadString(setup, QStringLiteral("Checksum"), QString());
+    server.FileSize = ini.ReadInt64(setup, QStringLiteral("FileSize"), 0);
 }
 
-bool CheckForUpdate(const UpdateContext& ctx)
+bool CheckForUpdate(const UpdateContext& ctx, const std::atomic<bool>* stop)
 {
-    CurrentVersion = version::GetVersionRec();
+    UpdateState& state = *ctx.state;
+    state.CurrentVersion = version::GetVersionRec();
     if (ctx.tempFolder.isEmpty())
         return false;
-    VersionIniPath = ctx.tempFolder + QLatin1String(kVersionFileName);
-    if (QFile::exists(VersionIniPath) || QFileInfo(VersionIniPath).isSymLink()) {
-        if (!QFile::remove(VersionIniPath))
+    const QString path = ctx.tempFolder + QLatin1String(kVersionFileName);
+    state.VersionIniPath = path;
+    if (QFile::exists(path) || QFileInfo(path).isSymLink()) {
+        if (!QFile::remove(path))
             return false;
     }
 
     bool fetched = false;
     {
-        QFile file(VersionIniPath);
+        QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             HttpOptions options;
             options.caFile = ctx.caFile;
             options.followRedirects = false;
-            options.stallTimeoutSec = 30;
+            options.totalTimeoutMs = ctx.checkTimeLimitMs;
+            options.maxBodyBytes = kMaxVersionFileBytes;
+            options.stop = stop;
             try {
                 HttpClient client(options);
                 client.Get(ctx.serverBase + QLatin1String(kVersionFileUrlPath), file);
@@ -69,14 +59,14 @@ bool CheckForUpdate(const UpdateContext& ctx)
         }
     }
     if (!fetched) {
-        QFile::remove(VersionIniPath);
+        QFile::remove(path);
         return false;
     }
-    if (!QFile::exists(VersionIniPath))
+    if (!QFile::exists(path))
         return false;
 
-    ReadVersionFile(VersionIniPath);
-    return ServerVersion.Revision > CurrentVersion.Revision;
+    ReadVersionFile(path, state);
+    return state.ServerVersion.Revision > state.CurrentVersion.Revision;
 }
 
 bool IsBareFileName(const QString& name)

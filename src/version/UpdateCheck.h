@@ -5,29 +5,23 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace updates {
-
-// State of the update sequence, empty until the first check.
-extern TVersRec CurrentVersion;
-extern TVersRec ServerVersion;
-extern QString VersionIniPath;
-extern QString SetupFileName;
-extern QString SetupPath;
-
-// Empties the state above.
-void ResetUpdateState();
 
 inline const char* const kVersionFileName = "FerrowickVersion.ini";
 inline const char* const kVersionFileUrlPath = "WebUpdates/.UpdateInfo/FerrowickVersion.ini";
 inline const char* const kSetupUrlPath = "WebUpdates/Ferrowick/";
 
-// Fetches the server's version file into the temporary folder and reads it. True when the
-// server's revision is greater than the running one (only the revisions are compared,
-// signed). Any failure gives false silently.
-bool CheckForUpdate(const UpdateContext& ctx);
+// Fetches the server's version file into the temporary folder and reads it into the
+// context's state. True when the server's revision is greater than the running one (only
+// the revisions are compared, signed). Any failure gives false silently: a version file
+// larger than kMaxVersionFileBytes, a check longer than the context's time limit, and a
+// stop requested through stop (from another thread) among them.
+bool CheckForUpdate(const UpdateContext& ctx, const std::atomic<bool>* stop = nullptr);
 
 // The version file's contents, as CheckForUpdate reads them.
-void ReadVersionFile(const QString& fileName);
+void ReadVersionFile(const QString& fileName, UpdateState& state);
 
 // A plain file name that stays inside the folder it is put in, on every platform: no path
 // separators, no drive or stream colon, no "..", no control or reserved characters, no

@@ -30,7 +30,9 @@ UpdateContext ProgramContext()
 {
     if (testContext())
         return *testContext();
+    static const std::shared_ptr<UpdateState> programState = std::make_shared<UpdateState>();
     UpdateContext ctx;
+    ctx.state = programState;
     ctx.serverBase = QString::fromUtf8(TW_UPDATE_SERVER_BASE);
     ctx.tempFolder = UserTempFolder();
     ctx.launch = &StartDetachedProcess;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "VersionInfo.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace updates {
@@ -20,17 +24,41 @@ struct LaunchRequest {
 // not be started.
 using Launcher = std::function<bool(const LaunchRequest& request, QString* error)>;
 
+// What one update sequence learns on its way: the check fills the versions, the version
+// file's path and the setup's name; the download its local path.
+struct UpdateState {
+    TVersRec CurrentVersion;
+    TVersRec ServerVersion;
+    QString VersionIniPath;
+    QString SetupFileName;
+    QString SetupPath;
+};
+
+// The version file is a few hundred bytes; anything far beyond is not one.
+inline constexpr std::int64_t kMaxVersionFileBytes = 64 * 1024;
+// Long enough for a slow link to fetch a small file, short enough that a server trickling
+// bytes cannot keep the check going (the user can cancel earlier).
+inline constexpr int kCheckTimeLimitMs = 20000;
+// A setup whose size the version file does not give may be at most this large: ten times
+// any setup this program has had, and far from filling a disk.
+inline constexpr std::int64_t kMaxSetupBytes = 512LL * 1024 * 1024;
+
 // Everything the update sequence takes from outside. The program uses ProgramContext();
-// tests pass a local server, its CA, a scratch folder and a recorder.
+// tests pass a local server, its CA, a scratch folder, a recorder and shorter limits.
 struct UpdateContext {
     QString serverBase;   // https address ending in "/"
     QString caFile;       // empty: the system's trust store
     QString tempFolder;   // ends in "/"; empty when no safe folder is available
     Launcher launch;
+    int checkTimeLimitMs = kCheckTimeLimitMs;         // the whole version check
+    std::int64_t maxSetupBytes = kMaxSetupBytes;      // when the version file gives no size
+    // Shared by the copies of a context, so the steps of one sequence see each other's results.
+    std::shared_ptr<UpdateState> state = std::make_shared<UpdateState>();
 };
 
 // The build-time server, the system's trust store, the user's private temporary folder
-// (verified now) and the real process launcher. A test context, when installed, instead.
+// (verified now), the real process launcher and the program's one update state. A test
+// context, when installed, instead.
 UpdateContext ProgramContext();
 void setProgramContextForTesting(std::optional<UpdateContext> context);
 

@@ -339,7 +339,6 @@ void TestAboutDialog::executeFromMainWindow()
     again.arm();
     QCOMPARE(TfrmVersionInfo::Execute(), int(QDialog::Accepted));
     QVERIFY(again.found);
-    QCOMPARE(TfrmVersionInfo::GetVersionRec().Revision, version::GetVersionRec().Revision);
 }
 
 void TestAboutDialog::screenshots_data()

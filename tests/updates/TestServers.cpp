@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -68,6 +71,143 @@ void BlockServer::sendNext()
     FClient->flush();
     if (FNext == FBlocks.size())
         FClient->disconnectFromHost();
+}
+
+namespace {
+
+// Serves one connection at a time after StreamServer's plan; lives in the server's thread.
+class StreamWorker : public QObject {
+public:
+    explicit StreamWorker(StreamServer* owner) : FOwner(owner) {}
+
+    quint16 listen()
+    {
+        FServer = new QTcpServer(this);
+        FServer->listen(QHostAddress::LocalHost, 0);
+        connect(FServer, &QTcpServer::newConnection, this, &StreamWorker::onConnection);
+        FTimer = new QTimer(this);
+        connect(FTimer, &QTimer::timeout, this, &StreamWorker::trickle);
+        return FServer->serverPort();
+    }
+
+private:
+    static constexpr qint64 kChunk = 64 * 1024;
+
+    void onConnection()
+    {
+        while (QTcpSocket* socket = FServer->nextPendingConnection()) {
+            if (FSocket) {
+                FTimer->stop();
+                FSocket->abort();
+                FSocket->deleteLater();
+            }
+            FSocket = socket;
+            FRequest.clear();
+            FStarted = false;
+            connect(socket, &QTcpSocket::readyRead, this, &StreamWorker::onReadyRead);
+            connect(socket, &QTcpSocket::bytesWritten, this, &StreamWorker::onBytesWritten);
+            connect(socket, &QTcpSocket::disconnected, FTimer, &QTimer::stop);
+        }
+    }
+
+    void onReadyRead()
+    {
+        FRequest += FSocket->readAll();
+        if (FStarted || !FRequest.contains("\r\n\r\n"))
+            return;
+        FStarted = true;
+        FPlan = FOwner->plan();
+        FOwner->FSent.store(0);
+        FQueued = 0;
+        FHeadLeft = FPlan.head.size();
+        FSocket->write(FPlan.head);
+        if (FPlan.body.isEmpty())
+            fill();
+        else
+            FTimer->start(FPlan.intervalMs);
+    }
+
+    void onBytesWritten(qint64 bytes)
+    {
+        const qint64 head = std::min(bytes, FHeadLeft);
+        FHeadLeft -= head;
+        FOwner->FSent.fetch_add(bytes - head);
+        if (FPlan.body.isEmpty())
+            fill();
+    }
+
+    // Keeps a little queued, so that what was sent is what the client has taken.
+    void fill()
+    {
+        if (!FSocket || FSocket->state() != QAbstractSocket::ConnectedState)
+            return;
+        while (FSocket->bytesToWrite() < 2 * kChunk && FQueued < FPlan.limit) {
+            const qint64 n = std::min(kChunk, FPlan.limit - FQueued);
+            FSocket->write(QByteArray(n, 'x'));
+            FQueued += n;
+        }
+        if (FQueued >= FPlan.limit && FSocket->bytesToWrite() == 0)
+            FSocket->disconnectFromHost();
+    }
+
+    void trickle()
+    {
+        if (!FSocket || FSocket->state() != QAbstractSocket::ConnectedState || FQueued >= FPlan.body.size()) {
+            FTimer->stop();
+            if (FSocket && FQueued >= FPlan.body.size())
+                FSocket->disconnectFromHost();
+            return;
+        }
+        const QByteArray part = FPlan.body.mid(FQueued, FPlan.bytesPerTick);
+        FSocket->write(part);
+        FQueued += part.size();
+    }
+
+    StreamServer* FOwner = nullptr;
+    QTcpServer* FServer = nullptr;
+    QTimer* FTimer = nullptr;
+    QTcpSocket* FSocket = nullptr;
+    QByteArray FRequest;
+    bool FStarted = false;
+    StreamServer::Plan FPlan;
+    qint64 FQueued = 0;
+    qint64 FHeadLeft = 0;
+};
+
+} // namespace
+
+StreamServer::StreamServer()
+{
+    FThread.start();
+    auto* worker = new StreamWorker(this);
+    worker->moveToThread(&FThread);
+    FWorker = worker;
+    QMetaObject::invokeMethod(worker, [this, worker] { FPort = worker->listen(); }, Qt::BlockingQueuedConnection);
+}
+
+StreamServer::~StreamServer()
+{
+    QMetaObject::invokeMethod(FWorker, [w = FWorker] { delete w; }, Qt::BlockingQueuedConnection);
+    FThread.quit();
+    FThread.wait();
+}
+
+void StreamServer::serveTrickle(const QByteArray& head, const QByteArray& body, int bytesPerTick, int intervalMs)
+{
+    QMutexLocker lock(&FMutex);
+    FPlan = Plan{head, body, 0, bytesPerTick, intervalMs};
+}
+
+void StreamServer::serveEndless(const QByteArray& head, qint64 limit)
+{
+    QMutexLocker lock(&FMutex);
+    FPlan = Plan{head, {}, limit, 0, 0};
+}
+
+StreamServer::Plan StreamServer::plan() const
+{
+    QMutexLocker lock(&FMutex);
+    return FPlan;
 }
 
 NginxServer::~NginxServer()
@@ -145,7 +285,7 @@ bool NginxServer::makeCertificates(QString* error) const
            && leaf(QStringLiteral("otherhost"), QStringLiteral("ca"), QStringLiteral("DNS:updates.other.example"));
 }
 
-bool NginxServer::start(quint16 upstreamPort, QString* error)
+bool NginxServer::start(quint16 blocksPort, quint16 streamPort, QString* error)
 {
     QString nginx = QStandardPaths::findExecutable(QStringLiteral("nginx"));
     if (nginx.isEmpty())
@@ -188,8 +328,16 @@ bool NginxServer::start(quint16 upstreamPort, QString* error)
                              "      proxy_buffers 4 64k;\n"
                              "      proxy_busy_buffers_size 64k;\n"
                              "      proxy_read_timeout 300s;\n"
+                             "    }\n"
+                             "    location /stream/ {\n"
+                             "      proxy_pass http://127.0.0.1:%5;\n"
+                             "      proxy_buffering off;\n"
+                             "      proxy_buffer_size 64k;\n"
+                             "      proxy_buffers 4 64k;\n"
+                             "      proxy_busy_buffers_size 64k;\n"
+                             "      proxy_read_timeout 300s;\n"
                              "    }\n")
-                             .arg(Port).arg(OtherPort).arg(d).arg(upstreamPort);
+                             .arg(Port).arg(OtherPort).arg(d).arg(blocksPort).arg(streamPort);
     const QString conf = QStringLiteral(
                              "daemon off;\n"
                              "master_process off;\n"

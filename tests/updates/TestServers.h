@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 class QTcpSocket;
@@ -42,14 +45,49 @@ private:
     bool FSilent = false;
 };
 
+// A plain-HTTP server on 127.0.0.1 that nginx proxies to, running in a thread of its own so
+// that it keeps serving while the test's thread is blocked in a request. It answers every
+// request with a head and then either trickles a body (some bytes per tick) or streams
+// filler bytes as fast as the client takes them, up to a limit, then closes.
+class StreamServer {
+public:
+    StreamServer();
+    ~StreamServer();
+    StreamServer(const StreamServer&) = delete;
+    StreamServer& operator=(const StreamServer&) = delete;
+    quint16 port() const { return FPort; }
+
+    void serveTrickle(const QByteArray& head, const QByteArray& body, int bytesPerTick, int intervalMs);
+    void serveEndless(const QByteArray& head, qint64 limit);
+    // Body bytes handed to the system for the last request; the client's giving up ends it.
+    qint64 bodyBytesSent() const { return FSent.load(); }
+
+    struct Plan {
+        QByteArray head;
+        QByteArray body;     // trickle: the body; endless: empty
+        qint64 limit = 0;    // endless: bytes at most
+        int bytesPerTick = 1;
+        int intervalMs = 0;
+    };
+    Plan plan() const;
+    std::atomic<qint64> FSent{0};
+
+private:
+    mutable QMutex FMutex;
+    Plan FPlan;
+    QThread FThread;
+    QObject* FWorker = nullptr;
+    quint16 FPort = 0;
+};
+
 // Debian's nginx on 127.0.0.1 with certificates from CAs made here with openssl, run in the
 // foreground as one process from its own prefix; stopped (or killed with the test) at the
 // end, so nothing is left running.
 class NginxServer {
 public:
     ~NginxServer();
-    // upstreamPort: where /blocks/ is proxied to.
-    bool start(quint16 upstreamPort, QString* error);
+    // Where /blocks/ and /stream/ are proxied to.
+    bool start(quint16 blocksPort, quint16 streamPort, QString* error);
     void stop();
 
     QString caFile() const { return FDir.filePath(QStringLiteral("ca.crt")); }

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "TestServers.h"
 #include "UpdateCheck.h"
+#include "UpdateCheckDialog.h"
 #include "UpdateSequence.h"
 #include "VersionInfo.h"
 #include "uMain.h"
@@ -24,8 +25,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace updates;
 
@@ -36,14 +40,56 @@ const QString kSetupFolder = QStringLiteral("WebUpdates/Ferrowick/");
 const QString kTerminated = QStringLiteral("Download terminated by user");
 
 QByteArray versionIni(int major, int minor, int revision, const QString& fileName = QString(),
-                      const QString& checksum = QString())
+                      const QString& checksum = QString(), qint64 fileSize = 0)
 {
     QByteArray ini = QStringLiteral("[VersInfo]\r\nMajor=%1\r\nMinor=%2\r\nRevision=%3\r\nBuild=0\r\n")
                          .arg(major).arg(minor).arg(revision).toUtf8();
     if (!fileName.isNull())
-        ini += QStringLiteral("\r\n[Win64]\r\nFileName=%1\r\nChecksum=%2\r\nFileSize=1\r\n")
-                   .arg(fileName, checksum).toUtf8();
+        ini += QStringLiteral("\r\n[Win64]\r\nFileName=%1\r\nChecksum=%2\r\nFileSize=%3\r\n")
+                   .arg(fileName, checksum).arg(fileSize).toUtf8();
     return ini;
+}
+
+// A version file announcing revision 99, padded with a comment to exactly size bytes.
+QByteArray paddedVersionIni(qint64 size)
+{
+    QByteArray ini = versionIni(1, 0, 99) + ";";
+    return ini + QByteArray(size - ini.size() - 2, '-') + "\r\n";
+}
+
+// The largest size a file reached while it was watched, sampled from a thread of its own
+// while the test's thread is busy in a request.
+class PeakSize {
+public:
+    explicit PeakSize(QString path) : FPath(std::move(path)), FThread([this] { watch(); }) {}
+    ~PeakSize() { stop(); }
+    qint64 stop()
+    {
+        FStop.store(true);
+        if (FThread.joinable())
+            FThread.join();
+        return FPeak.load();
+    }
+
+private:
+    void watch()
+    {
+        while (!FStop.load()) {
+            FPeak.store(std::max(FPeak.load(), QFileInfo(FPath).size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    QString FPath;
+    std::atomic<bool> FStop{false};
+    std::atomic<qint64> FPeak{0};
+    std::thread FThread;
+};
+
+const QByteArray kHeadClose("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+const QString kChecksumMismatch = QStringLiteral("The downloaded setup did not match its checksum, so it was not started.");
+QString tooLarge(qint64 bytes)
+{
+    return QStringLiteral("The download is larger than the %1 bytes expected, so it was stopped.").arg(bytes);
 }
 
 QString sha256(const QByteArray& data)
@@ -123,6 +169,11 @@ private slots:
     void oldVersionFileUndeletable();
     void nothingListening();
     void silentServerTimesOut();
+    void versionFileSizeCap_data();
+    void versionFileSizeCap();
+    void endlessVersionFile();
+    void tricklingVersionFileTimesOut();
+    void cancelSlowCheck();
 
     void progressCaptions_data();
     void progressCaptions();
@@ -134,6 +185,9 @@ private slots:
     void unsafeFileNames_data();
     void unsafeFileNames();
     void emptyFileName();
+    void setupSizeLimits_data();
+    void setupSizeLimits();
+    void checksumMismatchFromMenu();
 
     void bareFileNames_data();
     void bareFileNames();
@@ -149,17 +203,19 @@ private:
     QString tempPath(const QString& name) const { return FTemp->filePath(name); }
 
     BlockServer FBlocks;
+    StreamServer FStream;
     NginxServer FNginx;
     std::unique_ptr<QTemporaryDir> FTemp;
     std::unique_ptr<MessageRecorder> FMessages;
     LaunchRecorder FLaunches;
     QByteArray FSetup;
+    std::shared_ptr<UpdateState> FState;
 };
 
 void TestUpdates::initTestCase()
 {
     QString error;
-    QVERIFY2(FNginx.start(FBlocks.port(), &error), qPrintable(error));
+    QVERIFY2(FNginx.start(FBlocks.port(), FStream.port(), &error), qPrintable(error));
     FSetup = QByteArray("#!/bin/sh\nexit 0\n") + QByteArray(3000, '#');
     FNginx.putFile(kSetupFolder + QStringLiteral("setup.sh"), FSetup);
 }
@@ -171,7 +227,7 @@ void TestUpdates::cleanupTestCase()
 
 void TestUpdates::init()
 {
-    ResetUpdateState();
+    FState = std::make_shared<UpdateState>();
     FTemp = std::make_unique<QTemporaryDir>();
     FMessages = std::make_unique<MessageRecorder>();
     FLaunches = {};
@@ -195,6 +251,7 @@ UpdateContext TestUpdates::context(const QString& base)
     ctx.caFile = FNginx.caFile();
     ctx.tempFolder = FTemp->path() + QLatin1Char('/');
     ctx.launch = FLaunches.launcher();
+    ctx.state = FState;
     return ctx;
 }
 
@@ -245,16 +302,16 @@ void TestUpdates::versionFileFields()
                                  "Build=7\r\n[Win64]\r\nFileName=Tagwright Setup, 1.2.40.exe\r\n"
                                  "Checksum=\"00ff\"\r\nFileSize=5000000000\r\n[Win32]\r\nFileName=other.exe\r\n");
     QVERIFY(CheckForUpdate(context(FNginx.base(FNginx.Port))));
-    QCOMPARE(CurrentVersion.Revision, 13);
-    QCOMPARE(ServerVersion.Major, 1);
-    QCOMPARE(ServerVersion.Minor, 2);
-    QCOMPARE(ServerVersion.Revision, 40);
-    QCOMPARE(ServerVersion.Build, 7);
-    QCOMPARE(SetupFileName, QStringLiteral("Tagwright Setup, 1.2.40.exe"));
-    QCOMPARE(ServerVersion.Checksum, QStringLiteral("00ff"));
-    QCOMPARE(ServerVersion.FileSize, std::int64_t(5000000000));
-    QVERIFY(ServerVersion.FileName.isEmpty());
-    QCOMPARE(VersionIniPath, tempPath(QStringLiteral("FerrowickVersion.ini")));
+    QCOMPARE(FState->CurrentVersion.Revision, 13);
+    QCOMPARE(FState->ServerVersion.Major, 1);
+    QCOMPARE(FState->ServerVersion.Minor, 2);
+    QCOMPARE(FState->ServerVersion.Revision, 40);
+    QCOMPARE(FState->ServerVersion.Build, 7);
+    QCOMPARE(FState->SetupFileName, QStringLiteral("Tagwright Setup, 1.2.40.exe"));
+    QCOMPARE(FState->ServerVersion.Checksum, QStringLiteral("00ff"));
+    QCOMPARE(FState->ServerVersion.FileSize, std::int64_t(5000000000));
+    QVERIFY(FState->ServerVersion.FileName.isEmpty());
+    QCOMPARE(FState->VersionIniPath, tempPath(QStringLiteral("FerrowickVersion.ini")));
 }
 
 void TestUpdates::versionFileRefused_data()
@@ -290,8 +347,8 @@ void TestUpdates::oldVersionFileReplaced()
     FNginx.putFile(kVersionFile, versionIni(1, 0, 12));
     QVERIFY(!CheckForUpdate(context(FNginx.base(FNginx.Port))));
     QCOMPARE(readAll(tempPath(QStringLiteral("FerrowickVersion.ini"))), versionIni(1, 0, 12));
-    QCOMPARE(ServerVersion.Revision, 12);
-    QVERIFY(SetupFileName.isEmpty());
+    QCOMPARE(FState->ServerVersion.Revision, 12);
+    QVERIFY(FState->SetupFileName.isEmpty());
 }
 
 void TestUpdates::oldVersionFileUndeletable()
@@ -300,7 +357,7 @@ void TestUpdates::oldVersionFileUndeletable()
     QVERIFY(QDir().mkpath(tempPath(QStringLiteral("FerrowickVersion.ini/keep"))));
     FNginx.putFile(kVersionFile, versionIni(1, 0, 99));
     QVERIFY(!CheckForUpdate(context(FNginx.base(FNginx.Port))));
-    QCOMPARE(ServerVersion.Revision, 0);
+    QCOMPARE(FState->ServerVersion.Revision, 0);
     QVERIFY(QFileInfo(tempPath(QStringLiteral("FerrowickVersion.ini/keep"))).isDir());
 }
 
@@ -324,6 +381,121 @@ void TestUpdates::silentServerTimesOut()
     QVERIFY(!CheckForUpdate(context(FNginx.base(silent.serverPort()))));
     QVERIFY2(clock.elapsed() >= 2500 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(FMessages->entries().isEmpty());
+}
+
+void TestUpdates::versionFileSizeCap_data()
+{
+    QTest::addColumn<bool>("announced");   // served with content-length, or closed after the body
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("newer");
+    for (const bool announced : {true, false}) {
+        const char* how = announced ? "announced" : "not announced";
+        QTest::addRow("at the cap, %s", how) << announced << qint64(kMaxVersionFileBytes) << true;
+        QTest::addRow("one byte over, %s", how) << announced << qint64(kMaxVersionFileBytes + 1) << false;
+        QTest::addRow("a megabyte, %s", how) << announced << qint64(1024 * 1024) << false;
+    }
+}
+
+// A version file is a few hundred bytes: one beyond the cap is refused, valid or not, and
+// nothing of it stays in the temporary folder.
+void TestUpdates::versionFileSizeCap()
+{
+    QFETCH(bool, announced);
+    QFETCH(qint64, size);
+    QFETCH(bool, newer);
+    const QByteArray ini = paddedVersionIni(size);
+    QCOMPARE(ini.size(), size);
+    QString base = FNginx.base(FNginx.Port);
+    if (announced)
+        FNginx.putFile(kVersionFile, ini);
+    else {
+        FStream.serveTrickle(kHeadClose, ini, 16 * 1024, 1);
+        base = FNginx.base(FNginx.Port, QStringLiteral("stream/"));
+    }
+    QCOMPARE(CheckForUpdate(context(base)), newer);
+    const QString local = tempPath(QStringLiteral("FerrowickVersion.ini"));
+    if (newer)
+        QCOMPARE(readAll(local), ini);
+    else
+        QVERIFY(!QFileInfo::exists(local));
+}
+
+// A server that sends filler without end: the check stops at the cap, the temporary folder
+// never holds more than that, and the server is left with nobody reading.
+void TestUpdates::endlessVersionFile()
+{
+    const qint64 limit = 64LL * 1024 * 1024;
+    FStream.serveEndless(kHeadClose, limit);
+    const QString local = tempPath(QStringLiteral("FerrowickVersion.ini"));
+    PeakSize peak(local);
+    QVERIFY(!CheckForUpdate(context(FNginx.base(FNginx.Port, QStringLiteral("stream/")))));
+    const qint64 largest = peak.stop();
+    QVERIFY2(largest <= kMaxVersionFileBytes, qPrintable(QString::number(largest)));
+    QVERIFY(!QFileInfo::exists(local));
+    QTRY_VERIFY(FStream.bodyBytesSent() > kMaxVersionFileBytes);
+    // What the sockets and nginx's buffer hold besides, far below what was on offer.
+    QVERIFY2(FStream.bodyBytesSent() < limit / 2, qPrintable(QString::number(FStream.bodyBytesSent())));
+    QVERIFY(FMessages->entries().isEmpty());
+}
+
+// Two bytes of a valid version file every 100 ms would take seconds; the check's time limit
+// ends it first, silently, and leaves no file.
+void TestUpdates::tricklingVersionFileTimesOut()
+{
+    const QByteArray ini = paddedVersionIni(120);
+    FStream.serveTrickle(kHeadClose, ini, 2, 100);
+    UpdateContext ctx = context(FNginx.base(FNginx.Port, QStringLiteral("stream/")));
+    ctx.checkTimeLimitMs = 1000;
+    QVERIFY(!CheckForUpdate(ctx));
+    QVERIFY(!QFileInfo::exists(tempPath(QStringLiteral("FerrowickVersion.ini"))));
+    QVERIFY2(FStream.bodyBytesSent() < ini.size(), qPrintable(QString::number(FStream.bodyBytesSent())));
+    QCOMPARE(FState->ServerVersion.Revision, 0);
+}
+
+// Help > Check for updates against a slow server shows "Checking for updates..." with a
+// Cancel button; Cancel ends the check at once and nothing else follows.
+void TestUpdates::cancelSlowCheck()
+{
+    const QByteArray ini = paddedVersionIni(400);
+    FStream.serveTrickle(kHeadClose, ini, 2, 100);
+    UpdateContext ctx = context(FNginx.base(FNginx.Port, QStringLiteral("stream/")));
+    ctx.checkTimeLimitMs = 600000;   // only Cancel can end it in time
+
+    struct Watcher : QObject {
+        UpdateCheckDialog* dialog = nullptr;
+        QString title, caption;
+        bool modal = false;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && !dialog) {
+                if (auto* d = qobject_cast<UpdateCheckDialog*>(o)) {
+                    dialog = d;
+                    title = d->windowTitle();
+                    caption = d->StatusPanel()->text();
+                    QMetaObject::invokeMethod(d, [d, this] {
+                        modal = QApplication::activeModalWidget() == d;
+                        QVERIFY(d->grab().save(testOutputDir(QStringLiteral("updates")) + QStringLiteral("/checking.png")));
+                        QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
+                    }, Qt::QueuedConnection);
+                }
+            }
+            return false;
+        }
+    } watcher;
+    qApp->installEventFilter(&watcher);
+    const auto remove = qScopeGuard([&] { qApp->removeEventFilter(&watcher); });
+    DialogWatcher downloads;
+
+    RunUpdate(ctx);
+    QVERIFY2(watcher.dialog, "No control: UpdateCheckDialog");
+    QCOMPARE(watcher.title, QStringLiteral("Check for updates"));
+    QCOMPARE(watcher.caption, QStringLiteral("Checking for updates..."));
+    QVERIFY(watcher.modal);
+    QVERIFY(FMessages->entries().isEmpty());
+    QVERIFY(!downloads.dialog);
+    QVERIFY(!QFileInfo::exists(tempPath(QStringLiteral("FerrowickVersion.ini"))));
+    QVERIFY2(FStream.bodyBytesSent() < ini.size(), qPrintable(QString::number(FStream.bodyBytesSent())));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestUpdates::progressCaptions_data()
@@ -387,8 +559,8 @@ void TestUpdates::cancelWhileTrickling()
 {
     QByteArray big(20000, 'x');
     FNginx.putFile(kSetupFolder + QStringLiteral("big.bin"), big);
-    SetupFileName = QStringLiteral("big.bin");
-    ServerVersion.Checksum = sha256(big);
+    FState->SetupFileName = QStringLiteral("big.bin");
+    FState->ServerVersion.Checksum = sha256(big);
 
     int updates = 0;
     QString captionAtCancel;
@@ -411,7 +583,7 @@ void TestUpdates::cancelWhileTrickling()
              qPrintable(captionAtCancel));
     QCOMPARE(updates, 2);
     QCOMPARE(FMessages->texts(), QStringList{kTerminated});
-    QVERIFY(QFileInfo(tempPath(QStringLiteral("big.bin"))).size() < big.size());
+    QVERIFY(!QFileInfo::exists(tempPath(QStringLiteral("big.bin"))));
     QVERIFY(FLaunches.requests.isEmpty());
 }
 
@@ -419,8 +591,8 @@ void TestUpdates::cancelWhileTrickling()
 void TestUpdates::cancelWhileSilent()
 {
     FBlocks.serveNothing();
-    SetupFileName = QStringLiteral("setup.sh");
-    ServerVersion.Checksum = sha256(FSetup);
+    FState->SetupFileName = QStringLiteral("setup.sh");
+    FState->ServerVersion.Checksum = sha256(FSetup);
     DialogWatcher watcher;
     QElapsedTimer clock;
     QString captionAtCancel;
@@ -439,7 +611,7 @@ void TestUpdates::cancelWhileSilent()
     QCOMPARE(captionAtCancel, QStringLiteral("Waiting for connection"));
     QVERIFY(marqueeAtCancel);
     QCOMPARE(FMessages->texts(), QStringList{kTerminated});
-    QCOMPARE(QFileInfo(tempPath(QStringLiteral("setup.sh"))).size(), 0);
+    QVERIFY(!QFileInfo::exists(tempPath(QStringLiteral("setup.sh"))));
 }
 
 void TestUpdates::downloadSetup_data()
@@ -454,9 +626,9 @@ void TestUpdates::downloadSetup_data()
     const QString server = FNginx.base(FNginx.Port);
     const QString redir = FNginx.base(FNginx.Port, QStringLiteral("redir/"));
     QTest::newRow("checksum equal") << server << "setup.sh" << good << true << "";
-    QTest::newRow("checksum different") << server << "setup.sh" << sha256("other") << false << "";
-    QTest::newRow("checksum in uppercase") << server << "setup.sh" << good.toUpper() << false << "";
-    QTest::newRow("no checksum") << server << "setup.sh" << "" << false << "";
+    QTest::newRow("checksum different") << server << "setup.sh" << sha256("other") << false << kChecksumMismatch;
+    QTest::newRow("checksum in uppercase") << server << "setup.sh" << good.toUpper() << false << kChecksumMismatch;
+    QTest::newRow("no checksum") << server << "setup.sh" << "" << false << kChecksumMismatch;
     QTest::newRow("redirect to another address") << redir << "setup.sh" << good << true << "";
     QTest::newRow("name needing encoding") << server << "Tagwright Setup #2 (100%).sh" << good << true << "";
     QTest::newRow("404") << server << "absent.sh" << good << false << "The server answered HTTP/1.1 404 Not Found.";
@@ -478,23 +650,24 @@ void TestUpdates::downloadSetup()
     QFETCH(bool, result);
     QFETCH(QString, message);
     FNginx.putFile(kSetupFolder + QStringLiteral("Tagwright Setup #2 (100%).sh"), FSetup);
-    SetupFileName = fileName;
-    ServerVersion.Checksum = checksum;
+    FState->SetupFileName = fileName;
+    FState->ServerVersion.Checksum = checksum;
     DialogWatcher watcher;
 
     QCOMPARE(DownloadSetup(context(base)), result);
-    QCOMPARE(SetupPath, tempPath(fileName));
+    QCOMPARE(FState->SetupPath, tempPath(fileName));
     QCOMPARE(watcher.titleAtShow, QStringLiteral("Downloading New Setup"));
-    if (message.isEmpty()) {
+    if (result) {
         QVERIFY2(FMessages->entries().isEmpty(), qPrintable(FMessages->texts().join(QLatin1Char('|'))));
-        QCOMPARE(readAll(SetupPath), FSetup);
+        QCOMPARE(readAll(FState->SetupPath), FSetup);
     } else {
         QCOMPARE(FMessages->entries().size(), 1);
         if (message.startsWith(QLatin1Char('*')))
             QVERIFY2(FMessages->last().contains(message.mid(1).chopped(1)), qPrintable(FMessages->last()));
         else
             QCOMPARE(FMessages->last(), message);
-        QCOMPARE(QFileInfo(SetupPath).size(), 0);
+        // Neither a partial nor an unverified setup is left behind.
+        QVERIFY(!QFileInfo::exists(FState->SetupPath));
     }
     QVERIFY(FLaunches.requests.isEmpty());
 }
@@ -521,8 +694,8 @@ void TestUpdates::unsafeFileNames()
     UpdateContext ctx = context(FNginx.base(FNginx.Port));
     ctx.tempFolder = parent.filePath(QStringLiteral("tmp/"));
     QVERIFY(QDir().mkpath(ctx.tempFolder));
-    SetupFileName = fileName;
-    ServerVersion.Checksum = sha256(FSetup);
+    FState->SetupFileName = fileName;
+    FState->ServerVersion.Checksum = sha256(FSetup);
     DialogWatcher watcher;
 
     QVERIFY(!DownloadSetup(ctx));
@@ -546,6 +719,77 @@ void TestUpdates::emptyFileName()
     QCOMPARE(FMessages->entries().size(), 1);
     QVERIFY(FLaunches.requests.isEmpty());
     QCOMPARE(QDir(FTemp->path()).entryList(QDir::Files), QStringList{"FerrowickVersion.ini"});
+}
+
+void TestUpdates::setupSizeLimits_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QByteArray>("head");    // from the stream server; empty: nginx's own file
+    QTest::addColumn<qint64>("fileSize");   // in the version file
+    QTest::addColumn<qint64>("cap");        // where the version file gives no size
+    QTest::addColumn<QString>("message");   // empty: downloaded and verified
+
+    const QString server = FNginx.base(FNginx.Port);
+    const QString stream = FNginx.base(FNginx.Port, QStringLiteral("stream/"));
+    const qint64 size = FSetup.size();
+    QTest::newRow("exactly the given size") << server << QByteArray() << size << qint64(10) << "";
+    QTest::newRow("no size given, within the cap") << server << QByteArray() << qint64(0) << size << "";
+    QTest::newRow("one byte over the given size") << server << QByteArray() << size - 1 << qint64(kMaxSetupBytes)
+                                                   << tooLarge(size - 1);
+    QTest::newRow("10 GB announced, 100 bytes given")
+        << stream << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\nConnection: close\r\n\r\n")
+        << qint64(100) << qint64(kMaxSetupBytes) << tooLarge(100);
+    QTest::newRow("endless, no size given") << stream << kHeadClose << qint64(0) << qint64(100000) << tooLarge(100000);
+}
+
+// The setup may be no larger than the version file says (or the cap where it says nothing);
+// a larger one is stopped there and removed.
+void TestUpdates::setupSizeLimits()
+{
+    QFETCH(QString, base);
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, fileSize);
+    QFETCH(qint64, cap);
+    QFETCH(QString, message);
+    const qint64 offered = 64LL * 1024 * 1024;
+    if (!head.isEmpty())
+        FStream.serveEndless(head, offered);
+    FState->SetupFileName = QStringLiteral("setup.sh");
+    FState->ServerVersion.Checksum = sha256(FSetup);
+    FState->ServerVersion.FileSize = fileSize;
+    UpdateContext ctx = context(base);
+    ctx.maxSetupBytes = cap;
+    DialogWatcher watcher;
+    PeakSize peak(tempPath(QStringLiteral("setup.sh")));
+
+    QCOMPARE(DownloadSetup(ctx), message.isEmpty());
+    const qint64 largest = peak.stop();
+    QVERIFY(watcher.dialog);
+    if (message.isEmpty()) {
+        QVERIFY(FMessages->entries().isEmpty());
+        QCOMPARE(readAll(FState->SetupPath), FSetup);
+        return;
+    }
+    QCOMPARE(FMessages->texts(), QStringList{message});
+    QVERIFY(!QFileInfo::exists(FState->SetupPath));
+    const qint64 limit = fileSize > 0 ? fileSize : cap;
+    QVERIFY2(largest <= limit, qPrintable(QString::number(largest)));
+    if (!head.isEmpty())
+        QVERIFY2(FStream.bodyBytesSent() < offered / 2, qPrintable(QString::number(FStream.bodyBytesSent())));
+    QVERIFY(FLaunches.requests.isEmpty());
+}
+
+// After "the Setup will begin" a setup that does not match says so, is removed and is not
+// started.
+void TestUpdates::checksumMismatchFromMenu()
+{
+    FNginx.putFile(kVersionFile, versionIni(1, 0, 14, QStringLiteral("setup.sh"), sha256("another setup"), FSetup.size()));
+    RunUpdate(context(FNginx.base(FNginx.Port)));
+    QCOMPARE(FMessages->texts().size(), 2);
+    QVERIFY(FMessages->texts()[0].startsWith(QStringLiteral("New version found.")));
+    QCOMPARE(FMessages->texts()[1], kChecksumMismatch);
+    QVERIFY(!QFileInfo::exists(tempPath(QStringLiteral("setup.sh"))));
+    QVERIFY(FLaunches.requests.isEmpty());
 }
 
 void TestUpdates::bareFileNames_data()
@@ -644,18 +888,18 @@ void TestUpdates::userTempFolder()
 // The setup is started with no arguments and a copy of our whole environment.
 void TestUpdates::launchRequest()
 {
-    SetupPath = tempPath(QStringLiteral("setup.sh"));
-    QFile f(SetupPath);
+    FState->SetupPath = tempPath(QStringLiteral("setup.sh"));
+    QFile f(FState->SetupPath);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(FSetup);
     f.close();
     QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     RunSetup(context(FNginx.base(FNginx.Port)));
     QCOMPARE(FLaunches.requests.size(), 1);
-    QCOMPARE(FLaunches.requests[0].program, SetupPath);
+    QCOMPARE(FLaunches.requests[0].program, FState->SetupPath);
     QVERIFY(FLaunches.requests[0].arguments.isEmpty());
     QCOMPARE(FLaunches.requests[0].environment, QProcessEnvironment::systemEnvironment().toStringList());
-    QVERIFY(QFile::permissions(SetupPath) & QFileDevice::ExeOwner);
+    QVERIFY(QFile::permissions(FState->SetupPath) & QFileDevice::ExeOwner);
     QVERIFY(FMessages->entries().isEmpty());
 }
 
@@ -668,7 +912,7 @@ void TestUpdates::setupStartedFromMenu()
                              "{ echo \"args=$#\"; env; } > \"$TW_SETUP_RECORD.part\"\n"
                              "mv \"$TW_SETUP_RECORD.part\" \"$TW_SETUP_RECORD\"\n";
     FNginx.putFile(kSetupFolder + QStringLiteral("probe-setup.sh"), probe);
-    FNginx.putFile(kVersionFile, versionIni(1, 0, 14, QStringLiteral("probe-setup.sh"), sha256(probe)));
+    FNginx.putFile(kVersionFile, versionIni(1, 0, 14, QStringLiteral("probe-setup.sh"), sha256(probe), probe.size()));
     qputenv("TW_SETUP_RECORD", QFile::encodeName(record));
     qputenv("TW_SETUP_PROBE", "handed on");
     const auto restore = qScopeGuard([] {
@@ -691,8 +935,8 @@ void TestUpdates::setupStartedFromMenu()
     QCOMPARE(FMessages->texts(),
              QStringList{QStringLiteral("New version found.\r\nYour version = 1.0.13\r\nNew version = 1.0.14\r\n"
                                         "\r\nNew version will be downloaded and\r\nthe Setup will begin")});
-    QCOMPARE(SetupPath, tempPath(QStringLiteral("probe-setup.sh")));
-    QVERIFY(QFile::permissions(SetupPath) & QFileDevice::ExeOwner);
+    QCOMPARE(FState->SetupPath, tempPath(QStringLiteral("probe-setup.sh")));
+    QVERIFY(QFile::permissions(FState->SetupPath) & QFileDevice::ExeOwner);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     const QStringList lines = QString::fromLocal8Bit(readAll(record)).split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("args=0"));
@@ -706,14 +950,14 @@ void TestUpdates::setupStartedFromMenu()
     FMessages->clear();
     updates->trigger();
     QVERIFY(FMessages->entries().isEmpty());
-    QCOMPARE(ServerVersion.Revision, 13);
+    QCOMPARE(FState->ServerVersion.Revision, 13);
 }
 
 void TestUpdates::setupThatCannotStart()
 {
     const QByteArray garbage("\x7f\x01\x02 not a program", 18);
     FNginx.putFile(kSetupFolder + QStringLiteral("broken-setup"), garbage);
-    FNginx.putFile(kVersionFile, versionIni(1, 0, 14, QStringLiteral("broken-setup"), sha256(garbage)));
+    FNginx.putFile(kVersionFile, versionIni(1, 0, 14, QStringLiteral("broken-setup"), sha256(garbage), garbage.size()));
     UpdateContext ctx = context(FNginx.base(FNginx.Port));
     ctx.launch = &StartDetachedProcess;
     RunUpdate(ctx);

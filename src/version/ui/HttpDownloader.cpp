@@ -63,11 +63,11 @@ THttpDownloader::THttpDownloader(QWidget* parent)
 THttpDownloader::~THttpDownloader() = default;
 
 void THttpDownloader::DownloadToStream(const QString& caption, const QString& url, QIODevice& target,
-                                       const QString& caFile)
+                                       const QString& caFile, std::int64_t maxBytes)
 {
     THttpDownloader dialog;
     dialog.setWindowTitle(caption);
-    THttpDownloaderThread worker(&dialog, url, &target, caFile);
+    THttpDownloaderThread worker(&dialog, url, &target, caFile, maxBytes);
     worker.start();
     dialog.exec();
 
@@ -88,9 +88,10 @@ void THttpDownloader::DownloadToStream(const QString& caption, const QString& ur
 }
 
 THttpDownloaderThread::THttpDownloaderThread(THttpDownloader* dialog, const QString& url,
-                                             QIODevice* target, const QString& caFile)
+                                             QIODevice* target, const QString& caFile, std::int64_t maxBytes)
     : URL(url)
     , FCaFile(caFile)
+    , FMaxBytes(maxBytes)
     , FTarget(target)
     , FDialog(dialog)
 {
@@ -111,6 +112,7 @@ void THttpDownloaderThread::run()
         updates::HttpOptions options;
         options.caFile = FCaFile;
         options.followRedirects = true;
+        options.maxBodyBytes = FMaxBytes;
         options.stop = &FStop;
         options.stopMessage = QString::fromLatin1(kTerminated);
         FClient = std::make_unique<updates::HttpClient>(options);
@@ -184,11 +186,11 @@ qint64 THttpDownloaderStreamProxy::writeData(const char* data, qint64 count)
 }
 
 void DownloadToFile(const QString& caption, const QString& url, const QString& fileName,
-                    const QString& caFile)
+                    const QString& caFile, std::int64_t maxBytes)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw updates::HttpError(QStringLiteral("The file %1 cannot be created: %2.")
                                      .arg(fileName, file.errorString()));
-    THttpDownloader::DownloadToStream(caption, url, file, caFile);
+    THttpDownloader::DownloadToStream(caption, url, file, caFile, maxBytes);
 }

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class QLabel;
@@ -23,9 +24,10 @@ public:
 
     // Downloads url into target while the dialog shows the progress; a worker thread does
     // the transfer. Throws updates::HttpError with the transfer's error text when it failed
-    // or was cancelled ("Download terminated by user"). caFile: see updates::HttpOptions.
+    // or was cancelled ("Download terminated by user"). caFile, maxBytes: see
+    // updates::HttpOptions.
     static void DownloadToStream(const QString& caption, const QString& url, QIODevice& target,
-                                 const QString& caFile = QString());
+                                 const QString& caFile = QString(), std::int64_t maxBytes = 0);
 
     QLabel* StatusPanel() const { return FStatus; }
     QProgressBar* ProgressBar() const { return FProgress; }
@@ -55,7 +57,7 @@ class THttpDownloaderThread : public QThread {
     Q_OBJECT
 public:
     THttpDownloaderThread(THttpDownloader* dialog, const QString& url, QIODevice* target,
-                          const QString& caFile);
+                          const QString& caFile, std::int64_t maxBytes = 0);
     ~THttpDownloaderThread() override;
 
     // From the GUI thread: ends the transfer as soon as possible, even while no data arrives.
@@ -77,6 +79,7 @@ private:
 
     QString URL;
     QString FCaFile;
+    std::int64_t FMaxBytes = 0;
     QIODevice* FTarget = nullptr;
     THttpDownloader* FDialog = nullptr;
     std::unique_ptr<updates::HttpClient> FClient;
@@ -103,4 +106,4 @@ private:
 // Creates (or truncates) the file and downloads url into it; the file is closed whatever
 // happens. Errors, the file's own included, are thrown as updates::HttpError.
 void DownloadToFile(const QString& caption, const QString& url, const QString& fileName,
-                    const QString& caFile = QString());
+                    const QString& caFile = QString(), std::int64_t maxBytes = 0);

@@ -4,6 +4,7 @@
 #include "HttpDownloader.h"
 #include "Messages.h"
 #include "UpdateCheck.h"
+#include "UpdateCheckDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,23 +12,26 @@
 
 namespace updates {
 
-void ShowNewVersionMessage()
+void ShowNewVersionMessage(const UpdateContext& ctx)
 {
+    const TVersRec& current = ctx.state->CurrentVersion;
+    const TVersRec& server = ctx.state->ServerVersion;
     const QString text = QStringLiteral("New version found.\r\n")
                          + QStringLiteral("Your version = %1.%2.%3\r\n")
-                               .arg(CurrentVersion.Major).arg(CurrentVersion.Minor).arg(CurrentVersion.Revision)
+                               .arg(current.Major).arg(current.Minor).arg(current.Revision)
                          + QStringLiteral("New version = %1.%2.%3\r\n")
-                               .arg(ServerVersion.Major).arg(ServerVersion.Minor).arg(ServerVersion.Revision)
+                               .arg(server.Major).arg(server.Minor).arg(server.Revision)
                          + QStringLiteral("\r\nNew version will be downloaded and\r\nthe Setup will begin");
     Messages::ShowMessage(text);
 }
 
 bool DownloadSetup(const UpdateContext& ctx)
 {
-    if (SetupFileName.isEmpty())
+    UpdateState& state = *ctx.state;
+    if (state.SetupFileName.isEmpty())
         return false;
     // The name comes from the server: it must not reach outside the temporary folder.
-    if (!IsBareFileName(SetupFileName)) {
+    if (!IsBareFileName(state.SetupFileName)) {
         Messages::ShowMessage(QStringLiteral("The update server gave an invalid setup file name, so nothing was downloaded."));
         return false;
     }
@@ -35,31 +39,42 @@ bool DownloadSetup(const UpdateContext& ctx)
         Messages::ShowMessage(QStringLiteral("There is no private temporary folder to download the setup into."));
         return false;
     }
-    const QString url = SetupUrl(ctx.serverBase, SetupFileName);
-    SetupPath = ctx.tempFolder + SetupFileName;
+    const QString url = SetupUrl(ctx.serverBase, state.SetupFileName);
+    state.SetupPath = ctx.tempFolder + state.SetupFileName;
+    // A body beyond the size the version file gives is not the setup it describes.
+    const std::int64_t limit = state.ServerVersion.FileSize > 0 ? state.ServerVersion.FileSize : ctx.maxSetupBytes;
+    QString error;
     try {
-        DownloadToFile(QStringLiteral("Downloading New Setup"), url, SetupPath, ctx.caFile);
+        DownloadToFile(QStringLiteral("Downloading New Setup"), url, state.SetupPath, ctx.caFile, limit);
     } catch (const HttpError& e) {
-        Messages::ShowMessage(e.message());
+        error = e.message();
     } catch (const std::exception& e) {
-        Messages::ShowMessage(QString::fromLocal8Bit(e.what()));
+        error = QString::fromLocal8Bit(e.what());
     }
-    // An empty checksum matches nothing: an unreadable file must not pass as verified.
-    return !ServerVersion.Checksum.isEmpty() && QFile::exists(SetupPath)
-           && FileChecksum(SetupPath) == ServerVersion.Checksum;
+    if (error.isEmpty()) {
+        // An empty checksum matches nothing: an unreadable file must not pass as verified.
+        if (!state.ServerVersion.Checksum.isEmpty() && FileChecksum(state.SetupPath) == state.ServerVersion.Checksum)
+            return true;
+        error = QStringLiteral("The downloaded setup did not match its checksum, so it was not started.");
+    }
+    // Partial or unverified: nothing that could be mistaken for the setup stays behind.
+    QFile::remove(state.SetupPath);
+    Messages::ShowMessage(error);
+    return false;
 }
 
 void RunSetup(const UpdateContext& ctx)
 {
+    const QString& setupPath = ctx.state->SetupPath;
 #ifndef _WIN32
-    QFile setup(SetupPath);
+    QFile setup(setupPath);
     if (!setup.setPermissions(setup.permissions() | QFileDevice::ExeOwner)) {
         Messages::ShowError(QStringLiteral("The setup could not be started: %1.").arg(setup.errorString()));
         return;
     }
 #endif
     LaunchRequest request;
-    request.program = QDir::toNativeSeparators(SetupPath);
+    request.program = QDir::toNativeSeparators(setupPath);
     request.environment = QProcessEnvironment::systemEnvironment().toStringList();
     QString error;
     if (!ctx.launch || !ctx.launch(request, &error)) {
@@ -71,9 +86,9 @@ void RunSetup(const UpdateContext& ctx)
 
 void RunUpdate(const UpdateContext& ctx)
 {
-    if (!CheckForUpdate(ctx))
+    if (!UpdateCheckDialog::Check(ctx))
         return;
-    ShowNewVersionMessage();
+    ShowNewVersionMessage(ctx);
     if (DownloadSetup(ctx))
         RunSetup(ctx);
 }

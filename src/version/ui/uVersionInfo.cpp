@@ -5,6 +5,7 @@
 #include "AboutRows.h"
 #include "HistoryModel.h"
 #include "RevisionHistory.h"
+#include "VersionInfo.h"
 
 #include <QHeaderView>
 #include <QShowEvent>
@@ -48,11 +49,6 @@ int TfrmVersionInfo::Execute()
 {
     auto dialog = std::make_unique<TfrmVersionInfo>();
     return dialog->exec();
-}
-
-TVersRec TfrmVersionInfo::GetVersionRec()
-{
-    return version::GetVersionRec();
 }
 
 void TfrmVersionInfo::showEvent(QShowEvent* event)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "VersionInfo.h"
-
 #include <QDialog>
 
 #include <memory>
@@ -18,8 +16,6 @@ public:
 
     // Runs the dialog modally and returns its result.
     static int Execute();
-    // The running program's version (major, minor, revision, build).
-    static TVersRec GetVersionRec();
 
     const Ui::frmVersionInfo& form() const { return *ui; }
     HistoryModel* historyModel() const { return FHistory; }
