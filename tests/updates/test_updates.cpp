@@ -433,6 +433,7 @@ void TestUpdates::endlessVersionFile()
     QVERIFY2(largest <= kMaxVersionFileBytes, qPrintable(QString::number(largest)));
     QVERIFY(!QFileInfo::exists(local));
     QTRY_VERIFY(FStream.bodyBytesSent() > kMaxVersionFileBytes);
+    qInfo("largest version file %lld bytes; the server sent %lld of %lld", largest, FStream.bodyBytesSent(), limit);
     // What the sockets and nginx's buffer hold besides, far below what was on offer.
     QVERIFY2(FStream.bodyBytesSent() < limit / 2, qPrintable(QString::number(FStream.bodyBytesSent())));
     QVERIFY(FMessages->entries().isEmpty());
@@ -774,6 +775,8 @@ void TestUpdates::setupSizeLimits()
     QVERIFY(!QFileInfo::exists(FState->SetupPath));
     const qint64 limit = fileSize > 0 ? fileSize : cap;
     QVERIFY2(largest <= limit, qPrintable(QString::number(largest)));
+    if (!head.isEmpty())
+        qInfo("largest setup file %lld bytes; the server sent %lld", largest, FStream.bodyBytesSent());
     if (!head.isEmpty())
         QVERIFY2(FStream.bodyBytesSent() < offered / 2, qPrintable(QString::number(FStream.bodyBytesSent())));
     QVERIFY(FLaunches.requests.isEmpty());
