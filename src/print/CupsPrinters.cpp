@@ -125,6 +125,64 @@ void readDriver(const QString& name, cups_dest_t* dest, PrinterInfo& info)
     QFile::remove(QString::fromLocal8Bit(path));
 }
 
+QStringList stringsOf(ipp_attribute_t* attr)
+{
+    QStringList out;
+    for (int i = 0; attr && i < ippGetCount(attr); ++i) {
+        const QString v = QString::fromUtf8(ippGetString(attr, i, nullptr));
+        if (!v.isEmpty() && v != QLatin1String("none"))
+            out << v;
+    }
+    return out;
+}
+
+QString stringOf(ipp_t* response, const char* name)
+{
+    ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    return attr ? QString::fromUtf8(ippGetString(attr, 0, nullptr)).trimmed() : QString();
+}
+
+struct QueueState {
+    bool stopped = false;
+    bool accepting = true;
+    QString message;
+    QStringList reasons;
+};
+
+QString uriFor(const char* resourceFormat, const QByteArray& value)
+{
+    char uri[HTTP_MAX_URI] = "";
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), resourceFormat,
+                     value.constData());
+    return QString::fromUtf8(uri);
+}
+
+std::optional<QueueState> queueState(const QString& name)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    const QByteArray uri = uriFor("/printers/%s", name.toUtf8()).toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    static const char* const wanted[] = {"printer-state", "printer-state-message", "printer-state-reasons",
+                                         "printer-is-accepting-jobs"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(sizeof wanted / sizeof *wanted), nullptr, wanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response)
+        return std::nullopt;
+    std::optional<QueueState> out;
+    if (ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        out.emplace();
+        if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+            out->stopped = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+        if (ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            out->accepting = ippGetBoolean(accepting, 0) != 0;
+        out->message = stringOf(response, "printer-state-message");
+        out->reasons = stringsOf(ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD));
+    }
+    ippDelete(response);
+    return out;
+}
+
 } // namespace
 
 bool available() { return true; }
@@ -167,6 +225,12 @@ std::optional<PrinterInfo> printerInfo(const QString& name, QString* error)
         info.description = QString::fromUtf8(model);
     readMedia(dest.get(), info);
     readDriver(name, dest.get(), info);
+    if (const auto state = queueState(name)) {
+        info.stopped = state->stopped;
+        info.acceptingJobs = state->accepting;
+        info.stateMessage = state->message;
+        info.stateReasons = state->reasons;
+    }
     return info;
 }
 
@@ -199,6 +263,69 @@ int submit(const QString& printer, const JobDocument& doc, QString* error)
     return id;
 }
 
+std::optional<JobStatus> jobStatus(const QString& printer, int jobId)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = uriFor("/jobs/%s", QByteArray::number(jobId)).toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-state-message",
+                                         "job-printer-state-message", "job-printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(sizeof wanted / sizeof *wanted), nullptr, wanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response)
+        return std::nullopt;
+    ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+    if (ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE || !state) {
+        ippDelete(response);
+        return std::nullopt;
+    }
+    JobStatus st;
+    switch (ippGetInteger(state, 0)) {
+    case IPP_JSTATE_HELD: st.state = JobState::Held; break;
+    case IPP_JSTATE_PROCESSING: st.state = JobState::Processing; break;
+    case IPP_JSTATE_STOPPED: st.state = JobState::Stopped; break;
+    case IPP_JSTATE_CANCELED: st.state = JobState::Canceled; break;
+    case IPP_JSTATE_ABORTED: st.state = JobState::Aborted; break;
+    case IPP_JSTATE_COMPLETED: st.state = JobState::Completed; break;
+    default: st.state = JobState::Pending; break;
+    }
+    // The printer's message at the job's end is the filter's or backend's own error; the
+    // job's message is the scheduler's summary.
+    st.reason = stringOf(response, "job-printer-state-message");
+    if (st.reason.isEmpty())
+        st.reason = stringOf(response, "job-state-message");
+    if (st.reason.isEmpty()) {
+        // Keywords that say why, not the ones that only say how far the job got.
+        QStringList reasons = stringsOf(ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD));
+        reasons.removeIf([](const QString& r) {
+            return r == QLatin1String("job-printing") || r == QLatin1String("job-incoming") || r == QLatin1String("job-queued")
+                || r == QLatin1String("job-transforming") || r == QLatin1String("job-interpreting")
+                || r == QLatin1String("processing-to-stop-point");
+        });
+        st.reason = reasons.join(QStringLiteral(", "));
+    }
+    ippDelete(response);
+    if (const auto queue = queueState(printer)) {
+        st.printerStopped = queue->stopped;
+        st.printerReason = !queue->message.isEmpty() ? queue->message : queue->reasons.join(QStringLiteral(", "));
+    }
+    return st;
+}
+
+PrintOutcome printOnQueue(const report::PreparedReport& report, const QString& queue, PrintSettings settings,
+                          const FollowOptions& follow)
+{
+    PrintOutcome outcome;
+    const std::optional<PrinterInfo> printer = printerInfo(queue, &outcome.error);
+    if (!printer)
+        return outcome;
+    if (settings.pages.empty())
+        settings.pages = allPages(report);
+    return followJobs(*printer, printRun(report, *printer, settings, submit), jobStatus, follow);
+}
+
 #else
 
 bool available() { return false; }
@@ -222,6 +349,15 @@ int submit(const QString&, const JobDocument&, QString* error)
     if (error)
         *error = QStringLiteral("this build does not print through CUPS");
     return 0;
+}
+
+std::optional<JobStatus> jobStatus(const QString&, int) { return std::nullopt; }
+
+PrintOutcome printOnQueue(const report::PreparedReport&, const QString&, PrintSettings, const FollowOptions&)
+{
+    PrintOutcome outcome;
+    outcome.error = QStringLiteral("This build does not print through CUPS.");
+    return outcome;
 }
 
 #endif

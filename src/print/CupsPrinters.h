@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreparedReport.h"
 #include "PrintRun.h"
 #include "PrinterInfo.h"
 
@@ -23,5 +24,16 @@ std::optional<PrinterInfo> printerInfo(const QString& name, QString* error = nul
 
 // Creates a job, sends the document and closes it; the job id, or 0 with `error` set.
 int submit(const QString& printer, const JobDocument& doc, QString* error);
+
+// Where a job has got to (IPP Get-Job-Attributes), with its queue's state; nullopt when the
+// scheduler cannot be asked.
+std::optional<JobStatus> jobStatus(const QString& printer, int jobId);
+
+// Prints prepared pages on a named queue and follows the jobs until the print system has
+// taken them through its filters; no widgets. Empty `settings.pages` prints every page; the
+// driver's options not given stay at the queue's defaults. The outcome fails, with one
+// sentence for the user, when the run cannot be printed there or the job stops or aborts.
+PrintOutcome printOnQueue(const report::PreparedReport& report, const QString& queue,
+                          PrintSettings settings = {}, const FollowOptions& follow = {});
 
 } // namespace printing::cups

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 
 namespace printing {
@@ -17,19 +18,29 @@ namespace {
 
 const char* kKeywordProperty = "driverKeyword";
 
-QString runText(const report::PreparedReport& report)
+// What the run takes: the labels printed, copies included, and the tape they need.
+QString runText(const report::PreparedReport& report, const std::vector<int>& pages, int copies)
 {
-    const RunInfo run = describeRun(report, allPages(report));
-    const int n = int(report.pages.size());
+    const RunInfo run = describeRun(report, pages);
+    const int n = int(pages.size()) * std::max(1, copies);
     switch (run.kind) {
     case RunKind::Tape:
-        return n == 1 ? QStringLiteral("1 label on %1 tape").arg(tapeText(run.tapeWidthMm))
-                      : QStringLiteral("%1 labels on %2 tape").arg(n).arg(tapeText(run.tapeWidthMm));
+        return QStringLiteral("%1 on %2 tape: %3 mm of tape")
+            .arg(n == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(n), tapeText(run.tapeWidthMm),
+                 QLocale::c().toString(run.tapeLengthMm * std::max(1, copies), 'f', 1));
     case RunKind::Sheet:
         return n == 1 ? QStringLiteral("1 sheet") : QStringLiteral("%1 sheets").arg(n);
     default:
-        return QStringLiteral("%1 pages").arg(n);
+        return n == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(n);
     }
+}
+
+// A value shown beside its caption: screen readers take the caption as the label's name
+// and its text as the description, kept current with what is shown.
+void showValue(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setAccessibleDescription(text);
 }
 
 QString mediaText(const PrinterInfo& p)
@@ -79,9 +90,9 @@ PrintDialog::PrintDialog(const report::PreparedReport* report, PrinterSource sou
         ui->spin_To->setRange(1, std::max(1, n));
         ui->spin_From->setValue(1);
         ui->spin_To->setValue(std::max(1, n));
-        ui->lbl_Run->setText(runText(*FReport));
         connect(ui->spin_From, &QSpinBox::valueChanged, this, &PrintDialog::updateChecks);
         connect(ui->spin_To, &QSpinBox::valueChanged, this, &PrintDialog::updateChecks);
+        connect(ui->spin_Copies, &QSpinBox::valueChanged, this, &PrintDialog::updateChecks);
     } else {
         setWindowTitle(tr("Page setup"));
         ui->grp_Copies->hide();
@@ -113,12 +124,12 @@ void PrintDialog::loadPrinter(const QString& name)
     if (!name.isEmpty() && FSource.info)
         FPrinter = FSource.info(name, &error);
     if (!FPrinter) {
-        ui->lbl_Media->setText(name.isEmpty() ? tr("No printer is set up.") : error);
+        showValue(ui->lbl_Media, name.isEmpty() ? tr("No printer is set up.") : error);
         ui->grp_Driver->hide();
         updateChecks();
         return;
     }
-    ui->lbl_Media->setText(mediaText(*FPrinter));
+    showValue(ui->lbl_Media, mediaText(*FPrinter));
     const ChoiceList remembered = rememberedChoices(name);
     for (const DriverOption& opt : FPrinter->options) {
         auto* box = new QComboBox(ui->grp_Driver);
@@ -175,9 +186,14 @@ std::vector<std::pair<QByteArray, QByteArray>> PrintDialog::driverChoices() cons
 void PrintDialog::updateChecks()
 {
     FWarnings.clear();
+    const PrintSettings s = settings();
+    if (FReport)
+        showValue(ui->lbl_Run, runText(*FReport, s.pages, s.copies));
     if (FReport && FPrinter)
-        FWarnings = printWarnings(*FReport, settings().pages, *FPrinter);
-    ui->lbl_Warnings->setText(FWarnings.join(QLatin1Char('\n')));
+        FWarnings = printWarnings(*FReport, s.pages, *FPrinter);
+    else if (FPrinter)
+        FWarnings = printWarnings({}, {}, *FPrinter);   // page setup: the queue's state only
+    showValue(ui->lbl_Warnings, FWarnings.join(QLatin1Char('\n')));
     ui->lbl_Warnings->setVisible(!FWarnings.isEmpty());
 }
 

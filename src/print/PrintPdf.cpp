@@ -54,7 +54,7 @@ void drawTapePage(cairo_t* cr, const report::PreparedPage& page, QSizeF pt, doub
     const double lengthMm = portraitPage ? page.paperHeight : page.paperWidth;
     const double widthMm = portraitPage ? page.paperWidth : page.paperHeight;
     cairo_save(cr);
-    // Centre the label on the page (both are rounded to whole points).
+    // Centre the label on the page (the same size but for the smallest page).
     cairo_translate(cr, (pt.width() - widthMm * kPtPerMm) / 2,
                     (pt.height() - lengthMm * kPtPerMm) / 2);
     cairo_scale(cr, kPtPerMm, kPtPerMm);
@@ -90,8 +90,7 @@ bool validIndex(const report::PreparedReport& report, int i)
 
 QSizeF tapePageSizePt(double tapeWidthMm, double lengthMm)
 {
-    return {std::max(1.0, std::round(tapeWidthMm * kPtPerMm)),
-            std::max(1.0, std::round(lengthMm * kPtPerMm))};
+    return {std::max(1.0, tapeWidthMm * kPtPerMm), std::max(1.0, lengthMm * kPtPerMm)};
 }
 
 QByteArray tapePdf(const report::PreparedReport& report, const std::vector<int>& order,

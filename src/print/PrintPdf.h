@@ -18,8 +18,8 @@ namespace printing {
 enum class Turn { Plus90, Minus90 };
 
 // Size in PDF points of the portrait page a tape label is printed on: the tape width across,
-// the label length down, each rounded to the nearest whole point (print systems round page
-// sizes to whole points, and rounding up would add up to 0.35 mm to every label).
+// the label length down, exactly (Ghostscript keeps fractions of a point; rounding to whole
+// points would put a label up to 0.18 mm off before the driver rounds to its dot lines).
 QSizeF tapePageSizePt(double tapeWidthMm, double lengthMm);
 
 // One portrait page per entry of `order`: the label turned, centred on the page and

@@ -3,7 +3,8 @@
 #include "PrintPlan.h"
 #include "TapeMedia.h"
 
-#include <QLocale>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,35 @@ QString joinedWidths(const std::vector<double>& widths)
     return parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + lastPart;
 }
 
+QString sentence(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+// The queue's reason for its state in the system's words: its message, else its reasons.
+QString queueReason(const QString& message, const QStringList& reasons)
+{
+    const QString m = sentence(message);
+    if (!m.isEmpty())
+        return m;
+    if (!reasons.isEmpty())
+        return reasons.join(QStringLiteral(", "));
+    return QStringLiteral("no reason given");
+}
+
+QString stateText(JobState state)
+{
+    switch (state) {
+    case JobState::Stopped: return QStringLiteral("the print system stopped the job");
+    case JobState::Canceled: return QStringLiteral("the job was cancelled");
+    case JobState::Aborted: return QStringLiteral("the print system aborted the job");
+    default: return {};
+    }
+}
+
 } // namespace
 
 QString printBlocker(const report::PreparedReport& report, const std::vector<int>& pages)
@@ -51,6 +81,12 @@ QStringList printWarnings(const report::PreparedReport& report, const std::vecto
                           const PrinterInfo& printer)
 {
     QStringList out;
+    if (printer.stopped)
+        out << QStringLiteral("The printer \"%1\" is stopped: %2.")
+                   .arg(printer.name, queueReason(printer.stateMessage, printer.stateReasons));
+    if (!printer.acceptingJobs)
+        out << QStringLiteral("The printer \"%1\" does not accept jobs: %2.")
+                   .arg(printer.name, queueReason(printer.stateMessage, printer.stateReasons));
     const RunInfo run = describeRun(report, pages);
     if (run.kind == RunKind::Tape) {
         if (printer.loadedWidthMm) {
@@ -146,6 +182,11 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
             return failed();
         doc.pageCount = int(job.pages.size());
         doc.options = settings.driverOptions;
+        // cups-filters' default PDF to PostScript converter (poppler's pdftops) prints a page
+        // within about 5 pt of the one before at that one's size, and rounds sizes to whole
+        // points; Ghostscript keeps every page's own size. Filters that do not convert to
+        // PostScript ignore the option.
+        doc.options.emplace_back("pdftops-renderer", "gs");
         const auto label = tapeLabelOf(report.pages[std::size_t(job.pages.front())]);
         const QSizeF pt = tapePageSizePt(run.tapeWidthMm, label ? label->lengthMm : 1);
         doc.options.emplace_back("PageSize", QStringLiteral("Custom.%1x%2")
@@ -181,6 +222,69 @@ PrintOutcome printRun(const report::PreparedReport& report, const PrinterInfo& p
     }
     outcome.ok = true;
     return outcome;
+}
+
+PrintOutcome followJobs(const PrinterInfo& printer, PrintOutcome submitted, const JobQuery& query,
+                        const FollowOptions& options)
+{
+    if (!submitted.ok || !query)
+        return submitted;
+    const auto pause = options.pause ? options.pause : [](int ms) { QThread::msleep(ulong(std::max(0, ms))); };
+    QDeadlineTimer deadline(std::max(0, options.timeoutMs));
+    std::vector<int> open = submitted.jobIds;
+    auto fail = [&](QString text, bool waiting) {
+        submitted.ok = false;
+        submitted.waiting = waiting;
+        submitted.error = std::move(text);
+        return submitted;
+    };
+    std::optional<JobStatus> last;
+    while (!open.empty()) {
+        for (auto it = open.begin(); it != open.end();) {
+            last = query(printer.name, *it);
+            if (!last)
+                return submitted;   // the system cannot say: it took the job, and that is all we know
+            const JobStatus& st = *last;
+            switch (st.state) {
+            case JobState::Completed:
+                it = open.erase(it);
+                continue;
+            case JobState::Stopped:
+            case JobState::Canceled:
+            case JobState::Aborted: {
+                QString why = sentence(st.reason);
+                if (why.isEmpty())
+                    why = sentence(st.printerReason);
+                if (why.isEmpty())
+                    why = stateText(st.state);
+                return fail(QStringLiteral("Printing on \"%1\" failed: %2.").arg(printer.name, why), false);
+            }
+            case JobState::Held:
+                return fail(QStringLiteral("The labels are held in the queue of \"%1\": %2.")
+                                .arg(printer.name, queueReason(st.reason, {})),
+                            true);
+            case JobState::Pending:
+            case JobState::Processing:
+                if (st.printerStopped)
+                    return fail(QStringLiteral("The labels wait in the queue of \"%1\", which is stopped: %2.")
+                                    .arg(printer.name, queueReason(st.printerReason, {})),
+                                true);
+                break;
+            }
+            ++it;
+        }
+        if (open.empty())
+            break;
+        if (deadline.hasExpired()) {
+            // While our job is processing, the queue's message is about it ("Unable to connect").
+            const QString why = last && last->state == JobState::Processing ? sentence(last->printerReason) : QString();
+            return fail(why.isEmpty() ? QStringLiteral("The labels still wait in the queue of \"%1\".").arg(printer.name)
+                                      : QStringLiteral("The labels still wait in the queue of \"%1\": %2.").arg(printer.name, why),
+                        true);
+        }
+        pause(options.pollMs);
+    }
+    return submitted;
 }
 
 } // namespace printing

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,13 +36,37 @@ struct JobDocument {
 using Submitter = std::function<int(const QString& printer, const JobDocument& doc, QString* error)>;
 
 struct PrintOutcome {
-    bool ok = false;
+    bool ok = false;        // every job went through the print system
     QString error;          // one sentence for the user when !ok
+    bool waiting = false;   // !ok, yet nothing failed: the jobs wait in the queue
     std::vector<int> jobIds;
 };
 
-// Things the user should know before printing this run on this printer: the loaded media
-// does not fit the run, or labels are shorter than the printer can cut. Empty when none.
+enum class JobState { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed };
+
+// Where a submitted job has got to, in the print system's own words.
+struct JobStatus {
+    JobState state = JobState::Pending;
+    QString reason;              // why it stopped or ended: the system's message for the job
+    bool printerStopped = false;  // the job's queue is stopped
+    QString printerReason;       // the queue's state message or reasons
+};
+
+// Asks the print system about one job; nullopt when it cannot say.
+using JobQuery = std::function<std::optional<JobStatus>(const QString& printer, int jobId)>;
+
+struct FollowOptions {
+    // How long to follow the jobs; one still queued or processing then is reported as
+    // waiting (a label run takes a few seconds).
+    int timeoutMs = 20000;
+    int pollMs = 150;
+    // Waits between two questions (sleeps by default; a window can keep painting here).
+    std::function<void(int ms)> pause;
+};
+
+// Things the user should know before printing this run on this printer: the queue is
+// stopped or refuses jobs, the loaded media does not fit the run, or labels are shorter
+// than the printer can cut. Empty when none.
 QStringList printWarnings(const report::PreparedReport& report, const std::vector<int>& pages,
                           const PrinterInfo& printer);
 
@@ -56,5 +81,12 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
 // Builds the jobs and submits them in turn; stops at the first failure.
 PrintOutcome printRun(const report::PreparedReport& report, const PrinterInfo& printer,
                       const PrintSettings& settings, const Submitter& submit);
+
+// Follows the submitted jobs of an outcome until the print system has taken each through
+// its filters. A job that is stopped, aborted or cancelled turns the outcome into a failure
+// with one sentence giving the system's reason; one held, left on a stopped queue or still
+// queued at the time-out into `waiting`, also with one sentence. Jobs are left as they are.
+PrintOutcome followJobs(const PrinterInfo& printer, PrintOutcome submitted, const JobQuery& query,
+                        const FollowOptions& options = {});
 
 } // namespace printing

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -40,6 +41,12 @@ struct PrinterInfo {
     double minLengthMm = 0;                  // shortest page the driver accepts and cuts
     Turn turn = Turn::Plus90;
     std::vector<DriverOption> options;
+    // The queue's state as the print system reports it: stopped (paused by someone, or by
+    // an error of an earlier job) or not taking jobs, with the system's own reason.
+    bool stopped = false;
+    bool acceptingJobs = true;
+    QString stateMessage;        // printer-state-message
+    QStringList stateReasons;    // printer-state-reasons, "none" left out
 };
 
 } // namespace printing

@@ -7,6 +7,10 @@
 #include "QtPrint.h"
 #include "WinPrint.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
+
 namespace printing {
 
 bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
@@ -21,7 +25,17 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
     PrintDialog dialog(&rep, PrinterSource::cups(), parent);
     if (dialog.exec() != QDialog::Accepted || !dialog.printer())
         return false;
-    const PrintOutcome outcome = printRun(rep, *dialog.printer(), dialog.settings(), cups::submit);
+    // Not done until the print system has taken the jobs through its filters: a filter
+    // error or a stopped queue must reach the user, not pass as printed.
+    FollowOptions follow;
+    follow.pause = [](int ms) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, ms);
+        QThread::msleep(ulong(ms));
+    };
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const PrintOutcome outcome = followJobs(*dialog.printer(), printRun(rep, *dialog.printer(), dialog.settings(), cups::submit),
+                                            cups::jobStatus, follow);
+    QGuiApplication::restoreOverrideCursor();
     if (!outcome.ok) {
         Messages::ShowError(outcome.error, parent);
         return false;

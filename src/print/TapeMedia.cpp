@@ -58,6 +58,7 @@ RunInfo describeRun(const report::PreparedReport& report, const std::vector<int>
                                        [&](double w) { return std::abs(w - label->widthMm) < 0.05; });
         if (!known)
             info.widthsMm.push_back(label->widthMm);
+        info.tapeLengthMm += label->lengthMm;
         if (info.shortestPage < 0 || label->lengthMm < info.shortestMm) {
             info.shortestPage = index;
             info.shortestMm = label->lengthMm;
@@ -75,6 +76,7 @@ RunInfo describeRun(const report::PreparedReport& report, const std::vector<int>
     if (info.kind != RunKind::Tape) {
         info.shortestPage = -1;
         info.shortestMm = 0;
+        info.tapeLengthMm = 0;
     }
     return info;
 }

@@ -42,6 +42,7 @@ struct RunInfo {
     std::vector<double> widthsMm;        // Mixed: every tape width met, ascending
     int shortestPage = -1;               // Tape: index of the shortest label
     double shortestMm = 0;
+    double tapeLengthMm = 0;             // the labels' lengths added up, once per page given
 };
 RunInfo describeRun(const report::PreparedReport& report, const std::vector<int>& pages);
 

@@ -174,27 +174,48 @@ void CupsServer::stop()
     }
 }
 
-bool CupsServer::runAdmin(const QStringList& args, QString* why)
+bool CupsServer::runTool(const QString& program, const QStringList& args, QString* why)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("CUPS_SERVER", server());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("lpadmin", args);
+    p.start(program, args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *why = "lpadmin " + args.join(' ') + " failed: " + QString::fromLocal8Bit(p.readAll());
+        *why = program + " " + args.join(' ') + " failed: " + p.errorString() + " " + QString::fromLocal8Bit(p.readAll());
         return false;
     }
     return true;
 }
 
-bool CupsServer::addQueue(const QString& name, const QString& model, const QStringList& defaults, QString* why)
+bool CupsServer::addQueue(const QString& name, const QString& model, const QStringList& defaults, QString* why,
+                          const QString& device)
 {
-    QStringList args{"-p", name, "-E", "-v", "file://" + outputFile(name), "-m", model};
+    QStringList args{"-p", name, "-E", "-v", device.isEmpty() ? "file://" + outputFile(name) : device, "-m", model};
     for (const QString& d : defaults)
         args << "-o" << d;
-    return runAdmin(args, why);
+    return runTool("lpadmin", args, why);
+}
+
+bool CupsServer::addQueueWithPpd(const QString& name, const QString& ppdPath, const QStringList& defaults, QString* why)
+{
+    QStringList args{"-p", name, "-E", "-v", "file://" + outputFile(name), "-P", ppdPath};
+    for (const QString& d : defaults)
+        args << "-o" << d;
+    return runTool("lpadmin", args, why);
+}
+
+QByteArray CupsServer::driverFile(const QString& model, QString* why)
+{
+    // cups-driverd's own answer: "cat" prints the driver file of a model from the list.
+    QProcess p;
+    p.start("/usr/lib/cups/daemon/cups-driverd", {"cat", model});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        *why = "cups-driverd cat " + model + " failed: " + QString::fromLocal8Bit(p.readAllStandardError());
+        return {};
+    }
+    return p.readAllStandardOutput();
 }
 
 bool CupsServer::waitForJob(const QString& queue, int jobId, QString* why)

@@ -24,7 +24,16 @@ public:
 
     // Adds an enabled queue writing into a file of the scratch folder, with a driver from
     // the scheduler's driver list and queue defaults ("PageSize=tz-9", ...).
-    bool addQueue(const QString& name, const QString& model, const QStringList& defaults, QString* why);
+    // `device` replaces the file when given.
+    bool addQueue(const QString& name, const QString& model, const QStringList& defaults, QString* why,
+                  const QString& device = {});
+    // The same with a driver file of the test's own.
+    bool addQueueWithPpd(const QString& name, const QString& ppdPath, const QStringList& defaults, QString* why);
+    // Runs one of the scheduler's command-line tools (cupsdisable, cupsenable, cupsreject ...)
+    // against this scheduler.
+    bool runTool(const QString& program, const QStringList& args, QString* why);
+    // The driver file the scheduler's driver list has for a model.
+    QByteArray driverFile(const QString& model, QString* why);
     // The file a queue writes its jobs to (each job replaces the last).
     QString outputFile(const QString& queue) const;
     // Waits until the job is done; false when it was stopped, aborted or took too long.
@@ -38,7 +47,6 @@ public:
     QString errorLog() const;    // the scheduler's log, for failure messages
 
 private:
-    bool runAdmin(const QStringList& args, QString* why);
 
     std::unique_ptr<QTemporaryDir> FDir;
     QProcess FProcess;

@@ -11,6 +11,7 @@
 #include "TestFiles.h"
 #include "Units.h"
 
+#include <QAccessible>
 #include <QSettings>
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -162,12 +164,13 @@ private slots:
         QCOMPARE(printing::tapeLabelOf(m->pages[1])->widthMm, 12.0);
     }
 
-    void tapePageSizesAreWholePoints()
+    void tapePageSizesAreExact()
     {
-        // 9 mm = 25.51 pt -> 26; 30 mm = 85.04 pt -> 85 (rounded, not up: at most 0.18 mm off).
-        QCOMPARE(printing::tapePageSizePt(9, 30), QSizeF(26, 85));
-        QCOMPARE(printing::tapePageSizePt(12, 45.5), QSizeF(34, 129));
-        QCOMPARE(printing::tapePageSizePt(12, 0), QSizeF(34, 1));
+        // No rounding to whole points: 9 mm is 25.51 pt, 30 mm 85.04 pt; never below 1 pt.
+        const QSizeF nine = printing::tapePageSizePt(9, 30);
+        QVERIFY2(std::abs(nine.width() - 9 * 72 / 25.4) < 1e-9 && std::abs(nine.height() - 30 * 72 / 25.4) < 1e-9,
+                 qPrintable(QStringLiteral("%1 x %2").arg(nine.width()).arg(nine.height())));
+        QCOMPARE(printing::tapePageSizePt(12, 0).height(), 1.0);
     }
 
     void tapePageIsTurnedAndKeptInTheBand_data()
@@ -185,12 +188,12 @@ private slots:
         const double dpi = 360;
         const QImage img = printing::tapePageImage(rep->pages.front(), 9, 7.05, printing::Turn(turn), dpi);
         img.save(testOutputDir("print") + QStringLiteral("/turned-%1.png").arg(turn));
-        // Portrait: 26 pt across, 113 pt (40 mm) down.
-        QCOMPARE(img.width(), int(std::lround(26 * dpi / 72)));
-        QCOMPARE(img.height(), int(std::lround(113 * dpi / 72)));
+        // Portrait: 9 mm across, 40 mm down.
+        QCOMPARE(img.width(), int(std::lround(9 / 25.4 * dpi)));
+        QCOMPARE(img.height(), int(std::lround(40 / 25.4 * dpi)));
         const QRect ink = inkBounds(img);
         const double pxPerMm = dpi / 25.4;
-        const double centre = img.width() / 2.0;
+        const double centre = 9 / 2.0 * pxPerMm;   // the page is the tape, to a fraction of a pixel
         QVERIFY2(ink.left() >= centre - 7.05 / 2 * pxPerMm && ink.right() <= centre + 7.05 / 2 * pxPerMm,
                  qPrintable(QStringLiteral("ink %1..%2 of %3").arg(ink.left()).arg(ink.right()).arg(img.width())));
         QVERIFY(ink.width() > 6.5 * pxPerMm);   // the band is used, not shrunk
@@ -208,9 +211,19 @@ private slots:
         const QByteArray pdf = printing::tapePdf(*rep, {0, 1, 0}, 9, 7.05, printing::Turn::Plus90);
         QVERIFY(pdf.startsWith("%PDF-"));
         QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), qsizetype(3));
-        const QSizeF first = printing::tapePageSizePt(9, rep->pages[0].paperWidth);
-        QVERIFY2(pdf.contains(QStringLiteral("/MediaBox [ 0 0 %1 %2 ]").arg(first.width()).arg(first.height()).toLatin1()),
-                 pdf.left(2000).constData());
+        // Each page its label's own size, to a hundredth of a point.
+        const QRegularExpression box("/MediaBox \\[ 0 0 ([0-9.]+) ([0-9.]+) \\]");
+        std::vector<QSizeF> boxes;
+        for (auto it = box.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            boxes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+        }
+        QCOMPARE(boxes.size(), std::size_t(3));
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const QSizeF want = printing::tapePageSizePt(9, rep->pages[i == 1 ? 1 : 0].paperWidth);
+            QVERIFY2(std::abs(boxes[i].width() - want.width()) < 0.01 && std::abs(boxes[i].height() - want.height()) < 0.01,
+                     qPrintable(QStringLiteral("page %1: %2 x %3").arg(i + 1).arg(boxes[i].width()).arg(boxes[i].height())));
+        }
         QVERIFY(printing::tapePdf(*rep, {7}, 9, 7.05, printing::Turn::Plus90).isEmpty());
         QFile out(testOutputDir("print") + "/tape-run.pdf");
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -268,7 +281,11 @@ private slots:
         const auto pageSize = std::find_if(docs[1].options.begin(), docs[1].options.end(),
                                            [](const auto& o) { return o.first == "PageSize"; });
         QVERIFY(pageSize != docs[1].options.end());
-        QCOMPARE(pageSize->second, QStringLiteral("Custom.26x%1").arg(second.height()).toLatin1());
+        QCOMPARE(pageSize->second, QStringLiteral("Custom.26x%1").arg(qRound(second.height())).toLatin1());
+        // Every tape job asks for the PDF to PostScript converter that keeps each page's size.
+        for (const auto& d : docs)
+            QVERIFY(std::find(d.options.begin(), d.options.end(),
+                              std::pair<QByteArray, QByteArray>("pdftops-renderer", "gs")) != d.options.end());
 
         // A failing print system stops the run with one sentence.
         const auto out = printing::printRun(*rep, p, s, [](const QString&, const printing::JobDocument&, QString* why) {
@@ -293,7 +310,7 @@ private slots:
             dialog.show();
             auto* printerBox = dialog.findChild<QComboBox*>("cb_Printer");
             QCOMPARE(printerBox->currentText(), QStringLiteral("Tape"));
-            QCOMPARE(dialog.findChild<QLabel*>("lbl_Run")->text(), QStringLiteral("2 labels on 9 mm tape"));
+            QCOMPARE(dialog.findChild<QLabel*>("lbl_Run")->text(), QStringLiteral("2 labels on 9 mm tape: 65.2 mm of tape"));
             QCOMPARE(dialog.findChild<QLabel*>("lbl_Media")->text(), QStringLiteral("9 mm tape (Brother PT-P700)"));
             QComboBox* cut = dialog.driverOption("AutoCut");
             QVERIFY(cut);
@@ -379,11 +396,113 @@ private slots:
         QCOMPARE(print.driverOption("AutoEject")->currentText(), QStringLiteral("ChainPrinting"));
     }
 
+    // The run with the tape it takes, the loaded tape and the warnings, as the user sees them
+    // and as assistive technology reads them: the caption as the name, the value as the
+    // description, both kept current.
+    void dialogTellsTheRunToEveryone()
+    {
+        const auto rep = tapeRun({"SKN+001", "IP 192.168.1.91"});   // 26.79 + 38.43 mm
+        printing::PrinterInfo stopped = tapePrinter();
+        stopped.name = "Stopped";
+        stopped.stopped = true;
+        stopped.stateMessage = "Cassette being changed";
+        stopped.stateReasons = {"paused"};
+        printing::PrintDialog dialog(rep.get(), fakeSource({tapePrinter(), stopped}));
+        dialog.show();
+        auto check = [&](const char* name, const QString& caption, const QString& value) {
+            auto* label = dialog.findChild<QLabel*>(name);
+            QVERIFY2(label, name);
+            QCOMPARE(label->text(), value);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
+            QVERIFY2(iface, name);
+            QCOMPARE(iface->text(QAccessible::Name), caption);
+            QCOMPARE(iface->text(QAccessible::Description), value);
+        };
+        check("lbl_Run", "Labels", "2 labels on 9 mm tape: 65.2 mm of tape");
+        check("lbl_Media", "Loaded", "9 mm tape (Brother PT-P700)");
+        check("lbl_Warnings", "Warnings", "");
+        dialog.findChild<QSpinBox*>("spin_Copies")->setValue(3);
+        check("lbl_Run", "Labels", "6 labels on 9 mm tape: 195.6 mm of tape");
+        dialog.findChild<QSpinBox*>("spin_From")->setValue(2);
+        check("lbl_Run", "Labels", "3 labels on 9 mm tape: 115.3 mm of tape");
+
+        dialog.findChild<QComboBox*>("cb_Printer")->setCurrentText("Stopped");
+        check("lbl_Warnings", "Warnings", "The printer \"Stopped\" is stopped: Cassette being changed.");
+        stopped.stateMessage.clear();
+        QCOMPARE(printing::printWarnings(*rep, {0}, stopped),
+                 QStringList{"The printer \"Stopped\" is stopped: paused."});
+        stopped.stopped = false;
+        stopped.acceptingJobs = false;
+        QCOMPARE(printing::printWarnings(*rep, {0}, stopped),
+                 QStringList{"The printer \"Stopped\" does not accept jobs: paused."});
+    }
+
+    // After submitting, the jobs are followed until the print system is through with them.
+    void followsTheJobs_data()
+    {
+        using S = printing::JobState;
+        QTest::addColumn<QList<int>>("states");   // what the print system answers, in turn
+        QTest::addColumn<bool>("printerStopped");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("through") << QList<int>{int(S::Pending), int(S::Processing), int(S::Completed)} << false << ""
+                                 << true << false << "" << 60000;
+        QTest::newRow("aborted") << QList<int>{int(S::Processing), int(S::Aborted)} << false << "Filter failed"
+                                 << false << false << "Printing on \"Tape\" failed: Filter failed." << 60000;
+        QTest::newRow("stopped, no reason") << QList<int>{int(S::Stopped)} << false << "" << false << false
+                                            << "Printing on \"Tape\" failed: the print system stopped the job." << 60000;
+        QTest::newRow("cancelled") << QList<int>{int(S::Canceled)} << false << "" << false << false
+                                   << "Printing on \"Tape\" failed: the job was cancelled." << 60000;
+        QTest::newRow("queue stopped") << QList<int>{int(S::Pending)} << true << "Paused." << false << true
+                                       << "The labels wait in the queue of \"Tape\", which is stopped: Paused." << 60000;
+        QTest::newRow("held") << QList<int>{int(S::Held)} << false << "job-hold-until-specified" << false << true
+                              << "The labels are held in the queue of \"Tape\": job-hold-until-specified." << 60000;
+        QTest::newRow("never through") << QList<int>{int(S::Pending)} << false << "" << false << true
+                                       << "The labels still wait in the queue of \"Tape\"." << 0;
+    }
+    void followsTheJobs()
+    {
+        QFETCH(QList<int>, states);
+        QFETCH(bool, printerStopped);
+        QFETCH(QString, reason);
+        QFETCH(bool, ok);
+        QFETCH(bool, waiting);
+        QFETCH(QString, message);
+        QFETCH(int, timeoutMs);
+        int asked = 0;
+        int paused = 0;
+        const printing::JobQuery query = [&](const QString& printer, int id) -> std::optional<printing::JobStatus> {
+            if (printer != "Tape" || id != 7)
+                return std::nullopt;
+            printing::JobStatus st;
+            st.state = printing::JobState(states.value(std::min(asked++, int(states.size()) - 1)));
+            (printerStopped ? st.printerReason : st.reason) = reason;
+            st.printerStopped = printerStopped;
+            return st;
+        };
+        printing::PrintOutcome submitted;
+        submitted.ok = true;
+        submitted.jobIds = {7};
+        printing::FollowOptions options;
+        options.timeoutMs = timeoutMs;
+        options.pause = [&](int) { ++paused; };
+        const printing::PrintOutcome out = printing::followJobs(tapePrinter(), submitted, query, options);
+        QCOMPARE(out.ok, ok);
+        QCOMPARE(out.waiting, waiting);
+        QCOMPARE(out.error, message);
+        QCOMPARE(out.jobIds, std::vector<int>{7});
+        QCOMPARE(paused, asked - 1);
+    }
+
     void dialogScreenshot()
     {
         const auto rep = tapeRun({"SKN+001", "1"});
         printing::PrintDialog dialog(rep.get(), fakeSource({tapePrinter(12)}));
         dialog.show();
+        dialog.findChild<QSpinBox*>("spin_Copies")->setValue(2);
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.grab().save(testOutputDir("print") + "/print-dialog.png");
     }

@@ -14,15 +14,18 @@
 #include "TapeMedia.h"
 #include "Units.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -32,6 +35,14 @@ namespace {
 const QString kP700 = QStringLiteral("TW_P700");       // 180 dpi, sends ESC i z per page
 const QString kPT9700 = QStringLiteral("TW_PT9700");   // 360 dpi, sends ESC i c once
 const QString kPdf = QStringLiteral("TW_PDF");
+const QString kStopped = QStringLiteral("TW_STOPPED");       // a P700 queue someone stops
+const QString kRejecting = QStringLiteral("TW_REJECTING");   // a P700 queue that refuses jobs
+const QString kBrokenAborts = QStringLiteral("TW_BROKEN_ABORTS");   // its driver is missing; the job is aborted
+const QString kDeviceGone = QStringLiteral("TW_DEVICE_GONE");       // its device cannot be written; the queue stops
+const QString kP700Model = QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-PT-P700-ptouch-pt.ppd");
+
+// What the filters and the driver's whole raster lines can hold (a line is 0.14 mm at 180 dpi).
+constexpr double kLengthToleranceMm = 0.2;
 
 struct Model {
     double dpi = 180;
@@ -85,6 +96,30 @@ std::shared_ptr<const report::PreparedReport> tapeRun(bool twelve, const QString
     return rep.Prepare();
 }
 
+// Labels of given lengths, each framed edge to edge with its length written on it.
+std::shared_ptr<const report::PreparedReport> lengthRun(bool twelve, const QList<double>& lengths)
+{
+    using report::units::mm;
+    const double tape = twelve ? 12 : 9;
+    report::Report rep;
+    for (double length : lengths) {
+        report::ReportPage* page = rep.AddPage();
+        page->SetOrientation(report::poLandscape);
+        page->PaperWidth = length;
+        page->PaperHeight = tape;
+        page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 0;
+        report::MemoView* frame = page->AddMemo();
+        frame->SetBounds(0, 0, mm(length), mm(tape));
+        frame->Frame.Typ = report::ftAll;
+        frame->Frame.Width = mm(0.5);
+        frame->HAlign = report::haCenter;
+        frame->VAlign = report::vaCenter;
+        frame->Font.Size = 8;
+        frame->Text = QString::number(length);
+    }
+    return rep.Prepare();
+}
+
 // Per page of the driver's output: raster lines against the label length, the tape width,
 // and ink only within the tape's printable band.
 void checkRaster(const QByteArray& bytes, const report::PreparedReport& rep, const std::vector<int>& order,
@@ -104,7 +139,7 @@ void checkRaster(const QByteArray& bytes, const report::PreparedReport& rep, con
         QVERIFY(label);
         const QString where = QStringLiteral("page %1 (label %2, %3 mm)").arg(i + 1).arg(order[i] + 1).arg(label->lengthMm);
         const double printedMm = page.lines / pinsPerMm;
-        QVERIFY2(std::abs(printedMm - label->lengthMm) <= 0.4,
+        QVERIFY2(std::abs(printedMm - label->lengthMm) <= kLengthToleranceMm,
                  qPrintable(where + QStringLiteral(": printed %1 mm (%2 lines)").arg(printedMm).arg(page.lines)));
         if (page.declaredLines)
             QCOMPARE(*page.declaredLines, page.lines);
@@ -120,6 +155,47 @@ void checkRaster(const QByteArray& bytes, const report::PreparedReport& rep, con
         qInfo("%s: %d lines = %.2f mm, tape %d mm, ink on pins %d..%d of %d", qPrintable(where), page.lines,
               printedMm, tapeMm, page.firstInkedPin, page.lastInkedPin, model.headPins);
     }
+}
+
+// Opens the print dialog as the preview does and lets `act` work in it (it must press Print
+// or Cancel); returns what printing returned, or a note of what was missing.
+struct DialogRun {
+    bool printed = false;
+    QString problem;
+};
+DialogRun printThroughDialog(const report::PreparedReport& rep, const std::function<void(printing::PrintDialog&)>& act)
+{
+    DialogRun run;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<printing::PrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            run.problem = "no print dialog";
+            return;
+        }
+        act(*dialog);
+    });
+    run.printed = printing::printWithDialog(nullptr, rep);
+    return run;
+}
+
+QLabel* valueLabel(printing::PrintDialog& dialog, const char* name)
+{
+    auto* label = dialog.findChild<QLabel*>(name);
+    if (!label)
+        qFatal("No control: %s", name);
+    return label;
+}
+
+// What assistive technology is told of a widget: name and description.
+QString accessibleText(QWidget* w, QAccessible::Text which)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(which) : QStringLiteral("<no accessible interface>");
+}
+
+void pressPrint(printing::PrintDialog& dialog)
+{
+    QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
 
 } // namespace
@@ -141,12 +217,30 @@ private slots:
         QString why;
         QVERIFY2(FServer.start(&why), qPrintable("no private CUPS scheduler: " + why));
         const QStringList common{"printer-error-policy=abort-job"};
-        QVERIFY2(FServer.addQueue(kP700, "ptouch:0/ppd/ptouch-driver/Brother-PT-P700-ptouch-pt.ppd",
-                                  common + QStringList{"PageSize=tz-9"}, &why), qPrintable(why));
+        QVERIFY2(FServer.addQueue(kP700, kP700Model, common + QStringList{"PageSize=tz-9"}, &why), qPrintable(why));
         QVERIFY2(FServer.addQueue(kPT9700, "ptouch:0/ppd/ptouch-driver/Brother-PT-9700PC-ptouch-pt.ppd",
                                   common + QStringList{"PageSize=tz-12"}, &why), qPrintable(why));
         QVERIFY2(FServer.addQueue(kPdf, "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd",
                                   common + QStringList{"PageSize=A4"}, &why), qPrintable(why));
+        for (const QString& q : {kStopped, kRejecting})
+            QVERIFY2(FServer.addQueue(q, kP700Model, common + QStringList{"PageSize=tz-9"}, &why), qPrintable(why));
+        // The P700's driver file with its raster program gone, as where the driver package
+        // is half removed: every job fails in the filters.
+        QByteArray ppd = FServer.driverFile(kP700Model, &why);
+        QVERIFY2(ppd.contains("| rastertoptch "), qPrintable(why + ppd.left(200)));
+        ppd.replace("| rastertoptch ", "| rastertoptch-not-installed ");
+        QVERIFY(FScratch.isValid());
+        const QString brokenPpd = FScratch.filePath("broken.ppd");
+        {
+            QFile f(brokenPpd);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(ppd) == ppd.size());
+        }
+        QVERIFY2(FServer.addQueueWithPpd(kBrokenAborts, brokenPpd, common + QStringList{"PageSize=tz-9"}, &why),
+                 qPrintable(why));
+        // CUPS's default policy for a device that fails: the queue stops, the job waits.
+        QVERIFY2(FServer.addQueue(kDeviceGone, kP700Model, {"printer-error-policy=stop-printer", "PageSize=tz-9"}, &why,
+                                  "file:///nonexistent/tw/out"),
+                 qPrintable(why));
     }
 
     void cleanupTestCase() { FServer.stop(); }
@@ -176,30 +270,52 @@ private slots:
 
     void tapeRunsKeepEveryLength_data()
     {
-        QTest::addColumn<QString>("queue");
-        QTest::addColumn<bool>("twelve");
+        QTest::addColumn<bool>("twelve");   // 12 mm on the 360 dpi PT-9700PC, else 9 mm on the 180 dpi P700
         QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
         QTest::addColumn<bool>("onePerLabel");
-        QTest::addColumn<double>("dpi");
-        QTest::addColumn<int>("pins");
-        // Three 9 mm labels of different lengths in one job on the 180 dpi model.
-        QTest::newRow("9 mm, P700, one job") << kP700 << false << 1 << false << 180.0 << 128;
-        // Twelve mm with two collated copies on the 360 dpi model.
-        QTest::newRow("12 mm, PT-9700PC, 2 copies") << kPT9700 << true << 2 << false << 360.0 << 384;
-        // A print system that keeps one size per job: one job per label.
-        QTest::newRow("9 mm, P700, job per label") << kP700 << false << 1 << true << 180.0 << 128;
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<double>>("lengths");   // labels of these lengths instead of texts
+        const QStringList nine{"SKN+001", "IP 192.168.1.91", "FIBRE DRAWER 12 ROUTE-A"};
+        const QStringList twelve{"SHELF 2", "ODF-12 TRAY 3 PORT 7"};
+        const QList<double> byText;
+        // Labels of different lengths in one job; copies collated; one job per label where
+        // the print system keeps one size per job.
+        QTest::newRow("9 mm, one job") << false << 1 << true << false << nine << byText;
+        QTest::newRow("12 mm, 2 copies") << true << 2 << true << false << twelve << byText;
+        QTest::newRow("9 mm, job per label") << false << 1 << true << true << nine << byText;
+        // Neighbours within 2 mm of each other, the next one longer or shorter: the filters
+        // must not take one for the other's size.
+        QTest::newRow("9 mm, near lengths, longer") << false << 1 << true << false << QStringList{}
+                                                    << QList<double>{31.55, 32.87, 48.48, 40, 41.5};
+        QTest::newRow("9 mm, near lengths, shorter") << false << 1 << true << false << QStringList{}
+                                                     << QList<double>{40, 38.5, 60, 45.3, 44.1, 43.2};
+        QTest::newRow("9 mm, near lengths, 2 copies uncollated") << false << 2 << false << false << QStringList{}
+                                                                 << QList<double>{27.4, 28.9, 27.8};
+        QTest::newRow("12 mm, near lengths, longer") << true << 1 << true << false << QStringList{}
+                                                     << QList<double>{25.3, 26.9, 70, 71.8};
+        QTest::newRow("12 mm, near lengths, shorter") << true << 1 << true << false << QStringList{}
+                                                      << QList<double>{52.2, 50.5, 49.9, 30};
+        QTest::newRow("9 mm, equal lengths") << false << 1 << true << false << QStringList{} << QList<double>{35, 35, 35};
+        QTest::newRow("12 mm, equal lengths") << true << 1 << true << false << QStringList{} << QList<double>{42.4, 42.4};
+        // Shelf labels one digit apart, as the dialogs lay them out.
+        QTest::newRow("9 mm, shelf labels") << false << 1 << true << false
+                                            << QStringList{"SHELF 8", "SHELF 9", "SHELF 10", "SHELF 11", "SHELF 1"} << byText;
+        QTest::newRow("12 mm, shelf labels") << true << 1 << true << false
+                                             << QStringList{"SHELF 9", "SHELF 10", "SHELF 11"} << byText;
     }
     void tapeRunsKeepEveryLength()
     {
-        QFETCH(QString, queue);
         QFETCH(bool, twelve);
         QFETCH(int, copies);
+        QFETCH(bool, collate);
         QFETCH(bool, onePerLabel);
-        QFETCH(double, dpi);
-        QFETCH(int, pins);
-        const QStringList texts = twelve ? QStringList{"SHELF 2", "ODF-12 TRAY 3 PORT 7"}
-                                         : QStringList{"SKN+001", "IP 192.168.1.91", "FIBRE DRAWER 12 ROUTE-A"};
-        const auto rep = tapeRun(twelve, texts, twelve ? 14 : 12);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<double>, lengths);
+        const QString queue = twelve ? kPT9700 : kP700;
+        const Model model = twelve ? Model{360, 384} : Model{180, 128};
+        const auto rep = lengths.isEmpty() ? tapeRun(twelve, texts, twelve ? 14 : 12) : lengthRun(twelve, lengths);
+        const int labels = int(rep->pages.size());
 
         QString why;
         auto printer = printing::cups::printerInfo(queue, &why);
@@ -209,6 +325,7 @@ private slots:
         printing::PrintSettings settings;
         settings.pages = printing::allPages(*rep);
         settings.copies = copies;
+        settings.collate = collate;
         QVERIFY2(printing::printWarnings(*rep, settings.pages, *printer).isEmpty(),
                  qPrintable(printing::printWarnings(*rep, settings.pages, *printer).join('\n')));
 
@@ -218,16 +335,17 @@ private slots:
 
         std::vector<int> order;
         for (int c = 0; c < copies; ++c)
-            for (int p = 0; p < int(texts.size()); ++p)
-                order.push_back(p);
+            for (int p = 0; p < labels; ++p)
+                order.push_back(settings.collate ? p : (c * labels + p) / copies);
         const int tapeMm = twelve ? 12 : 9;
         if (onePerLabel) {
             QCOMPARE(rec.outputs.size(), order.size());
             for (std::size_t j = 0; j < order.size(); ++j)
-                checkRaster(rec.outputs[j], *rep, {order[j]}, Model{dpi, pins}, tapeMm);
+                checkRaster(rec.outputs[j], *rep, {order[j]}, model, tapeMm);
         } else {
+            QCOMPARE(out.jobIds.size(), std::size_t(1));
             QCOMPARE(rec.outputs.size(), std::size_t(1));
-            checkRaster(rec.outputs.front(), *rep, order, Model{dpi, pins}, tapeMm);
+            checkRaster(rec.outputs.front(), *rep, order, model, tapeMm);
         }
     }
 
@@ -350,8 +468,116 @@ private slots:
         }
     }
 
+    // A queue someone stopped, or that refuses jobs, shows in the dialog with the system's
+    // reason; printing anyway is not reported as done.
+    void queueStateShowsBeforePrinting_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stopped") << kStopped << "cupsdisable"
+                                 << "The printer \"TW_STOPPED\" is stopped: Cassette being changed."
+                                 << "The labels wait in the queue of \"TW_STOPPED\", which is stopped: Cassette being changed.";
+        QTest::newRow("rejecting") << kRejecting << "cupsreject"
+                                   << "The printer \"TW_REJECTING\" does not accept jobs: Cassette being changed."
+                                   << "Printing on \"TW_REJECTING\" failed: Destination \"TW_REJECTING\" is not accepting jobs.";
+    }
+    void queueStateShowsBeforePrinting()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, tool);
+        QFETCH(QString, warning);
+        QFETCH(QString, message);
+        QString why;
+        QVERIFY2(FServer.runTool(tool, {"-r", "Cassette being changed", queue}, &why), qPrintable(why));
+        printing::forgetChoices();
+        MessageRecorder messages;
+        const auto rep = lengthRun(false, {31.55, 32.87});
+        const int before = FServer.lastJob();
+        QString seen, seenByReader;
+        const DialogRun run = printThroughDialog(*rep, [&](printing::PrintDialog& dialog) {
+            dialog.findChild<QComboBox*>("cb_Printer")->setCurrentText(queue);
+            QLabel* warnings = valueLabel(dialog, "lbl_Warnings");
+            seen = warnings->isVisible() ? warnings->text() : QStringLiteral("<hidden>");
+            seenByReader = accessibleText(warnings, QAccessible::Description);
+            pressPrint(dialog);   // and Yes to "Print anyway?"
+        });
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QCOMPARE(seen, warning);
+        QCOMPARE(seenByReader, warning);
+        QVERIFY(!run.printed);
+        QCOMPARE(messages.entries().size(), 2);
+        QCOMPARE(messages.entries().front().text, warning + " Print anyway?");
+        QCOMPARE(messages.last(), message);
+        if (tool == "cupsdisable")
+            QCOMPARE(FServer.jobsAfter(queue, before).size(), std::size_t(1));   // waiting, as said
+        else
+            QVERIFY(FServer.jobsAfter(queue, before).empty());
+    }
+
+    // A job that fails in the filters or at the device is reported with the system's reason,
+    // through the dialog and through the widget-free call.
+    void failedJobIsNotReportedAsDone_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("filter fails") << kBrokenAborts << "Printing on \"TW_BROKEN_ABORTS\" failed: Filter failed.";
+        QTest::newRow("device cannot be written")
+            << kDeviceGone << "Printing on \"TW_DEVICE_GONE\" failed: the print system stopped the job.";
+    }
+    void failedJobIsNotReportedAsDone()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, message);
+        const auto rep = lengthRun(false, {40, 41.5});
+        QString why;
+        const printing::PrintOutcome direct = printing::cups::printOnQueue(*rep, queue);
+        QVERIFY(!direct.ok);
+        QCOMPARE(direct.error, message);
+        // The queue as it was, for the user's try.
+        QVERIFY2(FServer.runTool("cancel", {"-a", queue}, &why), qPrintable(why));
+        QVERIFY2(FServer.runTool("cupsenable", {queue}, &why), qPrintable(why));
+
+        printing::forgetChoices();
+        MessageRecorder messages;
+        QString seen;
+        const DialogRun run = printThroughDialog(*rep, [&](printing::PrintDialog& dialog) {
+            dialog.findChild<QComboBox*>("cb_Printer")->setCurrentText(queue);
+            seen = dialog.warnings().join(' ');
+            pressPrint(dialog);
+        });
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen));
+        QVERIFY(!run.printed);
+        QCOMPARE(messages.texts(), QStringList{message});
+        QVERIFY2(FServer.runTool("cancel", {"-a", queue}, &why), qPrintable(why));
+        QVERIFY2(FServer.runTool("cupsenable", {queue}, &why), qPrintable(why));
+    }
+
+    // The widget-free call prints a run on a named queue and waits for the driver's output.
+    void printsOnANamedQueue()
+    {
+        const auto rep = lengthRun(true, {30.2, 31.9, 30.9});
+        const int before = FServer.lastJob();
+        const printing::PrintOutcome out = printing::cups::printOnQueue(*rep, kPT9700);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(out.jobIds.size(), std::size_t(1));
+        QCOMPARE(FServer.jobsAfter(kPT9700, before), out.jobIds);
+        QString why;
+        QVERIFY2(FServer.waitForJob(kPT9700, out.jobIds.front(), &why), qPrintable(why));
+        QFile f(FServer.outputFile(kPT9700));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        checkRaster(f.readAll(), *rep, {0, 1, 2}, Model{360, 384}, 12);
+
+        const printing::PrintOutcome missing = printing::cups::printOnQueue(*rep, "TW_NO_SUCH_QUEUE");
+        QVERIFY(!missing.ok);
+        QVERIFY2(missing.error.startsWith("The printer \"TW_NO_SUCH_QUEUE\" cannot be reached: "), qPrintable(missing.error));
+    }
+
 private:
     CupsServer FServer;
+    QTemporaryDir FScratch;
 };
 
 QTEST_MAIN(TestPrintingE2E)
