@@ -39,6 +39,7 @@ const QString kStopped = QStringLiteral("TW_STOPPED");       // a P700 queue som
 const QString kRejecting = QStringLiteral("TW_REJECTING");   // a P700 queue that refuses jobs
 const QString kBrokenAborts = QStringLiteral("TW_BROKEN_ABORTS");   // its driver is missing; the job is aborted
 const QString kDeviceGone = QStringLiteral("TW_DEVICE_GONE");       // its device cannot be written; the queue stops
+const QString kPostScript = QStringLiteral("TW_PS");   // a PostScript printer: cups-filters' pdftops
 const QString kP700Model = QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-PT-P700-ptouch-pt.ppd");
 
 // What the filters and the driver's whole raster lines can hold (a line is 0.14 mm at 180 dpi).
@@ -198,6 +199,53 @@ void pressPrint(printing::PrintDialog& dialog)
     QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
 
+// The page sizes of a PDF or PostScript document, in millimetres, read by poppler (with
+// PostScript first made PDF by Ghostscript).
+std::vector<QSizeF> documentPagesMm(const QByteArray& raw, const QString& scratch, QString* why)
+{
+    QByteArray pdf = raw;
+    if (const qsizetype from = raw.indexOf("%PDF-"); from >= 0)
+        pdf = raw.mid(from, raw.lastIndexOf("%%EOF") + 5 - from);   // the generic PDF driver wraps it in PJL
+    else if (const qsizetype ps = raw.indexOf("%!PS"); ps >= 0) {
+        QFile f(scratch + "/doc.ps");
+        if (!f.open(QIODevice::WriteOnly) || f.write(raw.mid(ps)) < 0) {
+            *why = "cannot write " + f.fileName();
+            return {};
+        }
+        f.close();
+        QProcess gs;
+        gs.start("ps2pdf", {scratch + "/doc.ps", scratch + "/doc.pdf"});
+        if (!gs.waitForFinished(60000) || gs.exitCode() != 0) {
+            *why = "ps2pdf failed: " + QString::fromLocal8Bit(gs.readAllStandardError());
+            return {};
+        }
+        QFile p(scratch + "/doc.pdf");
+        pdf = p.open(QIODevice::ReadOnly) ? p.readAll() : QByteArray();
+    } else {
+        *why = QStringLiteral("neither PDF nor PostScript: %1 bytes").arg(raw.size());
+        return {};
+    }
+    QFile f(scratch + "/pages.pdf");
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size()) {
+        *why = "cannot write " + f.fileName();
+        return {};
+    }
+    f.close();
+    QProcess info;
+    info.start("pdfinfo", {"-l", "1000", f.fileName()});
+    info.waitForFinished(30000);
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    std::vector<QSizeF> out;
+    const QRegularExpression size("Page\\s+\\d+ size:\\s+([0-9.]+) x ([0-9.]+) pts");
+    for (auto it = size.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out.emplace_back(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72);
+    }
+    if (out.empty())
+        *why = "no pages in pdfinfo's answer: " + text;
+    return out;
+}
+
 } // namespace
 
 class TestPrintingE2E : public QObject {
@@ -222,6 +270,7 @@ private slots:
                                   common + QStringList{"PageSize=tz-12"}, &why), qPrintable(why));
         QVERIFY2(FServer.addQueue(kPdf, "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd",
                                   common + QStringList{"PageSize=A4"}, &why), qPrintable(why));
+        QVERIFY2(FServer.addQueue(kPostScript, "drv:///sample.drv/generic.ppd", common, &why), qPrintable(why));
         for (const QString& q : {kStopped, kRejecting})
             QVERIFY2(FServer.addQueue(q, kP700Model, common + QStringList{"PageSize=tz-9"}, &why), qPrintable(why));
         // The P700's driver file with its raster program gone, as where the driver package
@@ -346,6 +395,41 @@ private slots:
             QCOMPARE(out.jobIds.size(), std::size_t(1));
             QCOMPARE(rec.outputs.size(), std::size_t(1));
             checkRaster(rec.outputs.front(), *rep, order, model, tapeMm);
+        }
+    }
+
+    // Queues of other kinds keep each page's own size in one job as well: a PostScript
+    // printer, for which cups-filters converts the PDF. (A driver that takes the PDF as it is
+    // runs no filter, and a file device then gets nothing to write.)
+    void otherQueuesKeepEveryLength_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::newRow("PostScript printer") << kPostScript;
+    }
+    void otherQueuesKeepEveryLength()
+    {
+        QFETCH(QString, queue);
+        const QList<double> lengths{31.55, 32.87, 48.48, 40, 41.5, 41.5};
+        const auto rep = lengthRun(false, lengths);
+        QString why;
+        const auto printer = printing::cups::printerInfo(queue, &why);
+        QVERIFY2(printer, qPrintable(why));
+        QVERIFY(printer->sizePerPageInOneJob);
+        printing::PrintSettings settings;
+        settings.pages = printing::allPages(*rep);
+        RecordingSubmitter rec{&FServer, {}, {}};
+        const printing::PrintOutcome out = printing::printRun(*rep, *printer, settings, rec.submitter());
+        QVERIFY2(out.ok, qPrintable(out.error + "\n" + rec.failure + "\n" + FServer.errorLog()));
+        QCOMPARE(rec.outputs.size(), std::size_t(1));
+        const std::vector<QSizeF> pages = documentPagesMm(rec.outputs.front(), FScratch.path(), &why);
+        QVERIFY2(!pages.empty(), qPrintable(why));
+        QCOMPARE(pages.size(), std::size_t(lengths.size()));
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const QString where = QStringLiteral("page %1: %2 x %3 mm, label %4 mm")
+                                      .arg(i + 1).arg(pages[i].width()).arg(pages[i].height()).arg(lengths[qsizetype(i)]);
+            qInfo("%s", qPrintable(where));
+            QVERIFY2(std::abs(pages[i].height() - lengths[qsizetype(i)]) <= kLengthToleranceMm, qPrintable(where));
+            QVERIFY2(std::abs(pages[i].width() - 9) <= kLengthToleranceMm, qPrintable(where));
         }
     }
 
