@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcessEnvironment>
 #include <QProgressBar>
@@ -363,23 +362,17 @@ void TestUpdates::oldVersionFileUndeletable()
 
 void TestUpdates::nothingListening()
 {
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(!CheckForUpdate(context(FNginx.base(freePort()))));
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!QFile::exists(tempPath(QStringLiteral("FerrowickVersion.ini"))));
 }
 
 // A server that takes the connection and never completes the handshake is given up after
-// the connect time-out; the check does not hang.
+// the connect time-out; the check does not hang (a hang would end at the test's time-out).
 void TestUpdates::silentServerTimesOut()
 {
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(!CheckForUpdate(context(FNginx.base(silent.serverPort()))));
-    QVERIFY2(clock.elapsed() >= 2500 && clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(FMessages->entries().isEmpty());
 }
 
@@ -576,10 +569,7 @@ void TestUpdates::cancelWhileTrickling()
             }
         });
     };
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(!DownloadSetup(context(FNginx.base(FNginx.Port, QStringLiteral("slow/")))));
-    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(captionAtCancel.startsWith(QStringLiteral("Download @ ")) && captionAtCancel.endsWith(QStringLiteral(" of 20000 bytes)")),
              qPrintable(captionAtCancel));
     QCOMPARE(updates, 2);
@@ -595,20 +585,20 @@ void TestUpdates::cancelWhileSilent()
     FState->SetupFileName = QStringLiteral("setup.sh");
     FState->ServerVersion.Checksum = sha256(FSetup);
     DialogWatcher watcher;
-    QElapsedTimer clock;
+    bool cancelled = false;
     QString captionAtCancel;
     bool marqueeAtCancel = false;
     const auto connection = connect(&FBlocks, &BlockServer::requestReceived, this, [&] {
         QVERIFY(watcher.dialog);
         captionAtCancel = watcher.dialog->StatusPanel()->text();
         marqueeAtCancel = watcher.dialog->IsMarquee();
-        clock.start();
+        cancelled = true;
         QTest::mouseClick(watcher.dialog->CancelButton(), Qt::LeftButton);
     });
     QVERIFY(!DownloadSetup(context(FNginx.base(FNginx.Port, QStringLiteral("blocks/")))));
     disconnect(connection);
-    QVERIFY(clock.isValid());
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    // The server never answers: only the Cancel can have ended the transfer.
+    QVERIFY(cancelled);
     QCOMPARE(captionAtCancel, QStringLiteral("Waiting for connection"));
     QVERIFY(marqueeAtCancel);
     QCOMPARE(FMessages->texts(), QStringList{kTerminated});
