@@ -3,8 +3,7 @@
 #include "ui_uSystem_ATN.h"
 
 #include "DialogSupport.h"
-#include "LabelLayout.h"
-#include "Messages.h"
+#include "ShelfPages.h"
 #include "uReport.h"
 
 TSystem_ATN::TSystem_ATN(QWidget* parent)
@@ -12,7 +11,6 @@ TSystem_ATN::TSystem_ATN(QWidget* parent)
     , ui(std::make_unique<Ui::System_ATN>())
 {
     ui->setupUi(this);
-    DialogSupport::nameControls(this);
     connect(ui->btn_Ok, &QPushButton::clicked, this, &TSystem_ATN::btn_OkClick);
     connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -51,9 +49,7 @@ void TSystem_ATN::BuildLabels()
 {
     report::Report& rep = Report->frxReport;
     rep.Clear();
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("SHELF %1").arg(Rec.Shelf), 16);
-    LabelLayout::AddTape9mmPage(rep, Rec.NodeID, 16);
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("IP %1").arg(Rec.NodeIP), 16);
+    AddShelfPages(rep, Rec);
     rep.ShowReport();
 }
 
