@@ -4,7 +4,7 @@
 #include "MessageRecorder.h"
 #include "PreviewRecorder.h"
 #include "TestFiles.h"
-#include "uCable_Flags.Paste.h"
+#include "CableFlagPaste.h"
 #include "uCable_Flags.h"
 #include "uMain.h"
 #include "uReport.h"
@@ -224,9 +224,11 @@ void TestDialogsFlags::startsFromTheFormDefaults()
     QCOMPARE(sides->layoutDirection(), Qt::RightToLeft);   // caption on its left
     QCOMPARE(child<QSpinBox>(*d, "spin_CableDiameter")->minimum(), std::numeric_limits<int>::min());
 
-    // The typed case is kept.
-    typeText(child<QLineEdit>(*d, "edt_PointA"), QStringLiteral("2a4s1c201p3"));
-    QCOMPARE(child<QLineEdit>(*d, "edt_PointA")->text(), QStringLiteral("2a4s1c201p3"));
+    // Designations: typed letters become upper case.
+    for (const char* name : {"edt_PointA", "edt_PointB"}) {
+        typeText(child<QLineEdit>(*d, name), QStringLiteral("2a4s1c201p3"));
+        QCOMPARE(child<QLineEdit>(*d, name)->text(), QStringLiteral("2A4S1C201P3"));
+    }
 
     QTreeView* v = list(*d);
     QCOMPARE(v->model()->rowCount(), 0);
@@ -237,7 +239,9 @@ void TestDialogsFlags::startsFromTheFormDefaults()
     const int widths[] = {100, 100, 65, 65, 65, 65};
     for (int c = 0; c < 6; ++c) {
         QCOMPARE(v->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
-        QCOMPARE(v->header()->sectionSize(c), widths[c]);
+        // At least the design's width, and wide enough for the header text.
+        QVERIFY(v->header()->sectionSize(c) >= widths[c]);
+        QVERIFY2(v->header()->sectionSize(c) >= v->header()->sectionSizeHint(c), qPrintable(headers[c]));
         QCOMPARE(v->header()->sectionResizeMode(c), QHeaderView::Interactive);
         const int align = v->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
         QCOMPARE(bool(align & Qt::AlignHCenter), c >= 2);
@@ -323,7 +327,7 @@ void TestDialogsFlags::addUpdateDelete()
     type(*d, {"MDF", "ODF", 2, 1, 0, false});
     click(*d, "btn_Add");
     QVERIFY(FMessages->entries().isEmpty());
-    QCOMPARE(rows(*d), (QStringList{"2a4s1c201p3\t3b1s2c101p7\tBoth\t6\t1\tN", " \t \tPoint A\t12\t-2\tY",
+    QCOMPARE(rows(*d), (QStringList{"2A4S1C201P3\t3B1S2C101P7\tBoth\t6\t1\tN", " \t \tPoint A\t12\t-2\tY",
                                     "MDF\tODF\tPoint B\t1\t0\tN"}));
     // Adding leaves the controls as they were.
     QCOMPARE(controlsText(*d), QStringLiteral("MDF\tODF\tPoint B\t1\t0\tN"));
@@ -333,7 +337,7 @@ void TestDialogsFlags::addUpdateDelete()
     QCOMPARE(controlsText(*d), QStringLiteral(" \t \tPoint A\t12\t-2\tY"));
     type(*d, {"RACK 4", "RACK 9", 0, 8, 2, false});
     click(*d, "btn_Update");
-    QCOMPARE(rows(*d), (QStringList{"2a4s1c201p3\t3b1s2c101p7\tBoth\t6\t1\tN", "RACK 4\tRACK 9\tBoth\t8\t2\tN",
+    QCOMPARE(rows(*d), (QStringList{"2A4S1C201P3\t3B1S2C101P7\tBoth\t6\t1\tN", "RACK 4\tRACK 9\tBoth\t8\t2\tN",
                                     "MDF\tODF\tPoint B\t1\t0\tN"}));
     // The list is rebuilt: nothing stays selected, so a second Update does nothing.
     QVERIFY(list(*d)->selectionModel()->selectedRows().isEmpty());
@@ -491,7 +495,7 @@ void TestDialogsFlags::pasteRows()
     QVERIFY2(FMessages->entries().isEmpty(), qPrintable(FMessages->last()));
     QCOMPARE(rows(*d), (QStringList{
         "FIRST\tONE\tBoth\t6\t1\tN",
-        "2a4s1c201p3\t3b1s2c101p7\tPoint B\t9\t2\tY",
+        "2A4S1C201P3\t3B1S2C101P7\tPoint B\t9\t2\tY",
         "MDF 1\tODF 1\tPoint A\t12\t0\tN",
         "RACK \"7\"\tODF 2\tPoint B\t5\t2\tY",
         "MDF 3\tODF 3\tBoth\t9\t-1\tY",
@@ -502,7 +506,7 @@ void TestDialogsFlags::pasteRows()
     // Pasted entries print like typed ones.
     click(*d, "btn_Ok");
     QCOMPARE(FPreview->pageCount(), 7);
-    QCOMPARE(FPreview->pageTexts(2), (QStringList{"3b1s2c101p7", "2a4s1c201p3", "|", "3b1s2c101p7", "2a4s1c201p3"}));
+    QCOMPARE(FPreview->pageTexts(2), (QStringList{"3B1S2C101P7", "2A4S1C201P3", "|", "3B1S2C101P7", "2A4S1C201P3"}));
     QCOMPARE(FPreview->pageTexts(3), (QStringList{"MDF 1", "ODF 1", "|", "", ""}));
 }
 
