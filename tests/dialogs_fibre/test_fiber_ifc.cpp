@@ -1,6 +1,6 @@
 // The IFC dialog driven as a user drives it: checks, the six pages of a run, the texts,
 // the refused fibre count, the record round trip and Cancel.
-#include "FiberDriver.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "PreviewRecorder.h"
 #include "TestFiles.h"

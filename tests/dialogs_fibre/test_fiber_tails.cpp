@@ -1,6 +1,6 @@
 // The patch tails dialog driven as a user drives it: checks, the pages of every group,
 // the traffic lines, the record round trip and Cancel.
-#include "FiberDriver.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "PreviewRecorder.h"
 #include "TestFiles.h"
