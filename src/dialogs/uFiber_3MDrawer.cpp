@@ -27,8 +27,7 @@ TFiber_3MDrawer::TFiber_3MDrawer(QWidget* parent)
 
     for (QCheckBox* box : {ui->chbx_CableInfo, ui->chbx_EndPointInfo, ui->chbx_DrawerInfo})
         connect(box, &QCheckBox::toggled, this, &TFiber_3MDrawer::EnableGroupsClick);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TFiber_3MDrawer::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TFiber_3MDrawer::btn_OkClick);
     EnableGroupsClick();
 }
 
@@ -185,9 +184,5 @@ void TFiber_3MDrawer::BuildLabels()
 
 void TFiber_3MDrawer::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

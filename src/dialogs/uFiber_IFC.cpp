@@ -27,8 +27,7 @@ TFiber_IFC::TFiber_IFC(QWidget* parent)
 {
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TFiber_IFC::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TFiber_IFC::btn_OkClick);
 }
 
 TFiber_IFC::~TFiber_IFC() = default;
@@ -92,9 +91,5 @@ void TFiber_IFC::BuildLabels()
 
 void TFiber_IFC::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

@@ -16,8 +16,7 @@ TFiber_Tails::TFiber_Tails(QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     for (QCheckBox* box : {ui->chbx_System, ui->chbx_3M, ui->chbx_Drawer})
         connect(box, &QCheckBox::toggled, this, &TFiber_Tails::EnableGroupsClick);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TFiber_Tails::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TFiber_Tails::btn_OkClick);
 }
 
 TFiber_Tails::~TFiber_Tails() = default;
@@ -110,9 +109,5 @@ void TFiber_Tails::BuildLabels()
 
 void TFiber_Tails::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

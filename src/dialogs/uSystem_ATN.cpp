@@ -11,8 +11,7 @@ TSystem_ATN::TSystem_ATN(QWidget* parent)
     , ui(std::make_unique<Ui::System_ATN>())
 {
     ui->setupUi(this);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TSystem_ATN::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TSystem_ATN::btn_OkClick);
 }
 
 TSystem_ATN::~TSystem_ATN() = default;
@@ -55,9 +54,5 @@ void TSystem_ATN::BuildLabels()
 
 void TSystem_ATN::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

@@ -11,8 +11,7 @@ TSystem_NG::TSystem_NG(QWidget* parent)
     , ui(std::make_unique<Ui::System_NG>())
 {
     ui->setupUi(this);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TSystem_NG::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TSystem_NG::btn_OkClick);
 }
 
 TSystem_NG::~TSystem_NG() = default;
@@ -63,9 +62,5 @@ void TSystem_NG::BuildLabels()
 
 void TSystem_NG::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

@@ -11,8 +11,7 @@ TSystem_SASD::TSystem_SASD(QWidget* parent)
     , ui(std::make_unique<Ui::System_SASD>())
 {
     ui->setupUi(this);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TSystem_SASD::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TSystem_SASD::btn_OkClick);
 }
 
 TSystem_SASD::~TSystem_SASD() = default;
@@ -65,9 +64,5 @@ void TSystem_SASD::BuildLabels()
 
 void TSystem_SASD::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }
