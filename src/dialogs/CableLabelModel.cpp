@@ -1,4 +1,4 @@
-#include "uCable_Flags.Entries.h"
+#include "CableLabelModel.h"
 
 const int TCableLabelModel::kColumnWidths[kColumns] = {100, 100, 65, 65, 65, 65};
 
