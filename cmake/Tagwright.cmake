@@ -2,19 +2,13 @@
 
 set(TW_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
-# tw_library(<name> DIR <folder> [WIDGETS] LIBS <...>)
-# A static library of every source in <folder> (not recursive); new files are picked up
-# without touching this list.
+# tw_library(<name> DIR <folder> LIBS <...> [EXTRA <sources>])
+# A static library of every source in <folder> (not recursive) and the EXTRA ones; new files
+# are picked up without touching this list.
 function(tw_library name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;EXTRA" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
        ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.ui)
-  if(NOT _src AND NOT ARG_EXTRA)
-    # A folder whose modules are still to come.
-    set(_stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${_stub} "")
-    set(_src ${_stub})
-  endif()
   # Forms get an explicit uic rule each (rather than AUTOUIC's scanning, which misses forms
   # added to an existing build tree).
   list(FILTER _src EXCLUDE REGEX "\\.ui$")

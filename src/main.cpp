@@ -22,7 +22,6 @@ int main(int argc, char** argv)
     style::applyStyle(app, style::desktopColorScheme());
 
     TMain mainWindow;
-    Main = &mainWindow;
     TReport reportHost;
     Report = &reportHost;
     report::Report::setPreviewHandler(&PreviewDialog::showModal);
@@ -31,6 +30,5 @@ int main(int argc, char** argv)
     const int rc = app.exec();
     report::Report::setPreviewHandler({});
     Report = nullptr;
-    Main = nullptr;
     return rc;
 }

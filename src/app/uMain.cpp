@@ -13,8 +13,6 @@
 #include <functional>
 #include <initializer_list>
 
-TMain* Main = nullptr;
-
 namespace {
 
 struct NavigatorPage {
@@ -102,14 +100,6 @@ void TMain::buildNavigator()
 
 void TMain::bindActions()
 {
-    // Label types whose dialogs are not part of this build yet stay disabled; a button
-    // that silently does nothing would mislead.
-    for (const NavigatorPage& page : kPages)
-        for (const char* name : page.actions)
-            action(name)->setEnabled(false);
-    ui->mnu_Updates->setEnabled(false);
-    ui->act_About->setEnabled(false);
-
     connect(ui->act_Exit, &QAction::triggered, this, &QWidget::close);
     bindTapeActions();
     bindFibreActions();

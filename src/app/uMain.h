@@ -48,7 +48,7 @@ private:
     void bindFlagActions();
     void bindUpdateActions();
     void bindAboutActions();
-    // Connects an action to a handler and enables it.
+    // Connects an action to its handler.
     template <class F>
     void bind(QAction* action, F handler);
 
@@ -59,8 +59,4 @@ template <class F>
 void TMain::bind(QAction* action, F handler)
 {
     connect(action, &QAction::triggered, this, handler);
-    action->setEnabled(true);
 }
-
-// The program's main window; set by main().
-extern TMain* Main;

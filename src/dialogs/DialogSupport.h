@@ -2,8 +2,11 @@
 
 #include <QDialog>
 
+#include <QAbstractButton>
+
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 
 class QCheckBox;
 class QLabel;
@@ -43,6 +46,32 @@ int runRecordDialog(Record& rec)
     const int result = dialog->exec();
     rec = dialog->Rec;
     return result;
+}
+
+// Connects OK to the dialog's handler and Cancel to reject.
+template <class Dialog>
+void connectButtons(Dialog* dialog, QAbstractButton* ok, QAbstractButton* cancel, void (Dialog::*okClick)())
+{
+    QObject::connect(ok, &QAbstractButton::clicked, dialog, okClick);
+    QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
+}
+
+// OK of a record dialog: the checks (a refusal keeps the dialog open), the record, then
+// `build`, which keeps the dialog open too where it returns false; the dialog closes once
+// the preview is back.
+template <class Dialog, class Build>
+void acceptRun(Dialog& dialog, Build build)
+{
+    if (!dialog.ValidateInput())
+        return;
+    dialog.StoreControls();
+    if constexpr (std::is_same_v<std::invoke_result_t<Build>, bool>) {
+        if (!build())
+            return;
+    } else {
+        build();
+    }
+    dialog.accept();
 }
 
 } // namespace DialogSupport

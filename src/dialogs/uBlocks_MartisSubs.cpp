@@ -11,8 +11,7 @@ TBlocks_MartisSubs::TBlocks_MartisSubs(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Blocks_MartisSubs>())
 {
     ui->setupUi(this);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TBlocks_MartisSubs::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TBlocks_MartisSubs::btn_OkClick);
 }
 
 TBlocks_MartisSubs::~TBlocks_MartisSubs() = default;
@@ -62,11 +61,10 @@ bool TBlocks_MartisSubs::FillBlocks()
 
 void TBlocks_MartisSubs::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    if (!FillBlocks())
-        return;
-    BuildBlockSheets(FBlocks);
-    accept();
+    DialogSupport::acceptRun(*this, [this] {
+        if (!FillBlocks())
+            return false;
+        BuildBlockSheets(FBlocks);
+        return true;
+    });
 }

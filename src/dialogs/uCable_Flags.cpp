@@ -3,9 +3,8 @@
 #include "ui_uCable_Flags.h"
 
 #include "GridLineDelegate.h"
-#include "LabelLayout.h"
 #include "Messages.h"
-#include "uCable_Flags.Paste.h"
+#include "CableFlagPaste.h"
 #include "uReport.h"
 
 #include <QClipboard>
@@ -42,8 +41,9 @@ void TCable_Flags::FormCreate()
     ui->vstLabels->setItemDelegate(new GridLineDelegate(ui->vstLabels));
     QHeaderView* header = ui->vstLabels->header();
     header->setSectionResizeMode(QHeaderView::Interactive);
+    // The design's widths, widened where a header would be cut off in this font and style.
     for (int c = 0; c < TCableLabelModel::kColumns; ++c)
-        header->resizeSection(c, TCableLabelModel::kColumnWidths[c]);
+        header->resizeSection(c, std::max(TCableLabelModel::kColumnWidths[c], header->sectionSizeHint(c)));
     // Ctrl+V pastes rows while the list has the focus; in the edits it pastes text as usual.
     ui->vstLabels->addAction(ui->act_Paste);
 
@@ -221,16 +221,8 @@ void TCable_Flags::BuildFlags()
 {
     report::Report& r = Report->frxReport;
     r.Clear();
-    for (const auto& e : FList) {
-        if (e->Ends == QLatin1String("Point A")) {
-            LabelLayout::AddCableFlagPage(r, e->PointA, e->PointB, e->Diameter, e->Margin, e->Sides);
-        } else if (e->Ends == QLatin1String("Point B")) {
-            LabelLayout::AddCableFlagPage(r, e->PointB, e->PointA, e->Diameter, e->Margin, e->Sides);
-        } else {
-            LabelLayout::AddCableFlagPage(r, e->PointA, e->PointB, e->Diameter, e->Margin, e->Sides);
-            LabelLayout::AddCableFlagPage(r, e->PointB, e->PointA, e->Diameter, e->Margin, e->Sides);
-        }
-    }
+    for (const auto& e : FList)
+        AddCableLabelPages(r, *e);
     r.ShowReport();
     setResult(QDialog::Accepted);
 }

@@ -11,8 +11,7 @@ TE1s_General::TE1s_General(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::E1s_General>())
 {
     ui->setupUi(this);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TE1s_General::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TE1s_General::btn_OkClick);
 }
 
 TE1s_General::~TE1s_General() = default;
@@ -68,11 +67,10 @@ bool TE1s_General::FillBlocks()
 
 void TE1s_General::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    if (!FillBlocks())
-        return;
-    BuildBlockSheets(FBlocks);
-    accept();
+    DialogSupport::acceptRun(*this, [this] {
+        if (!FillBlocks())
+            return false;
+        BuildBlockSheets(FBlocks);
+        return true;
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "DialogSupport.h"
 #include "DrawerTexts.h"
+#include "FiberDrawerPages.h"
 #include "LabelLayout.h"
 #include "Messages.h"
 #include "uReport.h"
@@ -22,13 +23,11 @@ TFiber_3MDrawer::TFiber_3MDrawer(QWidget* parent)
     DialogSupport::alignLabels({ui->lbl_StacA, ui->lbl_StacB, ui->lbl_Route, ui->lbl_CableID,
                                 ui->lbl_Fibers, ui->lbl_RemStac, ui->lbl_RemStartFib,
                                 ui->lbl_RemFibers, ui->lbl_Distance, ui->lbl_DrawerNo});
-    DialogSupport::nameControls(this);
     ui->cb_Fibers->lineEdit()->installEventFilter(this);
 
     for (QCheckBox* box : {ui->chbx_CableInfo, ui->chbx_EndPointInfo, ui->chbx_DrawerInfo})
         connect(box, &QCheckBox::toggled, this, &TFiber_3MDrawer::EnableGroupsClick);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TFiber_3MDrawer::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TFiber_3MDrawer::btn_OkClick);
     EnableGroupsClick();
 }
 
@@ -170,30 +169,20 @@ void TFiber_3MDrawer::StoreControls()
     Rec.CableInfo = ui->chbx_CableInfo->isChecked();
     Rec.EndPointInfo = ui->chbx_EndPointInfo->isChecked();
     Rec.DrawerInfo = ui->chbx_DrawerInfo->isChecked();
+    // The accepted record keeps the two stacs in the order the cable label prints them.
+    if (Rec.CableInfo)
+        LabelLayout::OrderPair(Rec.StacA, Rec.StacB);
 }
 
 void TFiber_3MDrawer::BuildLabels()
 {
     report::Report& rep = Report->frxReport;
     rep.Clear();
-    if (Rec.CableInfo) {
-        LabelLayout::OrderPair(Rec.StacA, Rec.StacB);
-        const QString text = DrawerTexts::cableLabel(Rec);
-        LabelLayout::AddTape9mmPage(rep, text, 16);
-        LabelLayout::AddTape9mmPage(rep, text, 16);
-    }
-    if (Rec.EndPointInfo)
-        LabelLayout::AddTape9mmPage(rep, DrawerTexts::endPointLabel(Rec), 16);
-    if (Rec.DrawerInfo)
-        LabelLayout::AddTape9mmPage(rep, DrawerTexts::drawerLabel(Rec), 16);
+    AddFiberDrawerPages(rep, Rec);
     rep.ShowReport();
 }
 
 void TFiber_3MDrawer::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

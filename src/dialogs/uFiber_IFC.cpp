@@ -2,8 +2,7 @@
 
 #include "FiberTexts.h"
 #include "DialogSupport.h"
-#include "LabelLayout.h"
-#include "Messages.h"
+#include "FiberIfcPages.h"
 #include "uReport.h"
 
 #include "ui_uFiber_IFC.h"
@@ -28,8 +27,7 @@ TFiber_IFC::TFiber_IFC(QWidget* parent)
 {
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TFiber_IFC::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TFiber_IFC::btn_OkClick);
 }
 
 TFiber_IFC::~TFiber_IFC() = default;
@@ -85,31 +83,13 @@ void TFiber_IFC::StoreControls()
 
 void TFiber_IFC::BuildLabels()
 {
-    using namespace FiberTexts;
-    const QString range = fibreRange(Rec.Fibers);
-    const QString sideA = sideText(Rec.RackA, Rec.ShelfA,
-                                   faceText(ui->cb_FaceA->currentIndex(), ui->cb_FaceA->currentText()), range);
-    const QString sideB = sideText(Rec.RackB, Rec.ShelfB,
-                                   faceText(ui->cb_FaceB->currentIndex(), ui->cb_FaceB->currentText()), range);
-    const QString tf = tfText(Rec.TFNo);
-    const QString route = RouteNames[Rec.Route];
-
     report::Report& r = Report->frxReport;
     r.Clear();
-    LabelLayout::AddTape9mmPage(r, shelfText(Rec.ShelfA), 16);
-    LabelLayout::AddTape9mmPage(r, shelfText(Rec.ShelfB), 16);
-    LabelLayout::AddTape9mmPage(r, route, 16);
-    LabelLayout::AddTape9mmPage(r, route, 16);
-    LabelLayout::AddIfcPage(r, tf, sideA, sideB);
-    LabelLayout::AddIfcPage(r, tf, sideB, sideA);
+    AddFiberIfcPages(r, Rec);
     r.ShowReport();
 }
 
 void TFiber_IFC::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

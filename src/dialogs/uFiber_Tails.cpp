@@ -1,24 +1,13 @@
 #include "uFiber_Tails.h"
 
-#include "FiberTexts.h"
 #include "DialogSupport.h"
+#include "FiberTailsPages.h"
+#include "FiberTexts.h"
 #include "LabelLayout.h"
 #include "Messages.h"
 #include "uReport.h"
 
 #include "ui_uFiber_Tails.h"
-
-namespace {
-
-enum FirstPort : int { kTxoFirst = 0, kRxiFirst = 1, kToSystem = 2 };
-
-void addTailPages(const QString& line1, const QString& line2, const FiberTexts::TailBlocks& blocks)
-{
-    for (const FiberTexts::TailBlock& b : blocks)
-        LabelLayout::AddTailPage(Report->frxReport, line1, line2, b.upper, b.lower);
-}
-
-} // namespace
 
 TFiber_Tails::TFiber_Tails(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Fiber_Tails>())
@@ -27,8 +16,7 @@ TFiber_Tails::TFiber_Tails(QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     for (QCheckBox* box : {ui->chbx_System, ui->chbx_3M, ui->chbx_Drawer})
         connect(box, &QCheckBox::toggled, this, &TFiber_Tails::EnableGroupsClick);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TFiber_Tails::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TFiber_Tails::btn_OkClick);
 }
 
 TFiber_Tails::~TFiber_Tails() = default;
@@ -89,8 +77,8 @@ bool TFiber_Tails::ValidateInput()
 
 void TFiber_Tails::StoreControls()
 {
-    Rec.Traffic = FiberTexts::trimControls(ui->edt_Traffic->text());
-    Rec.Circuit = FiberTexts::trimControls(ui->edt_Circuit->text());
+    Rec.Traffic = LabelLayout::trimControls(ui->edt_Traffic->text());
+    Rec.Circuit = LabelLayout::trimControls(ui->edt_Circuit->text());
     Rec.SysSys = ui->edt_SysSys->text();
     Rec.SysRem = ui->edt_SysRem->text();
     Rec.FirstPort = std::uint8_t(qMax(0, ui->cb_FirstPort->currentIndex()));
@@ -103,68 +91,23 @@ void TFiber_Tails::StoreControls()
     Rec.DrawerLabels = ui->chbx_Drawer->isChecked();
 }
 
-void TFiber_Tails::AddSystemTailsTxoFirst()
-{
-    addTailPages(TrafficLine1, TrafficLine2, FiberTexts::systemTailsTxoFirst(Rec.SysSys, Rec.SysRem));
-}
-
-void TFiber_Tails::AddSystemTailsRxiFirst()
-{
-    addTailPages(TrafficLine1, TrafficLine2, FiberTexts::systemTailsRxiFirst(Rec.SysSys, Rec.SysRem));
-}
-
-void TFiber_Tails::Add3MTailsStraight()
-{
-    addTailPages(TrafficLine1, TrafficLine2, FiberTexts::tails3MStraight(Rec.Sys3M, Rec.Rem3M));
-}
-
-void TFiber_Tails::Add3MTailsSwapped()
-{
-    addTailPages(TrafficLine1, TrafficLine2, FiberTexts::tails3MSwapped(Rec.Sys3M, Rec.Rem3M));
-}
-
-void TFiber_Tails::AddDrawerLabels()
-{
-    LabelLayout::AddDrawerPage(Report->frxReport, TrafficLine1, TrafficLine2);
-    LabelLayout::AddDrawerPage(Report->frxReport, ui->edt_EquipType->text(), Rec.SysSys);
-}
-
 void TFiber_Tails::BuildLabels()
 {
     const FiberTexts::TrafficLines lines = FiberTexts::trafficLines(Rec.Traffic, Rec.Circuit);
     TrafficLine1 = lines.line1;
     TrafficLine2 = lines.line2;
 
-    Report->frxReport.Clear();
-    if (Rec.SystemTails) {
-        switch (ui->cb_FirstPort->currentIndex()) {
-        case kTxoFirst: AddSystemTailsTxoFirst(); break;
-        case kRxiFirst: AddSystemTailsRxiFirst(); break;
-        default:
-            // Nothing says which fibre of a pair a system-bound tail carries, so no labels are
-            // guessed; the user is told rather than left with a run that quietly lacks them.
-            Messages::ShowMessage(QStringLiteral("\"To System\" makes no system tail labels, "
-                                                 "so choose TXO or RXI to first port for them."),
-                                  this);
-            break;
-        }
-    }
-    if (Rec.Labels3M) {
-        if (ui->cb_Swapped->currentIndex() == 1)
-            Add3MTailsSwapped();
-        else
-            Add3MTailsStraight();
-    }
-    if (Rec.DrawerLabels)
-        AddDrawerLabels();
-    Report->frxReport.ShowReport();
+    report::Report& r = Report->frxReport;
+    r.Clear();
+    // The user is told rather than left with a run that quietly lacks the system tails.
+    if (AddFiberTailsPages(r, Rec) == TTailsOutcome::NoSystemTails)
+        Messages::ShowMessage(QStringLiteral("\"To System\" makes no system tail labels, "
+                                             "so choose TXO or RXI to first port for them."),
+                              this);
+    r.ShowReport();
 }
 
 void TFiber_Tails::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

@@ -35,11 +35,5 @@ private:
     void EnableGroupsClick();
     void btn_OkClick();
 
-    void AddSystemTailsTxoFirst();
-    void AddSystemTailsRxiFirst();
-    void Add3MTailsStraight();
-    void Add3MTailsSwapped();
-    void AddDrawerLabels();
-
     std::unique_ptr<Ui::Fiber_Tails> ui;
 };

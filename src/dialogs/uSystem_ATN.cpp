@@ -3,8 +3,7 @@
 #include "ui_uSystem_ATN.h"
 
 #include "DialogSupport.h"
-#include "LabelLayout.h"
-#include "Messages.h"
+#include "ShelfPages.h"
 #include "uReport.h"
 
 TSystem_ATN::TSystem_ATN(QWidget* parent)
@@ -12,9 +11,7 @@ TSystem_ATN::TSystem_ATN(QWidget* parent)
     , ui(std::make_unique<Ui::System_ATN>())
 {
     ui->setupUi(this);
-    DialogSupport::nameControls(this);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TSystem_ATN::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TSystem_ATN::btn_OkClick);
 }
 
 TSystem_ATN::~TSystem_ATN() = default;
@@ -51,17 +48,11 @@ void TSystem_ATN::BuildLabels()
 {
     report::Report& rep = Report->frxReport;
     rep.Clear();
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("SHELF %1").arg(Rec.Shelf), 16);
-    LabelLayout::AddTape9mmPage(rep, Rec.NodeID, 16);
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("IP %1").arg(Rec.NodeIP), 16);
+    AddShelfPages(rep, Rec);
     rep.ShowReport();
 }
 
 void TSystem_ATN::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

@@ -3,8 +3,7 @@
 #include "ui_uSystem_NG.h"
 
 #include "DialogSupport.h"
-#include "LabelLayout.h"
-#include "Messages.h"
+#include "ShelfPages.h"
 #include "uReport.h"
 
 TSystem_NG::TSystem_NG(QWidget* parent)
@@ -12,9 +11,7 @@ TSystem_NG::TSystem_NG(QWidget* parent)
     , ui(std::make_unique<Ui::System_NG>())
 {
     ui->setupUi(this);
-    DialogSupport::nameControls(this);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TSystem_NG::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TSystem_NG::btn_OkClick);
 }
 
 TSystem_NG::~TSystem_NG() = default;
@@ -59,19 +56,11 @@ void TSystem_NG::BuildLabels()
 {
     report::Report& rep = Report->frxReport;
     rep.Clear();
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("SHELF %1").arg(Rec.Shelf), 16);
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("NODE ID %1").arg(Rec.NodeID), 16);
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("NODE IP %1").arg(Rec.NodeIP), 16);
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("MAN IP %1").arg(Rec.ManIP), 16);
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("MASK %1").arg(Rec.Mask), 16);
+    AddShelfPages(rep, Rec);
     rep.ShowReport();
 }
 
 void TSystem_NG::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

@@ -3,8 +3,7 @@
 #include "ui_uSystem_SASD.h"
 
 #include "DialogSupport.h"
-#include "LabelLayout.h"
-#include "Messages.h"
+#include "ShelfPages.h"
 #include "uReport.h"
 
 TSystem_SASD::TSystem_SASD(QWidget* parent)
@@ -12,9 +11,7 @@ TSystem_SASD::TSystem_SASD(QWidget* parent)
     , ui(std::make_unique<Ui::System_SASD>())
 {
     ui->setupUi(this);
-    DialogSupport::nameControls(this);
-    connect(ui->btn_Ok, &QPushButton::clicked, this, &TSystem_SASD::btn_OkClick);
-    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TSystem_SASD::btn_OkClick);
 }
 
 TSystem_SASD::~TSystem_SASD() = default;
@@ -61,24 +58,11 @@ void TSystem_SASD::BuildLabels()
 {
     report::Report& rep = Report->frxReport;
     rep.Clear();
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("SHELF %1").arg(Rec.Shelf), 16);
-    LabelLayout::AddTape9mmPage(rep, Rec.NodeID, 16);
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("IP %1").arg(Rec.NodeIP), 16);
-    LabelLayout::AddTape9mmPage(rep, QStringLiteral("VLAN %1").arg(Rec.VLAN), 16);
-    if (!Rec.Circuit.isEmpty())
-        LabelLayout::AddTape9mmPage(rep, QStringLiteral("CIRCUIT %1").arg(Rec.Circuit), 16);
-    if (!Rec.Serial.isEmpty())
-        LabelLayout::AddTape9mmPage(rep, QStringLiteral("SERIAL %1").arg(Rec.Serial), 16);
-    if (!Rec.Faults.isEmpty())
-        LabelLayout::AddTape9mmPage(rep, QStringLiteral("FAULTS TEL %1").arg(Rec.Faults), 16);
+    AddShelfPages(rep, Rec);
     rep.ShowReport();
 }
 
 void TSystem_SASD::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }

@@ -7,15 +7,21 @@
 
 namespace LabelLayout {
 
-QString IncTrailingNumber(const QString& s)
+QString trimControls(const QString& s)
 {
-    const QString error = QStringLiteral("Error");
     qsizetype first = 0, last = s.size();
     while (first < last && s[first].unicode() <= 32)
         ++first;
     while (last > first && s[last - 1].unicode() <= 32)
         --last;
-    const QStringView t = QStringView(s).mid(first, last - first);
+    return s.mid(first, last - first);
+}
+
+QString IncTrailingNumber(const QString& s)
+{
+    const QString error = QStringLiteral("Error");
+    const QString trimmed = trimControls(s);
+    const QStringView t(trimmed);
 
     qsizetype digitsStart = t.size();
     while (digitsStart > 0 && t[digitsStart - 1] >= u'0' && t[digitsStart - 1] <= u'9')

@@ -28,6 +28,9 @@ double AddTailPage(report::Report& report, const QString& leftUpper, const QStri
 // Drawer label, 40 mm: two short centred lines.
 double AddDrawerPage(report::Report& report, const QString& upperText, const QString& lowerText);
 
+// S without its leading and trailing blanks and control characters (codes up to 32).
+QString trimControls(const QString& s);
+
 // S with the number at its end advanced by one, zero-filled to the digits it had; "Error"
 // when S (trimmed of blanks and control characters) does not end in a 32-bit number.
 QString IncTrailingNumber(const QString& s);

@@ -59,3 +59,10 @@ inline QStringList reportText(const report::PreparedReport& r)
     }
     return out;
 }
+
+// The sheets of the last preview, read back as text.
+template <class Recorder>
+QStringList shownSheets(const Recorder& preview)
+{
+    return preview.last() ? reportText(*preview.last()) : QStringList{};
+}

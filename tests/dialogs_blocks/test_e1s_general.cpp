@@ -1,8 +1,7 @@
 // The E1 T&P dialog, driven as a user drives it.
+#include "../blocks/SheetText.h"
 #include "DialogDriver.h"
 #include "uE1s_General.h"
-
-using namespace driver;
 
 namespace {
 
@@ -48,31 +47,31 @@ void TestE1sGeneral::form()
     TE1s_General d;
     QCOMPARE(d.windowTitle(), QString("E1's General"));
     checkAccessibleNames(d);
-    QCOMPARE(child<QLineEdit>(&d, "edt_SysName")->placeholderText(), QString("HZL+001 (HIT 7025)"));
-    QCOMPARE(child<QLineEdit>(&d, "edt_SysPos")->placeholderText(), QString("2A4S6"));
-    QCOMPARE(child<QWidget>(&d, "edt_SysName")->toolTip(),
+    QCOMPARE(control<QLineEdit>(&d, "edt_SysName")->placeholderText(), QString("HZL+001 (HIT 7025)"));
+    QCOMPARE(control<QLineEdit>(&d, "edt_SysPos")->placeholderText(), QString("2A4S6"));
+    QCOMPARE(control<QWidget>(&d, "edt_SysName")->toolTip(),
              QString("System Name e.g. HZL+0001 (HIT 7025)\nAdding the system type is very helpful."));
-    QCOMPARE(child<QWidget>(&d, "cb_BlockType")->toolTip(),
+    QCOMPARE(control<QWidget>(&d, "cb_BlockType")->toolTip(),
              QString("The type of block.\n(NC) Norther Cape wire RXI and TXO on the same block."));
-    QVERIFY(child<QWidget>(&d, "spin_FirstTxoPos")->toolTip().contains("(NC)"));
-    auto* types = child<QComboBox>(&d, "cb_BlockType");
+    QVERIFY(control<QWidget>(&d, "spin_FirstTxoPos")->toolTip().contains("(NC)"));
+    auto* types = control<QComboBox>(&d, "cb_BlockType");
     QStringList items;
     for (int i = 0; i < types->count(); ++i)
         items << types->itemText(i);
     QCOMPARE(items, (QStringList{"Krone", "Krone (NC)", "Quante", "Quante (NC)"}));
     QVERIFY(!types->isEditable());
-    auto* spin = child<QSpinBox>(&d, "spin_TotalPorts");
+    auto* spin = control<QSpinBox>(&d, "spin_TotalPorts");
     QCOMPARE(spin->minimum(), std::numeric_limits<int>::min());
     QCOMPARE(spin->maximum(), std::numeric_limits<int>::max());
 
     d.LoadControls();
-    QCOMPARE(child<QSpinBox>(&d, "spin_PortsPerCard")->value(), 16);
-    QCOMPARE(child<QComboBox>(&d, "cb_PortsCountFrom")->currentText(), QString("1"));
+    QCOMPARE(control<QSpinBox>(&d, "spin_PortsPerCard")->value(), 16);
+    QCOMPARE(control<QComboBox>(&d, "cb_PortsCountFrom")->currentText(), QString("1"));
     QCOMPARE(types->currentText(), QString("Krone"));
     // Letters typed into the edits come out in upper case.
     QVERIFY(showActive(d));
-    type(&d, "edt_SysName", "hzl+001 (hit 7025)");
-    QCOMPARE(child<QLineEdit>(&d, "edt_SysName")->text(), QString("HZL+001 (HIT 7025)"));
+    typeInto(&d, "edt_SysName", "hzl+001 (hit 7025)");
+    QCOMPARE(control<QLineEdit>(&d, "edt_SysName")->text(), QString("HZL+001 (HIT 7025)"));
 }
 
 void TestE1sGeneral::checks_data()
@@ -103,9 +102,9 @@ void TestE1sGeneral::checks()
     TE1s_General d;
     d.LoadControls();
     QVERIFY(showActive(d));
-    type(&d, "edt_SysName", name);
-    type(&d, "edt_SysPos", pos);
-    type(&d, "spin_TotalPorts", ports);
+    typeInto(&d, "edt_SysName", name);
+    typeInto(&d, "edt_SysPos", pos);
+    typeInto(&d, "spin_TotalPorts", ports);
     click(&d, "btn_Ok");
     QCOMPARE(messages.texts(), QStringList{message});
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -165,14 +164,14 @@ void TestE1sGeneral::sheets()
     TE1s_General d;
     d.LoadControls();
     QVERIFY(showActive(d));
-    type(&d, "edt_SysName", "HZL+001");
-    type(&d, "edt_SysPos", "2A4S6");
-    type(&d, "spin_TotalPorts", ports);
-    type(&d, "spin_PortsPerCard", perCard);
-    choose(&d, "cb_PortsCountFrom", countFrom);
-    type(&d, "spin_Card", card);
-    choose(&d, "cb_BlockType", blockType);
-    type(&d, "spin_FirstRxiPos", rxi);
+    typeInto(&d, "edt_SysName", "HZL+001");
+    typeInto(&d, "edt_SysPos", "2A4S6");
+    typeInto(&d, "spin_TotalPorts", ports);
+    typeInto(&d, "spin_PortsPerCard", perCard);
+    chooseItem(&d, "cb_PortsCountFrom", countFrom);
+    typeInto(&d, "spin_Card", card);
+    chooseItem(&d, "cb_BlockType", blockType);
+    typeInto(&d, "spin_FirstRxiPos", rxi);
     click(&d, "btn_Ok");
     QCOMPARE(messages.texts(), QStringList{});
     QCOMPARE(preview.shows(), 1);
@@ -196,12 +195,12 @@ void TestE1sGeneral::executeKeepsAcceptedValues()
     for (const QString& name : {QString("hzl+001"), QString("skn+002")}) {
         int result = -1;
         whileModal([&] { result = TE1s_General::Execute(rec); }, [&](QDialog* d) {
-            QCOMPARE(child<QLineEdit>(d, "edt_SysPos")->text(), QString("1A1S1"));
-            QCOMPARE(child<QSpinBox>(d, "spin_Card")->value(), 4);
-            QCOMPARE(child<QComboBox>(d, "cb_BlockType")->currentText(), QString("Quante (NC)"));
-            QCOMPARE(child<QComboBox>(d, "cb_PortsCountFrom")->currentText(), QString("0"));
-            QCOMPARE(child<QSpinBox>(d, "spin_FirstTxoPos")->value(), 77);
-            type(d, "edt_SysName", name);
+            QCOMPARE(control<QLineEdit>(d, "edt_SysPos")->text(), QString("1A1S1"));
+            QCOMPARE(control<QSpinBox>(d, "spin_Card")->value(), 4);
+            QCOMPARE(control<QComboBox>(d, "cb_BlockType")->currentText(), QString("Quante (NC)"));
+            QCOMPARE(control<QComboBox>(d, "cb_PortsCountFrom")->currentText(), QString("0"));
+            QCOMPARE(control<QSpinBox>(d, "spin_FirstTxoPos")->value(), 77);
+            typeInto(d, "edt_SysName", name);
             click(d, "btn_Ok");
         });
         QCOMPARE(result, int(QDialog::Accepted));
@@ -222,15 +221,15 @@ void TestE1sGeneral::cancelKeepsRecord()
     const TRec_E1sGeneral before = rec;
     int result = -1;
     whileModal([&] { result = TE1s_General::Execute(rec); }, [&](QDialog* d) {
-        type(d, "edt_SysName", "CHANGED");
-        type(d, "spin_TotalPorts", "5");
+        typeInto(d, "edt_SysName", "CHANGED");
+        typeInto(d, "spin_TotalPorts", "5");
         click(d, "btn_Cancel");
     });
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(rec, before);
     // Escape cancels too.
     whileModal([&] { result = TE1s_General::Execute(rec); }, [&](QDialog* d) {
-        type(d, "edt_SysName", "CHANGED");
+        typeInto(d, "edt_SysName", "CHANGED");
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(!d->isVisible());
     });
@@ -246,7 +245,7 @@ void TestE1sGeneral::screenshots()
     d.Rec.SysPos = "2A4S6";
     d.LoadControls();
     QVERIFY(showActive(d));
-    const QImage shot(screenshot(d, "E1s_General"));
+    const QImage shot(screenshot(d, QStringLiteral("dialogs_blocks"), "E1s_General"));
     QVERIFY(!shot.isNull());
     QCOMPARE(shot.size(), d.size() * d.devicePixelRatioF());
 }

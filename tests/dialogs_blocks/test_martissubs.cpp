@@ -1,8 +1,7 @@
 // The Martis subscriber ties dialog, driven as a user drives it.
+#include "../blocks/SheetText.h"
 #include "DialogDriver.h"
 #include "uBlocks_MartisSubs.h"
-
-using namespace driver;
 
 namespace {
 
@@ -35,14 +34,14 @@ void TestMartisSubs::form()
     TBlocks_MartisSubs d;
     QCOMPARE(d.windowTitle(), QString("Martis Subs Ties Labels"));
     checkAccessibleNames(d);
-    QCOMPARE(child<QLabel>(&d, "lbl_TpPos")->text(), QString("T&&P Position"));
-    QCOMPARE(child<QWidget>(&d, "spin_TpPos")->accessibleName(), QString("T&P Position"));
-    QCOMPARE(child<QLineEdit>(&d, "edt_Node")->placeholderText(), QString("HZL+001 (HIT 7025)"));
-    QCOMPARE(child<QLineEdit>(&d, "edt_MdfPos")->placeholderText(), QString("2A4S6"));
+    QCOMPARE(control<QLabel>(&d, "lbl_TpPos")->text(), QString("T&&P Position"));
+    QCOMPARE(control<QWidget>(&d, "spin_TpPos")->accessibleName(), QString("T&P Position"));
+    QCOMPARE(control<QLineEdit>(&d, "edt_Node")->placeholderText(), QString("HZL+001 (HIT 7025)"));
+    QCOMPARE(control<QLineEdit>(&d, "edt_MdfPos")->placeholderText(), QString("2A4S6"));
     for (const char* name : {"edt_Node", "edt_MdfPos", "spin_TpPos", "spin_StartTie", "spin_NumTies", "cb_BlockType"})
-        QVERIFY2(!child<QWidget>(&d, name)->toolTip().isEmpty(), name);
+        QVERIFY2(!control<QWidget>(&d, name)->toolTip().isEmpty(), name);
     d.LoadControls();
-    QCOMPARE(child<QSpinBox>(&d, "spin_NumTies")->value(), 50);
+    QCOMPARE(control<QSpinBox>(&d, "spin_NumTies")->value(), 50);
 }
 
 void TestMartisSubs::checks_data()
@@ -70,9 +69,9 @@ void TestMartisSubs::checks()
     TBlocks_MartisSubs d;
     d.LoadControls();
     QVERIFY(showActive(d));
-    type(&d, "edt_Node", node);
-    type(&d, "edt_MdfPos", mdf);
-    type(&d, "spin_NumTies", ties);
+    typeInto(&d, "edt_Node", node);
+    typeInto(&d, "edt_MdfPos", mdf);
+    typeInto(&d, "spin_NumTies", ties);
     click(&d, "btn_Ok");
     QCOMPARE(messages.texts(), QStringList{message});
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -114,12 +113,12 @@ void TestMartisSubs::sheets()
     TBlocks_MartisSubs d;
     d.LoadControls();
     QVERIFY(showActive(d));
-    type(&d, "edt_Node", "hzl+001");
-    type(&d, "edt_MdfPos", "2a4s6");
-    type(&d, "spin_TpPos", tpPos);
-    type(&d, "spin_StartTie", startTie);
-    type(&d, "spin_NumTies", ties);
-    choose(&d, "cb_BlockType", blockType);
+    typeInto(&d, "edt_Node", "hzl+001");
+    typeInto(&d, "edt_MdfPos", "2a4s6");
+    typeInto(&d, "spin_TpPos", tpPos);
+    typeInto(&d, "spin_StartTie", startTie);
+    typeInto(&d, "spin_NumTies", ties);
+    chooseItem(&d, "cb_BlockType", blockType);
     click(&d, "btn_Ok");
     QCOMPARE(messages.texts(), QStringList{});
     QCOMPARE(shownSheets(preview), sheets);
@@ -133,12 +132,12 @@ void TestMartisSubs::executeRoundTrip()
     TRec_MartisSubs rec;
     int result = -1;
     whileModal([&] { result = TBlocks_MartisSubs::Execute(rec); }, [&](QDialog* d) {
-        type(d, "edt_Node", "skn+002");
-        type(d, "edt_MdfPos", "4c1s2");
-        type(d, "spin_TpPos", "31");
-        type(d, "spin_StartTie", "201");
-        type(d, "spin_NumTies", "15");
-        choose(d, "cb_BlockType", "Quante");
+        typeInto(d, "edt_Node", "skn+002");
+        typeInto(d, "edt_MdfPos", "4c1s2");
+        typeInto(d, "spin_TpPos", "31");
+        typeInto(d, "spin_StartTie", "201");
+        typeInto(d, "spin_NumTies", "15");
+        chooseItem(d, "cb_BlockType", "Quante");
         click(d, "btn_Ok");
     });
     QCOMPARE(result, int(QDialog::Accepted));
@@ -147,13 +146,13 @@ void TestMartisSubs::executeRoundTrip()
     QCOMPARE(preview.pageCount(), 1);
 
     whileModal([&] { result = TBlocks_MartisSubs::Execute(rec); }, [&](QDialog* d) {
-        QCOMPARE(child<QLineEdit>(d, "edt_Node")->text(), QString("SKN+002"));
-        QCOMPARE(child<QLineEdit>(d, "edt_MdfPos")->text(), QString("4C1S2"));
-        QCOMPARE(child<QSpinBox>(d, "spin_TpPos")->value(), 31);
-        QCOMPARE(child<QSpinBox>(d, "spin_StartTie")->value(), 201);
-        QCOMPARE(child<QSpinBox>(d, "spin_NumTies")->value(), 15);
-        QCOMPARE(child<QComboBox>(d, "cb_BlockType")->currentText(), QString("Quante"));
-        type(d, "edt_Node", "");
+        QCOMPARE(control<QLineEdit>(d, "edt_Node")->text(), QString("SKN+002"));
+        QCOMPARE(control<QLineEdit>(d, "edt_MdfPos")->text(), QString("4C1S2"));
+        QCOMPARE(control<QSpinBox>(d, "spin_TpPos")->value(), 31);
+        QCOMPARE(control<QSpinBox>(d, "spin_StartTie")->value(), 201);
+        QCOMPARE(control<QSpinBox>(d, "spin_NumTies")->value(), 15);
+        QCOMPARE(control<QComboBox>(d, "cb_BlockType")->currentText(), QString("Quante"));
+        typeInto(d, "edt_Node", "");
         click(d, "btn_Cancel");
     });
     QCOMPARE(result, int(QDialog::Rejected));
@@ -167,7 +166,7 @@ void TestMartisSubs::screenshots()
     d.Rec.Node = "HZL+001 (HIT 7025)";
     d.LoadControls();
     QVERIFY(showActive(d));
-    QVERIFY(!QImage(screenshot(d, "Blocks_MartisSubs")).isNull());
+    QVERIFY(!QImage(screenshot(d, QStringLiteral("dialogs_blocks"), "Blocks_MartisSubs")).isNull());
 }
 
 QTEST_MAIN(TestMartisSubs)

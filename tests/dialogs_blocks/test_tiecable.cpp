@@ -1,8 +1,7 @@
 // The tie cable dialog, driven as a user drives it.
+#include "../blocks/SheetText.h"
 #include "DialogDriver.h"
 #include "uE1s_TieCable.h"
-
-using namespace driver;
 
 namespace {
 
@@ -13,10 +12,10 @@ QString strip(const QString& farRack, const QString& cells, int first)
 
 void fillIn(QWidget* d, const QString& ties)
 {
-    type(d, "edt_RackA", "2a4s6v1");
-    type(d, "edt_CableName", "tc-01");
-    type(d, "edt_RackB", "3b1s2v4");
-    type(d, "spin_NumTies", ties);
+    typeInto(d, "edt_RackA", "2a4s6v1");
+    typeInto(d, "edt_CableName", "tc-01");
+    typeInto(d, "edt_RackB", "3b1s2v4");
+    typeInto(d, "spin_NumTies", ties);
 }
 
 } // namespace
@@ -45,14 +44,14 @@ void TestTieCable::form()
     // Its own caption, not the E1 dialog's.
     QCOMPARE(d.windowTitle(), QString("Tie Cable Labels"));
     checkAccessibleNames(d);
-    QCOMPARE(child<QLineEdit>(&d, "edt_RackA")->placeholderText(), QString("2A4S6V1"));
-    QCOMPARE(child<QLineEdit>(&d, "edt_CableName")->placeholderText(), QString("TC-01"));
-    QCOMPARE(child<QWidget>(&d, "edt_RackB")->toolTip(), QString("All but the position"));
-    QCOMPARE(child<QWidget>(&d, "spin_NumTies")->toolTip(), QString("The total number of ports/ties."));
-    QVERIFY(child<QWidget>(&d, "spin_FirstTie")->toolTip() != child<QWidget>(&d, "spin_NumTies")->toolTip());
-    QCOMPARE(child<QComboBox>(&d, "cb_BlockType")->count(), 2);
-    QVERIFY(child<QPushButton>(&d, "btn_Ok")->isDefault());
-    QCOMPARE(child<QSpinBox>(&d, "spin_FirstTie")->value(), 1);
+    QCOMPARE(control<QLineEdit>(&d, "edt_RackA")->placeholderText(), QString("2A4S6V1"));
+    QCOMPARE(control<QLineEdit>(&d, "edt_CableName")->placeholderText(), QString("TC-01"));
+    QCOMPARE(control<QWidget>(&d, "edt_RackB")->toolTip(), QString("All but the position"));
+    QCOMPARE(control<QWidget>(&d, "spin_NumTies")->toolTip(), QString("The total number of ports/ties."));
+    QVERIFY(control<QWidget>(&d, "spin_FirstTie")->toolTip() != control<QWidget>(&d, "spin_NumTies")->toolTip());
+    QCOMPARE(control<QComboBox>(&d, "cb_BlockType")->count(), 2);
+    QVERIFY(control<QPushButton>(&d, "btn_Ok")->isDefault());
+    QCOMPARE(control<QSpinBox>(&d, "spin_FirstTie")->value(), 1);
 }
 
 void TestTieCable::checks_data()
@@ -85,10 +84,10 @@ void TestTieCable::checks()
     TE1s_TieCable d;
     d.LoadControls();
     QVERIFY(showActive(d));
-    type(&d, "edt_RackA", rackA);
-    type(&d, "edt_RackB", rackB);
-    type(&d, "edt_CableName", cable);
-    type(&d, "spin_NumTies", ties);
+    typeInto(&d, "edt_RackA", rackA);
+    typeInto(&d, "edt_RackB", rackB);
+    typeInto(&d, "edt_CableName", cable);
+    typeInto(&d, "spin_NumTies", ties);
     click(&d, "btn_Ok");
     QCOMPARE(messages.texts(), QStringList{message});
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -128,10 +127,10 @@ void TestTieCable::sheets()
     d.LoadControls();
     QVERIFY(showActive(d));
     fillIn(&d, ties);
-    type(&d, "spin_FirstTie", firstTie);
-    type(&d, "spin_PosA", "1");
-    type(&d, "spin_PosB", "101");
-    choose(&d, "cb_BlockType", blockType);
+    typeInto(&d, "spin_FirstTie", firstTie);
+    typeInto(&d, "spin_PosA", "1");
+    typeInto(&d, "spin_PosB", "101");
+    chooseItem(&d, "cb_BlockType", blockType);
     click(&d, "btn_Ok");
     QCOMPARE(messages.texts(), QStringList{});
     QCOMPARE(shownSheets(preview), sheets);
@@ -148,10 +147,10 @@ void TestTieCable::firstTieBackAtOne()
     int result = -1;
     whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
         fillIn(d, "12");
-        type(d, "spin_FirstTie", "40");
-        type(d, "spin_PosA", "21");
-        type(d, "spin_PosB", "-9");
-        choose(d, "cb_BlockType", "Quante");
+        typeInto(d, "spin_FirstTie", "40");
+        typeInto(d, "spin_PosA", "21");
+        typeInto(d, "spin_PosB", "-9");
+        chooseItem(d, "cb_BlockType", "Quante");
         click(d, "btn_Ok");
     });
     QCOMPARE(result, int(QDialog::Accepted));
@@ -161,15 +160,15 @@ void TestTieCable::firstTieBackAtOne()
 
     // Opened again: everything as accepted, except the first tie.
     whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
-        QCOMPARE(child<QSpinBox>(d, "spin_FirstTie")->value(), 1);
-        QCOMPARE(child<QLineEdit>(d, "edt_RackA")->text(), QString("2A4S6V1"));
-        QCOMPARE(child<QLineEdit>(d, "edt_RackB")->text(), QString("3B1S2V4"));
-        QCOMPARE(child<QLineEdit>(d, "edt_CableName")->text(), QString("TC-01"));
-        QCOMPARE(child<QSpinBox>(d, "spin_NumTies")->value(), 12);
-        QCOMPARE(child<QSpinBox>(d, "spin_PosA")->value(), 21);
-        QCOMPARE(child<QSpinBox>(d, "spin_PosB")->value(), -9);
-        QCOMPARE(child<QComboBox>(d, "cb_BlockType")->currentText(), QString("Quante"));
-        type(d, "edt_CableName", "TC-99");
+        QCOMPARE(control<QSpinBox>(d, "spin_FirstTie")->value(), 1);
+        QCOMPARE(control<QLineEdit>(d, "edt_RackA")->text(), QString("2A4S6V1"));
+        QCOMPARE(control<QLineEdit>(d, "edt_RackB")->text(), QString("3B1S2V4"));
+        QCOMPARE(control<QLineEdit>(d, "edt_CableName")->text(), QString("TC-01"));
+        QCOMPARE(control<QSpinBox>(d, "spin_NumTies")->value(), 12);
+        QCOMPARE(control<QSpinBox>(d, "spin_PosA")->value(), 21);
+        QCOMPARE(control<QSpinBox>(d, "spin_PosB")->value(), -9);
+        QCOMPARE(control<QComboBox>(d, "cb_BlockType")->currentText(), QString("Quante"));
+        typeInto(d, "edt_CableName", "TC-99");
         click(d, "btn_Cancel");
     });
     QCOMPARE(result, int(QDialog::Rejected));
@@ -185,13 +184,13 @@ void TestTieCable::enterAcceptsEscapeCancels()
     int result = -1;
     whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
         fillIn(d, "2");
-        QTest::keyClick(child<QWidget>(d, "spin_NumTies"), Qt::Key_Return);
+        QTest::keyClick(control<QWidget>(d, "spin_NumTies"), Qt::Key_Return);
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(preview.shows(), 1);
     whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
-        type(d, "edt_RackA", "X");
-        QTest::keyClick(child<QWidget>(d, "edt_RackA"), Qt::Key_Escape);
+        typeInto(d, "edt_RackA", "X");
+        QTest::keyClick(control<QWidget>(d, "edt_RackA"), Qt::Key_Escape);
     });
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(rec.RackA, QString("2A4S6V1"));
@@ -204,7 +203,7 @@ void TestTieCable::screenshots()
     d.Rec.CableName = "TC-01";
     d.LoadControls();
     QVERIFY(showActive(d));
-    QVERIFY(!QImage(screenshot(d, "E1s_TieCable")).isNull());
+    QVERIFY(!QImage(screenshot(d, QStringLiteral("dialogs_blocks"), "E1s_TieCable")).isNull());
 }
 
 QTEST_MAIN(TestTieCable)

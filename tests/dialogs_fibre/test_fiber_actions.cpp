@@ -1,6 +1,6 @@
 // The main window's fibre actions open their dialogs with the window's records and keep
 // what the user accepted.
-#include "DriveDialog.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "PreviewRecorder.h"
 #include "uFiber_IFC.h"

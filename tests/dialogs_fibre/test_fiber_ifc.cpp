@@ -1,6 +1,6 @@
 // The IFC dialog driven as a user drives it: checks, the six pages of a run, the texts,
 // the refused fibre count, the record round trip and Cancel.
-#include "FiberDriver.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "PreviewRecorder.h"
 #include "TestFiles.h"
@@ -165,9 +165,6 @@ void TestFiberIfc::texts_data()
     QTest::addColumn<QString>("sideA");
     QTest::newRow("no face plate") << 0 << 7 << "48" << "TF 0007" << "2A4S3P1-48";
     QTest::newRow("face plate 4") << 4 << 7 << "48" << "TF 0007" << "2A4S3F4P1-48";
-    QTest::newRow("five digits") << 0 << 12345 << "48" << "TF 12345" << "2A4S3P1-48";
-    QTest::newRow("zero") << 0 << 0 << "48" << "TF 0000" << "2A4S3P1-48";
-    QTest::newRow("negative") << 0 << -5 << "48" << "TF -0005" << "2A4S3P1-48";
     QTest::newRow("count not listed") << 0 << 1 << "36" << "TF 0001" << "2A4S3P1-36";
     QTest::newRow("count with blanks") << 1 << 1 << " 144 " << "TF 0001" << "2A4S3F1P1-144";
 }

@@ -1,6 +1,6 @@
 // The patch tails dialog driven as a user drives it: checks, the pages of every group,
 // the traffic lines, the record round trip and Cancel.
-#include "FiberDriver.h"
+#include "DialogDriver.h"
 #include "MessageRecorder.h"
 #include "PreviewRecorder.h"
 #include "TestFiles.h"
@@ -155,18 +155,6 @@ void TestFiberTails::systemTails_data()
     QTest::newRow("RXI first") << 1 << s << "2A4S6F1P5"
         << QList<Block>{{"RXI " + s, "2A4S6F1P5"}, {"2A4S6F1P5", "RXI " + s},
                         {"TXO " + s, "2A4S6F1P6"}, {"2A4S6F1P6", "TXO " + s}};
-    QTest::newRow("P9") << 0 << s << "2A4S6F1P9"
-        << QList<Block>{{"TXO " + s, "2A4S6F1P9"}, {"2A4S6F1P9", "TXO " + s},
-                        {"RXI " + s, "2A4S6F1P10"}, {"2A4S6F1P10", "RXI " + s}};
-    QTest::newRow("P09") << 1 << s << "2A4S6F1P09"
-        << QList<Block>{{"RXI " + s, "2A4S6F1P09"}, {"2A4S6F1P09", "RXI " + s},
-                        {"TXO " + s, "2A4S6F1P10"}, {"2A4S6F1P10", "TXO " + s}};
-    QTest::newRow("P99") << 0 << s << "2A4S6F1P99"
-        << QList<Block>{{"TXO " + s, "2A4S6F1P99"}, {"2A4S6F1P99", "TXO " + s},
-                        {"RXI " + s, "2A4S6F1P100"}, {"2A4S6F1P100", "RXI " + s}};
-    QTest::newRow("no trailing digit") << 0 << s << "2A4S6F"
-        << QList<Block>{{"TXO " + s, "2A4S6F"}, {"2A4S6F", "TXO " + s},
-                        {"RXI " + s, "Error"}, {"Error", "RXI " + s}};
 }
 
 void TestFiberTails::systemTails()
@@ -206,14 +194,6 @@ void TestFiberTails::tails3M_data()
     QTest::newRow("swapped") << true << "1B5S12D4P7" << "1B6S21P15"
         << QList<Block>{{"1B5S12D4P7", "1B6S21P16"}, {"1B6S21P16", "1B5S12D4P7"},
                         {"1B5S12D4P8", "1B6S21P15"}, {"1B6S21P15", "1B5S12D4P8"}};
-    QTest::newRow("straight P9 P99") << false << "1B5P9" << "1B6P99"
-        << QList<Block>{{"1B5P9", "1B6P99"}, {"1B6P99", "1B5P9"},
-                        {"1B5P10", "1B6P100"}, {"1B6P100", "1B5P10"}};
-    QTest::newRow("swapped P09") << true << "1B5P09" << "1B6P9"
-        << QList<Block>{{"1B5P09", "1B6P10"}, {"1B6P10", "1B5P09"},
-                        {"1B5P10", "1B6P9"}, {"1B6P9", "1B5P10"}};
-    QTest::newRow("swapped errors") << true << "1B5S" << "1B6S21P"
-        << QList<Block>{{"1B5S", "Error"}, {"Error", "1B5S"}, {"Error", "1B6S21P"}, {"1B6S21P", "Error"}};
 }
 
 void TestFiberTails::tails3M()

@@ -1,10 +1,8 @@
 // The cable flags dialog, driven as a user drives it: typing, the list, pasting rows from a
 // spreadsheet, and the flag pages OK makes.
+#include "DialogDriver.h"
 #include "LabelLayout.h"
-#include "MessageRecorder.h"
-#include "PreviewRecorder.h"
-#include "TestFiles.h"
-#include "uCable_Flags.Paste.h"
+#include "CableFlagPaste.h"
 #include "uCable_Flags.h"
 #include "uMain.h"
 #include "uReport.h"
@@ -34,54 +32,25 @@ struct Typed {
     bool sides = false;
 };
 
-template <class T>
-T* child(QWidget& d, const char* name)
-{
-    T* w = d.findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-void typeText(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
-
-void typeNumber(QSpinBox* s, int value)
-{
-    s->setFocus();
-    s->selectAll();
-    QTest::keyClick(s, Qt::Key_Delete);
-    QTest::keyClicks(s, QString::number(value));
-    QTest::keyClick(s, Qt::Key_Tab);
-}
-
 void type(TCable_Flags& d, const Typed& t)
 {
-    typeText(child<QLineEdit>(d, "edt_PointA"), t.a);
-    typeText(child<QLineEdit>(d, "edt_PointB"), t.b);
-    auto* ends = child<QComboBox>(d, "cb_PrintEnds");
+    typeInto(control<QLineEdit>(&d, "edt_PointA"), t.a);
+    typeInto(control<QLineEdit>(&d, "edt_PointB"), t.b);
+    auto* ends = control<QComboBox>(&d, "cb_PrintEnds");
     ends->setFocus();
     QTest::keyClick(ends, Qt::Key_Home);
     for (int i = 0; i < t.ends; ++i)
         QTest::keyClick(ends, Qt::Key_Down);
-    typeNumber(child<QSpinBox>(d, "spin_CableDiameter"), t.diameter);
-    typeNumber(child<QSpinBox>(d, "spin_TextMargin"), t.margin);
-    auto* sides = child<QCheckBox>(d, "chbx_PrintBothSides");
+    for (const auto& [name, value] : {std::pair{"spin_CableDiameter", t.diameter}, std::pair{"spin_TextMargin", t.margin}}) {
+        typeInto(&d, name, QString::number(value));
+        QTest::keyClick(control(&d, name), Qt::Key_Tab);
+    }
+    auto* sides = control<QCheckBox>(&d, "chbx_PrintBothSides");
     if (sides->isChecked() != t.sides)
         sides->click();
 }
 
-void click(TCable_Flags& d, const char* button)
-{
-    QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton);
-}
-
-QTreeView* list(TCable_Flags& d) { return child<QTreeView>(d, "vstLabels"); }
+QTreeView* list(TCable_Flags& d) { return control<QTreeView>(&d, "vstLabels"); }
 
 // The list as the user sees it: the cells of every row, tab-separated.
 QStringList rows(TCable_Flags& d)
@@ -106,37 +75,20 @@ void clickRow(TCable_Flags& d, int row, Qt::KeyboardModifiers modifiers = {})
 
 QString controlsText(TCable_Flags& d)
 {
-    return QStringList{child<QLineEdit>(d, "edt_PointA")->text(), child<QLineEdit>(d, "edt_PointB")->text(),
-                       child<QComboBox>(d, "cb_PrintEnds")->currentText(),
-                       QString::number(child<QSpinBox>(d, "spin_CableDiameter")->value()),
-                       QString::number(child<QSpinBox>(d, "spin_TextMargin")->value()),
-                       child<QCheckBox>(d, "chbx_PrintBothSides")->isChecked() ? "Y" : "N"}
+    return QStringList{control<QLineEdit>(&d, "edt_PointA")->text(), control<QLineEdit>(&d, "edt_PointB")->text(),
+                       control<QComboBox>(&d, "cb_PrintEnds")->currentText(),
+                       QString::number(control<QSpinBox>(&d, "spin_CableDiameter")->value()),
+                       QString::number(control<QSpinBox>(&d, "spin_TextMargin")->value()),
+                       control<QCheckBox>(&d, "chbx_PrintBothSides")->isChecked() ? "Y" : "N"}
         .join(QLatin1Char('\t'));
-}
-
-QString focusName()
-{
-    QWidget* f = QApplication::focusWidget();
-    // A spin box's own line edit has the focus; name the control the user sees.
-    if (f && qobject_cast<QSpinBox*>(f->parentWidget()))
-        f = f->parentWidget();
-    return f ? f->objectName() : QString();
 }
 
 // Runs Execute while `drive` works the dialog once it is showing.
 int executeWith(const std::function<void(TCable_Flags&)>& drive)
 {
     bool driven = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<TCable_Flags*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        driven = true;
-        drive(*d);
-        if (d->isVisible())
-            d->reject();
-    });
-    const int result = TCable_Flags::Execute();
+    const int result = executeWhile(&TCable_Flags::Execute, [&](QDialog* d) { drive(*qobject_cast<TCable_Flags*>(d)); },
+                                    &driven);
     if (!driven)
         qWarning("the dialog was not found while it ran");
     return driven ? result : -1;
@@ -208,25 +160,27 @@ void TestDialogsFlags::startsFromTheFormDefaults()
     QCOMPARE(d->size(), QSize(978, 320));
     QCOMPARE(d->minimumSize(), d->maximumSize());
     for (const char* name : {"edt_PointA", "edt_PointB"}) {
-        QLineEdit* e = child<QLineEdit>(*d, name);
+        QLineEdit* e = control<QLineEdit>(d.get(), name);
         QVERIFY(e->text().isEmpty());
         QCOMPARE(e->placeholderText(), QStringLiteral("2a4s1c201p3"));
     }
-    auto* ends = child<QComboBox>(*d, "cb_PrintEnds");
+    auto* ends = control<QComboBox>(d.get(), "cb_PrintEnds");
     QCOMPARE(ends->isEditable(), false);
     QStringList items;
     for (int i = 0; i < ends->count(); ++i)
         items << ends->itemText(i);
     QCOMPARE(items, (QStringList{"Both", "Point A", "Point B"}));
     QCOMPARE(controlsText(*d), QStringLiteral("\t\tBoth\t6\t1\tN"));
-    auto* sides = child<QCheckBox>(*d, "chbx_PrintBothSides");
+    auto* sides = control<QCheckBox>(d.get(), "chbx_PrintBothSides");
     QCOMPARE(sides->text(), QStringLiteral("Print Both Sides"));
     QCOMPARE(sides->layoutDirection(), Qt::RightToLeft);   // caption on its left
-    QCOMPARE(child<QSpinBox>(*d, "spin_CableDiameter")->minimum(), std::numeric_limits<int>::min());
+    QCOMPARE(control<QSpinBox>(d.get(), "spin_CableDiameter")->minimum(), std::numeric_limits<int>::min());
 
-    // The typed case is kept.
-    typeText(child<QLineEdit>(*d, "edt_PointA"), QStringLiteral("2a4s1c201p3"));
-    QCOMPARE(child<QLineEdit>(*d, "edt_PointA")->text(), QStringLiteral("2a4s1c201p3"));
+    // Designations: typed letters become upper case.
+    for (const char* name : {"edt_PointA", "edt_PointB"}) {
+        typeInto(control<QLineEdit>(d.get(), name), QStringLiteral("2a4s1c201p3"));
+        QCOMPARE(control<QLineEdit>(d.get(), name)->text(), QStringLiteral("2A4S1C201P3"));
+    }
 
     QTreeView* v = list(*d);
     QCOMPARE(v->model()->rowCount(), 0);
@@ -237,7 +191,9 @@ void TestDialogsFlags::startsFromTheFormDefaults()
     const int widths[] = {100, 100, 65, 65, 65, 65};
     for (int c = 0; c < 6; ++c) {
         QCOMPARE(v->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
-        QCOMPARE(v->header()->sectionSize(c), widths[c]);
+        // At least the design's width, and wide enough for the header text.
+        QVERIFY(v->header()->sectionSize(c) >= widths[c]);
+        QVERIFY2(v->header()->sectionSize(c) >= v->header()->sectionSizeHint(c), qPrintable(headers[c]));
         QCOMPARE(v->header()->sectionResizeMode(c), QHeaderView::Interactive);
         const int align = v->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
         QCOMPARE(bool(align & Qt::AlignHCenter), c >= 2);
@@ -251,7 +207,7 @@ void TestDialogsFlags::startsFromTheFormDefaults()
         {"btn_Delete", "Delete"}, {"btn_Paste", "Paste"}, {"btn_Ok", "OK"}, {"btn_Cancel", "Cancel"},
         {"vstLabels", "Cable flags"}};
     for (auto [object, name] : names) {
-        QWidget* w = child<QWidget>(*d, object);
+        QWidget* w = control<QWidget>(d.get(), object);
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         QVERIFY(a);
         // On Linux Qt names a combo box by its current text and tells its label by relation.
@@ -298,13 +254,13 @@ void TestDialogsFlags::checks()
     // One sound entry, not selected: a failed check changes nothing, and Update shows its
     // message although no row is selected.
     type(*d, {"KEEP A", "KEEP B"});
-    click(*d, "btn_Add");
+    click(d.get(), "btn_Add");
     QVERIFY(FMessages->entries().isEmpty());
     const QStringList before = rows(*d);
 
     type(*d, {a, b, 0, diameter, margin});
-    child<QPushButton>(*d, "btn_Ok")->setFocus();
-    click(*d, qPrintable(button));
+    control<QPushButton>(d.get(), "btn_Ok")->setFocus();
+    click(d.get(), qPrintable(button));
     QCOMPARE(FMessages->texts(), QStringList{message});
     QCOMPARE(focusName(), focus);
     QCOMPARE(rows(*d), before);
@@ -317,13 +273,13 @@ void TestDialogsFlags::addUpdateDelete()
     auto d = shown();
     // Blanks are a value; a negative margin that leaves some wrap is allowed.
     type(*d, {"2a4s1c201p3", "3b1s2c101p7", 0, 6, 1, false});
-    click(*d, "btn_Add");
+    click(d.get(), "btn_Add");
     type(*d, {" ", " ", 1, 12, -2, true});
-    click(*d, "btn_Add");
+    click(d.get(), "btn_Add");
     type(*d, {"MDF", "ODF", 2, 1, 0, false});
-    click(*d, "btn_Add");
+    click(d.get(), "btn_Add");
     QVERIFY(FMessages->entries().isEmpty());
-    QCOMPARE(rows(*d), (QStringList{"2a4s1c201p3\t3b1s2c101p7\tBoth\t6\t1\tN", " \t \tPoint A\t12\t-2\tY",
+    QCOMPARE(rows(*d), (QStringList{"2A4S1C201P3\t3B1S2C101P7\tBoth\t6\t1\tN", " \t \tPoint A\t12\t-2\tY",
                                     "MDF\tODF\tPoint B\t1\t0\tN"}));
     // Adding leaves the controls as they were.
     QCOMPARE(controlsText(*d), QStringLiteral("MDF\tODF\tPoint B\t1\t0\tN"));
@@ -332,17 +288,17 @@ void TestDialogsFlags::addUpdateDelete()
     clickRow(*d, 1);
     QCOMPARE(controlsText(*d), QStringLiteral(" \t \tPoint A\t12\t-2\tY"));
     type(*d, {"RACK 4", "RACK 9", 0, 8, 2, false});
-    click(*d, "btn_Update");
-    QCOMPARE(rows(*d), (QStringList{"2a4s1c201p3\t3b1s2c101p7\tBoth\t6\t1\tN", "RACK 4\tRACK 9\tBoth\t8\t2\tN",
+    click(d.get(), "btn_Update");
+    QCOMPARE(rows(*d), (QStringList{"2A4S1C201P3\t3B1S2C101P7\tBoth\t6\t1\tN", "RACK 4\tRACK 9\tBoth\t8\t2\tN",
                                     "MDF\tODF\tPoint B\t1\t0\tN"}));
     // The list is rebuilt: nothing stays selected, so a second Update does nothing.
     QVERIFY(list(*d)->selectionModel()->selectedRows().isEmpty());
     type(*d, {"X", "Y"});
-    click(*d, "btn_Update");
+    click(d.get(), "btn_Update");
     QCOMPARE(rows(*d)[1], QStringLiteral("RACK 4\tRACK 9\tBoth\t8\t2\tN"));
 
     clickRow(*d, 0);
-    click(*d, "btn_Delete");
+    click(d.get(), "btn_Delete");
     QCOMPARE(rows(*d), (QStringList{"RACK 4\tRACK 9\tBoth\t8\t2\tN", "MDF\tODF\tPoint B\t1\t0\tN"}));
     QCOMPARE(d->entries().size(), std::size_t(2));
     QVERIFY(FMessages->entries().isEmpty());
@@ -353,21 +309,21 @@ void TestDialogsFlags::severalRowsSelected()
     auto d = shown();
     for (const char* a : {"A1", "A2", "A3", "A4"}) {
         type(*d, {a, "B"});
-        click(*d, "btn_Add");
+        click(d.get(), "btn_Add");
     }
     // Selected from the bottom up: the first selected row is the topmost, and that is the
     // one loaded, updated and deleted.
     clickRow(*d, 3);
-    QCOMPARE(child<QLineEdit>(*d, "edt_PointA")->text(), QStringLiteral("A4"));
+    QCOMPARE(control<QLineEdit>(d.get(), "edt_PointA")->text(), QStringLiteral("A4"));
     clickRow(*d, 1, Qt::ControlModifier);
     QCOMPARE(list(*d)->selectionModel()->selectedRows().size(), 2);
-    QCOMPARE(child<QLineEdit>(*d, "edt_PointA")->text(), QStringLiteral("A2"));
+    QCOMPARE(control<QLineEdit>(d.get(), "edt_PointA")->text(), QStringLiteral("A2"));
     QCOMPARE(d->SelectedEntry(), d->entries()[1].get());
     QCOMPARE(d->SelectedEntry(3), d->entries()[3].get());
     QCOMPARE(d->SelectedEntry(9), nullptr);
 
-    typeText(child<QLineEdit>(*d, "edt_PointA"), QStringLiteral("A2 NEW"));
-    click(*d, "btn_Update");
+    typeInto(control<QLineEdit>(d.get(), "edt_PointA"), QStringLiteral("A2 NEW"));
+    click(d.get(), "btn_Update");
     QCOMPARE(rows(*d), (QStringList{"A1\tB\tBoth\t6\t1\tN", "A2 NEW\tB\tBoth\t6\t1\tN", "A3\tB\tBoth\t6\t1\tN",
                                     "A4\tB\tBoth\t6\t1\tN"}));
 
@@ -375,7 +331,7 @@ void TestDialogsFlags::severalRowsSelected()
     clickRow(*d, 3, Qt::ShiftModifier);
     clickRow(*d, 0, Qt::ControlModifier);
     QCOMPARE(list(*d)->selectionModel()->selectedRows().size(), 3);
-    click(*d, "btn_Delete");
+    click(d.get(), "btn_Delete");
     QCOMPARE(rows(*d), (QStringList{"A2 NEW\tB\tBoth\t6\t1\tN", "A3\tB\tBoth\t6\t1\tN", "A4\tB\tBoth\t6\t1\tN"}));
 }
 
@@ -383,10 +339,10 @@ void TestDialogsFlags::nothingSelected()
 {
     auto d = shown();
     type(*d, {"A", "B"});
-    click(*d, "btn_Add");
+    click(d.get(), "btn_Add");
     type(*d, {"C", "D"});
-    click(*d, "btn_Update");
-    click(*d, "btn_Delete");
+    click(d.get(), "btn_Update");
+    click(d.get(), "btn_Delete");
     QCOMPARE(rows(*d), QStringList{"A\tB\tBoth\t6\t1\tN"});
     QVERIFY(FMessages->entries().isEmpty());
 
@@ -402,14 +358,14 @@ void TestDialogsFlags::pageOrderThroughExecute()
 {
     const int result = executeWith([](TCable_Flags& d) {
         type(d, {"A1", "B1", 0, 6, 1, true});
-        click(d, "btn_Add");
+        click(&d, "btn_Add");
         type(d, {"A2", "B2", 1, 10, 0, false});
-        click(d, "btn_Add");
+        click(&d, "btn_Add");
         type(d, {"A3", "B3", 2, 4, 3, true});
-        click(d, "btn_Add");
+        click(&d, "btn_Add");
         // Typed but not added: OK ignores it.
         type(d, {"", "", 0, 0, 0, false});
-        click(d, "btn_Ok");
+        click(&d, "btn_Ok");
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(FMessages->entries().isEmpty());
@@ -438,7 +394,7 @@ void TestDialogsFlags::okWithEmptyListShowsEmptyPreview()
     LabelLayout::AddCableFlagPage(FHost.frxReport, "OLD", "RUN", 6, 1, false);
     auto d = shown();
     type(*d, {"TYPED", "NOT ADDED"});
-    click(*d, "btn_Ok");
+    click(d.get(), "btn_Ok");
     QCOMPARE(d->result(), int(QDialog::Accepted));
     QVERIFY(!d->isVisible());
     QVERIFY(FMessages->entries().isEmpty());
@@ -453,8 +409,8 @@ void TestDialogsFlags::cancelLeavesReportUntouched()
     const report::ReportPage* before = FHost.frxReport.pages().front().get();
     const int result = executeWith([](TCable_Flags& d) {
         type(d, {"A", "B", 2, 9, 2, true});
-        click(d, "btn_Add");
-        click(d, "btn_Cancel");
+        click(&d, "btn_Add");
+        click(&d, "btn_Cancel");
     });
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(FPreview->shows(), 0);
@@ -477,7 +433,7 @@ void TestDialogsFlags::pasteRows()
 {
     auto d = shown();
     type(*d, {"FIRST", "ONE", 0, 6, 1, false});
-    click(*d, "btn_Add");
+    click(d.get(), "btn_Add");
     // Missing and empty cells take what the controls hold now.
     type(*d, {"", "", 2, 9, 2, true});
     QGuiApplication::clipboard()->setText(QStringLiteral(
@@ -487,11 +443,11 @@ void TestDialogsFlags::pasteRows()
         "\r\n"
         "\"RACK \"\"7\"\"\"\tODF 2\t\t5\r\n"
         "MDF 3\tODF 3\tBoth\t\t-1\tY\t\t\r\n"));
-    click(*d, "btn_Paste");
+    click(d.get(), "btn_Paste");
     QVERIFY2(FMessages->entries().isEmpty(), qPrintable(FMessages->last()));
     QCOMPARE(rows(*d), (QStringList{
         "FIRST\tONE\tBoth\t6\t1\tN",
-        "2a4s1c201p3\t3b1s2c101p7\tPoint B\t9\t2\tY",
+        "2A4S1C201P3\t3B1S2C101P7\tPoint B\t9\t2\tY",
         "MDF 1\tODF 1\tPoint A\t12\t0\tN",
         "RACK \"7\"\tODF 2\tPoint B\t5\t2\tY",
         "MDF 3\tODF 3\tBoth\t9\t-1\tY",
@@ -500,9 +456,9 @@ void TestDialogsFlags::pasteRows()
     QCOMPARE(controlsText(*d), QStringLiteral("\t\tPoint B\t9\t2\tY"));
 
     // Pasted entries print like typed ones.
-    click(*d, "btn_Ok");
+    click(d.get(), "btn_Ok");
     QCOMPARE(FPreview->pageCount(), 7);
-    QCOMPARE(FPreview->pageTexts(2), (QStringList{"3b1s2c101p7", "2a4s1c201p3", "|", "3b1s2c101p7", "2a4s1c201p3"}));
+    QCOMPARE(FPreview->pageTexts(2), (QStringList{"3B1S2C101P7", "2A4S1C201P3", "|", "3B1S2C101P7", "2A4S1C201P3"}));
     QCOMPARE(FPreview->pageTexts(3), (QStringList{"MDF 1", "ODF 1", "|", "", ""}));
 }
 
@@ -511,13 +467,13 @@ void TestDialogsFlags::pasteByKeyboard()
     auto d = shown();
     QGuiApplication::clipboard()->setText(QStringLiteral("A1\tB1\nA2\tB2\n"));
     // In an edit Ctrl+V pastes text as usual...
-    auto* a = child<QLineEdit>(*d, "edt_PointA");
+    auto* a = control<QLineEdit>(d.get(), "edt_PointA");
     a->setFocus();
     QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(list(*d)->model()->rowCount(), 0);
     QVERIFY(a->text().startsWith(QStringLiteral("A1")));
     // ...on the list it adds the rows.
-    typeText(a, QString());
+    typeInto(a, QString());
     list(*d)->setFocus();
     QTest::keyClick(list(*d), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(rows(*d), (QStringList{"A1\tB1\tBoth\t6\t1\tN", "A2\tB2\tBoth\t6\t1\tN"}));
@@ -547,9 +503,9 @@ void TestDialogsFlags::pasteBadRow()
     QFETCH(QString, message);
     auto d = shown();
     type(*d, {"KEEP", "ME"});
-    click(*d, "btn_Add");
+    click(d.get(), "btn_Add");
     QGuiApplication::clipboard()->setText(text);
-    click(*d, "btn_Paste");
+    click(d.get(), "btn_Paste");
     QCOMPARE(FMessages->texts(), QStringList{message});
     QCOMPARE(rows(*d), QStringList{"KEEP\tME\tBoth\t6\t1\tN"});
 }
@@ -597,7 +553,7 @@ void TestDialogsFlags::screenshot()
         "2a4s1c201p3\t3b1s2c101p7\tBoth\t6\t1\tY\n"
         "MDF 1 ROW 4\tODF 2 RACK 7\tPoint A\t12\t0\tN\n"
         "TX-07\tRX-07\tPoint B\t4\t2\tN\n"));
-    click(*d, "btn_Paste");
+    click(d.get(), "btn_Paste");
     clickRow(*d, 1);
     const qreal ratio = d->devicePixelRatioF();
     const QString path = testOutputDir(QStringLiteral("dialogs_flags")) +

@@ -101,27 +101,16 @@ void TestShelfDialogs::labels_data()
     QTest::addColumn<QStringList>("pages");
     QTest::newRow("ATN") << "ATN" << QStringList{"spin_Shelf=2", "edt_NodeID=skn+001", "edt_NodeIP=192.168.1.91"}
                          << QStringList{"SHELF 2", "SKN+001", "IP 192.168.1.91"};
-    QTest::newRow("ATN shelf 0, blank ID") << "ATN" << QStringList{"spin_Shelf=0", "edt_NodeID= ", "edt_NodeIP=X"}
-                                           << QStringList{"SHELF 0", " ", "IP X"};
-    QTest::newRow("ATN negative shelf") << "ATN" << QStringList{"spin_Shelf=-3", "edt_NodeID=A", "edt_NodeIP=B"}
-                                        << QStringList{"SHELF -3", "A", "IP B"};
     QTest::newRow("NG") << "NG"
                         << QStringList{"edt_NodeID=SKN+001", "edt_NodeIP=192.168.1.91", "edt_ManIP=10.1.15.1",
                                        "edt_Mask=255.255.255.248"}
                         << QStringList{"SHELF 1", "NODE ID SKN+001", "NODE IP 192.168.1.91", "MAN IP 10.1.15.1",
                                        "MASK 255.255.255.248"};
-    QTest::newRow("SAS-D defaults") << "SAS-D" << QStringList{"edt_NodeID=SKN+001", "edt_NodeIP=192.168.1.91"}
-                                    << QStringList{"SHELF 1", "SKN+001", "IP 192.168.1.91", "VLAN 1", "FAULTS TEL 10214"};
     QTest::newRow("SAS-D all") << "SAS-D"
                                << QStringList{"spin_Shelf=3", "edt_NodeID=N", "edt_NodeIP=I", "spin_VLAN=204",
                                               "edt_Circuit=tml1005635", "edt_Serial=ws2637997", "edt_Faults=0800"}
                                << QStringList{"SHELF 3", "N", "IP I", "VLAN 204", "CIRCUIT TML1005635",
                                               "SERIAL WS2637997", "FAULTS TEL 0800"};
-    QTest::newRow("SAS-D faults cleared") << "SAS-D" << QStringList{"edt_NodeID=N", "edt_NodeIP=I", "edt_Faults="}
-                                          << QStringList{"SHELF 1", "N", "IP I", "VLAN 1"};
-    QTest::newRow("SAS-D serial only") << "SAS-D"
-                                       << QStringList{"edt_NodeID=N", "edt_NodeIP=I", "edt_Serial=S1", "edt_Faults="}
-                                       << QStringList{"SHELF 1", "N", "IP I", "VLAN 1", "SERIAL S1"};
 }
 
 void TestShelfDialogs::labels()

@@ -10,9 +10,6 @@
 // their own.
 namespace FiberTexts {
 
-// S without the leading and trailing characters of code 32 or below.
-QString trimControls(const QString& s);
-
 // The two lines of traffic designation on every tail label: the circuit, when given, goes
 // under the traffic name; otherwise the traffic name is split at its first blank.
 struct TrafficLines {
@@ -42,7 +39,7 @@ std::optional<std::int32_t> parseWhole(const QString& text);
 
 // IFC label texts.
 QString fibreRange(std::int32_t fibres);                  // P1-48
-QString faceText(int faceIndex, const QString& face);     // F2, empty for the first item
+QString faceText(std::int32_t face);                      // F2, empty for face plate 0
 QString sideText(const QString& rack, std::int32_t shelf, const QString& face,
                  const QString& range);                   // 2A4S3F2P1-48
 QString tfText(std::int32_t tfNo);                        // TF 0007

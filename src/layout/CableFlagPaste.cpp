@@ -1,4 +1,4 @@
-#include "uCable_Flags.Paste.h"
+#include "CableFlagPaste.h"
 
 namespace {
 
@@ -63,8 +63,9 @@ QString readRow(const QStringList& row, TCableLabel& e)
     if (last > 6)
         return QStringLiteral("more than six columns");
     // The two ends always come from the row; only the other columns may be left out.
-    e.PointA = row.size() > 0 ? row[0] : QString();
-    e.PointB = row.size() > 1 ? row[1] : QString();
+    // Designations, upper case as if typed.
+    e.PointA = row.size() > 0 ? row[0].toUpper() : QString();
+    e.PointB = row.size() > 1 ? row[1].toUpper() : QString();
     if (!isOneLine(e.PointA))
         return QStringLiteral("Point A must be one line");
     if (!isOneLine(e.PointB))

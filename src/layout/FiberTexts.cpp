@@ -20,16 +20,6 @@ TailBlocks systemTails(const QString& first, const QString& second, const QStrin
 
 } // namespace
 
-QString trimControls(const QString& s)
-{
-    qsizetype first = 0, last = s.size();
-    while (first < last && s[first].unicode() <= 32)
-        ++first;
-    while (last > first && s[last - 1].unicode() <= 32)
-        --last;
-    return s.mid(first, last - first);
-}
-
 TrafficLines trafficLines(const QString& traffic, const QString& circuit)
 {
     TrafficLines lines;
@@ -90,9 +80,9 @@ QString fibreRange(std::int32_t fibres)
     return QStringLiteral("P1-%1").arg(fibres);
 }
 
-QString faceText(int faceIndex, const QString& face)
+QString faceText(std::int32_t face)
 {
-    return faceIndex > 0 ? QStringLiteral("F") + face : QString();
+    return face != 0 ? QStringLiteral("F%1").arg(face) : QString();
 }
 
 QString sideText(const QString& rack, std::int32_t shelf, const QString& face, const QString& range)

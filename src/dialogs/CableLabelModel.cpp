@@ -1,26 +1,4 @@
-#include "uCable_Flags.Entries.h"
-
-QStringList CableFlagEnds()
-{
-    return {QStringLiteral("Both"), QStringLiteral("Point A"), QStringLiteral("Point B")};
-}
-
-std::optional<TCableCheckFailure> CheckCableLabel(const TCableLabel& entry)
-{
-    // Only an empty text fails: blanks count as a value.
-    if (entry.PointA.isEmpty())
-        return TCableCheckFailure{TCableField::PointA, QStringLiteral("Point A needs a value")};
-    if (entry.PointB.isEmpty())
-        return TCableCheckFailure{TCableField::PointB, QStringLiteral("Point B needs a value")};
-    if (entry.Diameter <= 0)
-        return TCableCheckFailure{TCableField::Diameter, QStringLiteral("Cable diameter must be more than 0")};
-    // A negative margin may shorten the wrap, but a wrap of no length would lay the two
-    // segments over each other.
-    if (2.0 * entry.Margin + 3.15 * entry.Diameter <= 0)
-        return TCableCheckFailure{TCableField::Margin,
-                                  QStringLiteral("Text margin is too small for the cable diameter")};
-    return std::nullopt;
-}
+#include "CableLabelModel.h"
 
 const int TCableLabelModel::kColumnWidths[kColumns] = {100, 100, 65, 65, 65, 65};
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uCable_Flags.Entries.h"
+#include "CableFlagPages.h"
 
 #include <QString>
 #include <QStringList>

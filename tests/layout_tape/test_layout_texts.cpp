@@ -1,4 +1,4 @@
-// The widget-free pieces of the tape dialogs: fixed-point distances, pasted lines and the
+// The widget-free text helpers of the tape dialogs: fixed-point distances, pasted lines and the
 // 3M drawer's label texts.
 #include "DrawerTexts.h"
 #include "FixedPoint4.h"
@@ -8,7 +8,7 @@
 
 using FixedPoint4::kScale;
 
-class TestTapeTexts : public QObject {
+class TestLayoutTexts : public QObject {
     Q_OBJECT
 private slots:
     void plainForm_data();
@@ -25,7 +25,7 @@ private slots:
     void fiberCountChars();
 };
 
-void TestTapeTexts::plainForm_data()
+void TestLayoutTexts::plainForm_data()
 {
     QTest::addColumn<qint64>("value");
     QTest::addColumn<QString>("plain");
@@ -43,14 +43,14 @@ void TestTapeTexts::plainForm_data()
     QTest::newRow("int64 min") << std::numeric_limits<qint64>::min() << "-922337203685477.5808";
 }
 
-void TestTapeTexts::plainForm()
+void TestLayoutTexts::plainForm()
 {
     QFETCH(qint64, value);
     QFETCH(QString, plain);
     QCOMPARE(FixedPoint4::toPlain(value, QLocale::c()), plain);
 }
 
-void TestTapeTexts::displayForm_data()
+void TestLayoutTexts::displayForm_data()
 {
     QTest::addColumn<qint64>("value");
     QTest::addColumn<QString>("display");
@@ -66,14 +66,14 @@ void TestTapeTexts::displayForm_data()
     QTest::newRow("tiny negative") << qint64(-4) << "0.000";
 }
 
-void TestTapeTexts::displayForm()
+void TestLayoutTexts::displayForm()
 {
     QFETCH(qint64, value);
     QFETCH(QString, display);
     QCOMPARE(FixedPoint4::toDisplay(value, QLocale::c()), display);
 }
 
-void TestTapeTexts::parse_data()
+void TestLayoutTexts::parse_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -98,7 +98,7 @@ void TestTapeTexts::parse_data()
     QTest::newRow("far beyond") << QString(40, u'9') << false << qint64(0);
 }
 
-void TestTapeTexts::parse()
+void TestLayoutTexts::parse()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -109,7 +109,7 @@ void TestTapeTexts::parse()
         QCOMPARE(*parsed, value);
 }
 
-void TestTapeTexts::localeSeparators()
+void TestLayoutTexts::localeSeparators()
 {
     // The system's separators: a German desktop reads and prints a comma.
     const QLocale de(QLocale::German, QLocale::Germany);
@@ -123,7 +123,7 @@ void TestTapeTexts::localeSeparators()
     }
 }
 
-void TestTapeTexts::pastedLines_data()
+void TestLayoutTexts::pastedLines_data()
 {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QStringList>("lines");
@@ -144,14 +144,14 @@ void TestTapeTexts::pastedLines_data()
     QTest::newRow("blanks inside cells kept") << " A \t B" << QStringList{" A   B"};
 }
 
-void TestTapeTexts::pastedLines()
+void TestLayoutTexts::pastedLines()
 {
     QFETCH(QString, clipboard);
     QFETCH(QStringList, lines);
     QCOMPARE(PastedLines(clipboard), lines);
 }
 
-void TestTapeTexts::drawerTexts_data()
+void TestLayoutTexts::drawerTexts_data()
 {
     QTest::addColumn<QString>("stacA");
     QTest::addColumn<QString>("route");
@@ -166,7 +166,7 @@ void TestTapeTexts::drawerTexts_data()
     QTest::newRow("percent in text") << "%1" << "OFSO" << 1 << 24 << "%1-KBTX OFSO 0001 (24)";
 }
 
-void TestTapeTexts::drawerTexts()
+void TestLayoutTexts::drawerTexts()
 {
     QFETCH(QString, stacA);
     QFETCH(QString, route);
@@ -193,7 +193,7 @@ void TestTapeTexts::drawerTexts()
     QCOMPARE(DrawerTexts::drawerLabel(rec), QStringLiteral("D2"));
 }
 
-void TestTapeTexts::fiberCountChars()
+void TestLayoutTexts::fiberCountChars()
 {
     for (char c = '0'; c <= '9'; ++c)
         QVERIFY(DrawerTexts::isFiberCountChar(QLatin1Char(c)));
@@ -204,5 +204,5 @@ void TestTapeTexts::fiberCountChars()
     QVERIFY(!DrawerTexts::isFiberCountChar(QChar(0x0663)));
 }
 
-QTEST_GUILESS_MAIN(TestTapeTexts)
-#include "test_tape_texts.moc"
+QTEST_GUILESS_MAIN(TestLayoutTexts)
+#include "test_layout_texts.moc"

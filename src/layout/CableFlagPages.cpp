@@ -1,0 +1,35 @@
+#include "CableFlagPages.h"
+
+#include "LabelLayout.h"
+
+QStringList CableFlagEnds()
+{
+    return {QStringLiteral("Both"), QStringLiteral("Point A"), QStringLiteral("Point B")};
+}
+
+std::optional<TCableCheckFailure> CheckCableLabel(const TCableLabel& entry)
+{
+    // Only an empty text fails: blanks count as a value.
+    if (entry.PointA.isEmpty())
+        return TCableCheckFailure{TCableField::PointA, QStringLiteral("Point A needs a value")};
+    if (entry.PointB.isEmpty())
+        return TCableCheckFailure{TCableField::PointB, QStringLiteral("Point B needs a value")};
+    if (entry.Diameter <= 0)
+        return TCableCheckFailure{TCableField::Diameter, QStringLiteral("Cable diameter must be more than 0")};
+    // A negative margin may shorten the wrap, but a wrap of no length would lay the two
+    // segments over each other.
+    if (2.0 * entry.Margin + 3.15 * entry.Diameter <= 0)
+        return TCableCheckFailure{TCableField::Margin,
+                                  QStringLiteral("Text margin is too small for the cable diameter")};
+    return std::nullopt;
+}
+
+void AddCableLabelPages(report::Report& report, const TCableLabel& e)
+{
+    const bool a = e.Ends != QLatin1String("Point B");
+    const bool b = e.Ends != QLatin1String("Point A");
+    if (a)
+        LabelLayout::AddCableFlagPage(report, e.PointA, e.PointB, e.Diameter, e.Margin, e.Sides);
+    if (b)
+        LabelLayout::AddCableFlagPage(report, e.PointB, e.PointA, e.Diameter, e.Margin, e.Sides);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ReportModel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One entry of the cable flags list: the designations of a cable's two ends, which ends get
+// a flag ("Both", "Point A" or "Point B"), the cable diameter and text margin in whole mm,
+// and whether the texts go on both halves of the flag.
+class TCableLabel {
+public:
+    QString PointA;
+    QString PointB;
+    QString Ends = QStringLiteral("Both");
+    int Diameter = 6;
+    int Margin = 1;
+    bool Sides = false;
+
+    friend bool operator==(const TCableLabel&, const TCableLabel&) = default;
+};
+
+// The values of the "Print Ends" list, in its order.
+QStringList CableFlagEnds();
+
+// Which value of an entry a failed check is about (the dialog moves the focus there).
+enum class TCableField { PointA, PointB, Ends, Diameter, Margin, Sides };
+
+struct TCableCheckFailure {
+    TCableField field = TCableField::PointA;
+    QString message;
+};
+
+// The checks an entry must pass before it joins the list, in their order; the first failure
+// or none.
+std::optional<TCableCheckFailure> CheckCableLabel(const TCableLabel& entry);
+
+// The flags of one entry: the flag of the end it names, or for "Both" the flag of point A
+// (point A's designation on top) and then that of point B. The caller clears the report
+// first and shows the preview after.
+void AddCableLabelPages(report::Report& report, const TCableLabel& entry);

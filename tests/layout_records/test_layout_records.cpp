@@ -1,0 +1,303 @@
+// What pages each label family makes from its record, without any dialog or widget.
+#include "CableFlagPages.h"
+#include "FiberDrawerPages.h"
+#include "FiberIfcPages.h"
+#include "FiberTailsPages.h"
+#include "ShelfPages.h"
+
+#include <QtTest>
+
+namespace {
+
+using Pages = QList<QStringList>;   // the texts of each page's boxes, in order of creation
+using Block = QPair<QString, QString>;   // right block of a tail: upper over lower
+
+Pages pageTexts(const report::Report& report)
+{
+    Pages out;
+    for (const auto& page : report.pages()) {
+        QStringList texts;
+        for (const auto& memo : page->memos())
+            texts << memo->Text;
+        out << texts;
+    }
+    return out;
+}
+
+// The first box of every page: the text of one-line tape labels.
+QStringList firstTexts(const report::Report& report)
+{
+    QStringList out;
+    for (const QStringList& texts : pageTexts(report))
+        out << texts.value(0);
+    return out;
+}
+
+QList<Block> rightBlocks(const report::Report& report)
+{
+    QList<Block> out;
+    for (const QStringList& texts : pageTexts(report))
+        out << Block(texts.value(3), texts.value(4));
+    return out;
+}
+
+TRec_Tails tailsOnly(bool sys, bool m3, bool drawer)
+{
+    TRec_Tails r;
+    r.Traffic = QStringLiteral("SKN-SKN OEG 0001");
+    r.SystemTails = sys;
+    r.Labels3M = m3;
+    r.DrawerLabels = drawer;
+    return r;
+}
+
+} // namespace
+
+class TestLayoutRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void shelfPages_data();
+    void shelfPages();
+    void drawerPages_data();
+    void drawerPages();
+    void ifcPages_data();
+    void ifcPages();
+    void systemTails_data();
+    void systemTails();
+    void tails3M_data();
+    void tails3M();
+    void tailsToSystemMakesNoSystemTails();
+    void cableLabelPages_data();
+    void cableLabelPages();
+};
+
+void TestLayoutRecords::shelfPages_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("shelf");
+    QTest::addColumn<QStringList>("texts");   // node ID, IP, and the kind's own fields
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("ATN shelf 0, blank ID") << "ATN" << 0 << QStringList{" ", "X"}
+                                           << QStringList{"SHELF 0", " ", "IP X"};
+    QTest::newRow("ATN negative shelf") << "ATN" << -3 << QStringList{"A", "B"}
+                                        << QStringList{"SHELF -3", "A", "IP B"};
+    QTest::newRow("NG") << "NG" << 1 << QStringList{"SKN+001", "192.168.1.91", "10.1.15.1", "255.255.255.248"}
+                        << QStringList{"SHELF 1", "NODE ID SKN+001", "NODE IP 192.168.1.91", "MAN IP 10.1.15.1",
+                                       "MASK 255.255.255.248"};
+    // SAS-D: VLAN, circuit, serial, faults; an empty one of the last three makes no label.
+    QTest::newRow("SAS-D defaults") << "SAS-D" << 1 << QStringList{"SKN+001", "192.168.1.91", "1", "", "", "10214"}
+                                    << QStringList{"SHELF 1", "SKN+001", "IP 192.168.1.91", "VLAN 1", "FAULTS TEL 10214"};
+    QTest::newRow("SAS-D faults cleared") << "SAS-D" << 1 << QStringList{"N", "I", "1", "", "", ""}
+                                          << QStringList{"SHELF 1", "N", "IP I", "VLAN 1"};
+    QTest::newRow("SAS-D serial only") << "SAS-D" << 1 << QStringList{"N", "I", "1", "", "S1", ""}
+                                       << QStringList{"SHELF 1", "N", "IP I", "VLAN 1", "SERIAL S1"};
+}
+
+void TestLayoutRecords::shelfPages()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, shelf);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, pages);
+    report::Report report;
+    if (kind == QLatin1String("ATN")) {
+        AddShelfPages(report, TRec_ATN{shelf, texts[0], texts[1]});
+    } else if (kind == QLatin1String("NG")) {
+        AddShelfPages(report, TRec_NG{shelf, texts[0], texts[1], texts[2], texts[3]});
+    } else {
+        AddShelfPages(report, TRec_SASD{shelf, texts[0], texts[1], texts[2].toInt(), texts[3], texts[4], texts[5]});
+    }
+    QCOMPARE(firstTexts(report), pages);
+    for (const auto& page : report.pages()) {
+        QCOMPARE(page->PaperHeight, 9.0);
+        QCOMPARE(page->memos().front()->Font.Size, 16);
+    }
+}
+
+void TestLayoutRecords::drawerPages_data()
+{
+    QTest::addColumn<bool>("cable");
+    QTest::addColumn<bool>("endPoint");
+    QTest::addColumn<bool>("drawer");
+    QTest::addColumn<QStringList>("pages");
+    const QString cable = QStringLiteral("CBG-KBTX OFSO 0001 (24)");
+    const QString endPoint = QStringLiteral("PTB FIB 13-24 (3.25 KM)");
+    QTest::newRow("all") << true << true << true << QStringList{cable, cable, endPoint, "D2"};
+    QTest::newRow("cable only") << true << false << false << QStringList{cable, cable};
+    QTest::newRow("end point and drawer") << false << true << true << QStringList{endPoint, "D2"};
+    QTest::newRow("none") << false << false << false << QStringList{};
+}
+
+void TestLayoutRecords::drawerPages()
+{
+    QFETCH(bool, cable);
+    QFETCH(bool, endPoint);
+    QFETCH(bool, drawer);
+    QFETCH(QStringList, pages);
+    TRec_3MDrawer rec;
+    rec.StacA = QStringLiteral("KBTX");   // printed in ascending order
+    rec.StacB = QStringLiteral("CBG");
+    rec.Route = QStringLiteral("OFSO");
+    rec.CableID = 1;
+    rec.Fibers = 24;
+    rec.RemStac = QStringLiteral("PTB");
+    rec.RemStartFib = 13;
+    rec.RemFibers = 12;
+    rec.Distance = 32500;
+    rec.DrawerNo = 2;
+    rec.CableInfo = cable;
+    rec.EndPointInfo = endPoint;
+    rec.DrawerInfo = drawer;
+    const TRec_3MDrawer before = rec;
+    report::Report report;
+    AddFiberDrawerPages(report, rec);
+    QCOMPARE(firstTexts(report), pages);
+    QCOMPARE(rec, before);
+}
+
+void TestLayoutRecords::ifcPages_data()
+{
+    QTest::addColumn<int>("faceA");
+    QTest::addColumn<int>("tf");
+    QTest::addColumn<QString>("tfText");
+    QTest::addColumn<QString>("sideA");
+    QTest::newRow("five digits") << 0 << 12345 << "TF 12345" << "2A4S3P1-48";
+    QTest::newRow("zero") << 0 << 0 << "TF 0000" << "2A4S3P1-48";
+    QTest::newRow("negative") << 0 << -5 << "TF -0005" << "2A4S3P1-48";
+    QTest::newRow("face plate 3") << 3 << 7 << "TF 0007" << "2A4S3F3P1-48";
+}
+
+void TestLayoutRecords::ifcPages()
+{
+    QFETCH(int, faceA);
+    QFETCH(int, tf);
+    QFETCH(QString, tfText);
+    QFETCH(QString, sideA);
+    TRec_IFC rec;
+    rec.RackA = QStringLiteral("2A4");
+    rec.ShelfA = 3;
+    rec.FaceA = faceA;
+    rec.TFNo = tf;
+    rec.Route = rB;
+    rec.Fibers = 48;
+    rec.FaceB = 0;
+    rec.ShelfB = 1;
+    rec.RackB = QStringLiteral("1B6");
+    report::Report report;
+    AddFiberIfcPages(report, rec);
+    const Pages pages = pageTexts(report);
+    QCOMPARE(pages.size(), 6);
+    QCOMPARE(firstTexts(report).mid(0, 4), (QStringList{"SHELF 3", "SHELF 1", "ROUTE-B", "ROUTE-B"}));
+    QCOMPARE(pages[4].value(0), tfText);
+    QCOMPARE(pages[4].value(2), sideA);
+    QCOMPARE(pages[4].value(3), QStringLiteral("1B6S1P1-48"));
+    QCOMPARE(pages[5].value(2), QStringLiteral("1B6S1P1-48"));
+    QCOMPARE(pages[5].value(3), sideA);
+}
+
+void TestLayoutRecords::systemTails_data()
+{
+    QTest::addColumn<int>("firstPort");
+    QTest::addColumn<QString>("rem");
+    QTest::addColumn<QList<Block>>("blocks");
+    const QString s = "2A4S1C201P3";
+    QTest::newRow("P9") << 0 << "2A4S6F1P9"
+        << QList<Block>{{"TXO " + s, "2A4S6F1P9"}, {"2A4S6F1P9", "TXO " + s},
+                        {"RXI " + s, "2A4S6F1P10"}, {"2A4S6F1P10", "RXI " + s}};
+    QTest::newRow("P09") << 1 << "2A4S6F1P09"
+        << QList<Block>{{"RXI " + s, "2A4S6F1P09"}, {"2A4S6F1P09", "RXI " + s},
+                        {"TXO " + s, "2A4S6F1P10"}, {"2A4S6F1P10", "TXO " + s}};
+    QTest::newRow("P99") << 0 << "2A4S6F1P99"
+        << QList<Block>{{"TXO " + s, "2A4S6F1P99"}, {"2A4S6F1P99", "TXO " + s},
+                        {"RXI " + s, "2A4S6F1P100"}, {"2A4S6F1P100", "RXI " + s}};
+    QTest::newRow("no trailing digit") << 0 << "2A4S6F"
+        << QList<Block>{{"TXO " + s, "2A4S6F"}, {"2A4S6F", "TXO " + s},
+                        {"RXI " + s, "Error"}, {"Error", "RXI " + s}};
+}
+
+void TestLayoutRecords::systemTails()
+{
+    QFETCH(int, firstPort);
+    QFETCH(QString, rem);
+    QFETCH(QList<Block>, blocks);
+    TRec_Tails rec = tailsOnly(true, false, false);
+    rec.SysSys = QStringLiteral("2A4S1C201P3");
+    rec.SysRem = rem;
+    rec.FirstPort = std::uint8_t(firstPort);
+    report::Report report;
+    QCOMPARE(AddFiberTailsPages(report, rec), TTailsOutcome::Complete);
+    QCOMPARE(rightBlocks(report), blocks);
+    for (const QStringList& texts : pageTexts(report))
+        QCOMPARE(texts.mid(0, 3), (QStringList{"SKN-SKN", "OEG 0001", "|"}));
+}
+
+void TestLayoutRecords::tails3M_data()
+{
+    QTest::addColumn<bool>("swapped");
+    QTest::addColumn<QString>("sys");
+    QTest::addColumn<QString>("rem");
+    QTest::addColumn<QList<Block>>("blocks");
+    QTest::newRow("straight P9 P99") << false << "1B5P9" << "1B6P99"
+        << QList<Block>{{"1B5P9", "1B6P99"}, {"1B6P99", "1B5P9"},
+                        {"1B5P10", "1B6P100"}, {"1B6P100", "1B5P10"}};
+    QTest::newRow("swapped P09") << true << "1B5P09" << "1B6P9"
+        << QList<Block>{{"1B5P09", "1B6P10"}, {"1B6P10", "1B5P09"},
+                        {"1B5P10", "1B6P9"}, {"1B6P9", "1B5P10"}};
+    QTest::newRow("swapped errors") << true << "1B5S" << "1B6S21P"
+        << QList<Block>{{"1B5S", "Error"}, {"Error", "1B5S"}, {"Error", "1B6S21P"}, {"1B6S21P", "Error"}};
+}
+
+void TestLayoutRecords::tails3M()
+{
+    QFETCH(bool, swapped);
+    QFETCH(QString, sys);
+    QFETCH(QString, rem);
+    QFETCH(QList<Block>, blocks);
+    TRec_Tails rec = tailsOnly(false, true, false);
+    rec.Sys3M = sys;
+    rec.Rem3M = rem;
+    rec.Swapped = swapped;
+    report::Report report;
+    QCOMPARE(AddFiberTailsPages(report, rec), TTailsOutcome::Complete);
+    QCOMPARE(rightBlocks(report), blocks);
+}
+
+void TestLayoutRecords::tailsToSystemMakesNoSystemTails()
+{
+    TRec_Tails rec = tailsOnly(true, false, true);
+    rec.SysSys = QStringLiteral("2A4S1C201P3");
+    rec.SysRem = QStringLiteral("2A4S6F1P5");
+    rec.FirstPort = 2;
+    rec.EquipType = QStringLiteral("Alcatel 1531");
+    report::Report report;
+    QCOMPARE(AddFiberTailsPages(report, rec), TTailsOutcome::NoSystemTails);
+    // The drawer labels are still made.
+    QCOMPARE(pageTexts(report), (Pages{{"SKN-SKN", "OEG 0001"}, {"Alcatel 1531", "2A4S1C201P3"}}));
+}
+
+void TestLayoutRecords::cableLabelPages_data()
+{
+    QTest::addColumn<QString>("ends");
+    QTest::addColumn<Pages>("pages");
+    const QStringList a{"MDF 1", "ODF 1", "|", "", ""};
+    const QStringList b{"ODF 1", "MDF 1", "|", "", ""};
+    QTest::newRow("both") << "Both" << Pages{a, b};
+    QTest::newRow("point A") << "Point A" << Pages{a};
+    QTest::newRow("point B") << "Point B" << Pages{b};
+}
+
+void TestLayoutRecords::cableLabelPages()
+{
+    QFETCH(QString, ends);
+    QFETCH(Pages, pages);
+    TCableLabel entry;
+    entry.PointA = QStringLiteral("MDF 1");
+    entry.PointB = QStringLiteral("ODF 1");
+    entry.Ends = ends;
+    report::Report report;
+    AddCableLabelPages(report, entry);
+    QCOMPARE(pageTexts(report), pages);
+}
+
+QTEST_GUILESS_MAIN(TestLayoutRecords)
+#include "test_layout_records.moc"

@@ -1,0 +1,239 @@
+#pragma once
+
+// Drives a dialog as a user does: typing over what a control holds, picking list items
+// with the keyboard, clicking buttons, and working a modal dialog that a class-level Execute
+// opens. Shared by the dialog tests of every label family.
+#include "MessageRecorder.h"
+#include "PreviewRecorder.h"
+#include "TestFiles.h"
+#include "uReport.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+// The report host, the message recorder and the preview recorder a dialog run needs.
+struct RunSeams {
+    TReport host;
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    RunSeams() { Report = &host; }
+    ~RunSeams() { Report = nullptr; }
+};
+
+// The control of that name; a missing one ends the test program, naming it.
+template <class W = QWidget>
+W* control(QWidget* dialog, const char* name)
+{
+    W* w = dialog->findChild<W*>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("No control: %s", name);
+    return w;
+}
+
+// Replaces what an edit, an editable combo box or a spin edit holds: select all, delete, type.
+inline void typeInto(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        edit = combo->lineEdit();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, text);
+        return;
+    }
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+inline void typeInto(QWidget* dialog, const char* name, const QString& text)
+{
+    typeInto(control(dialog, name), text);
+}
+
+// Picks a drop-down item with the arrow keys.
+inline void chooseItem(QWidget* dialog, const char* name, const QString& item)
+{
+    auto* combo = control<QComboBox>(dialog, name);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < combo->count() && combo->currentText() != item; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentText(), item);
+}
+
+inline void click(QWidget* dialog, const char* name)
+{
+    QTest::mouseClick(control<QAbstractButton>(dialog, name), Qt::LeftButton);
+}
+
+// Shows a dialog built by the test and makes it the active window, so focus is real.
+inline bool showActive(QWidget& dialog)
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.activateWindow();
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+inline void showAndActivate(QWidget* dialog)
+{
+    QVERIFY(showActive(*dialog));
+}
+
+// The control that has the focus, as the user sees it: the focus of an editable combo box or
+// a spin box lies with its own line edit.
+inline QString focusName()
+{
+    QWidget* w = QApplication::focusWidget();
+    if (w && (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+// Every edit, spin edit and list is named for screen readers by its buddy label, every
+// button by its caption.
+inline void checkAccessibleNames(QDialog& dialog)
+{
+    int labelled = 0;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        QWidget* buddy = label->buddy();
+        QVERIFY2(buddy, qPrintable(label->objectName()));
+        QString shown = label->text();
+        shown.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+        QCOMPARE(buddy->accessibleName(), shown);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(buddy);
+        QVERIFY(iface);
+        // On Linux a drop-down list reports its current item as its name and is named by
+        // its label through the label relation.
+        if (!qobject_cast<QComboBox*>(buddy))
+            QCOMPARE(iface->text(QAccessible::Name), shown);
+        bool related = false;
+        for (const auto& rel : iface->relations(QAccessible::Label))
+            related = related || rel.first->object() == label;
+        QVERIFY2(related, qPrintable(label->objectName()));
+        ++labelled;
+    }
+    QVERIFY(labelled > 0);
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+        QCOMPARE(b->accessibleName(), b->text());
+}
+
+// Saves the dialog as the user sees it under the test output folder of `area`, named for
+// the scale it was taken at.
+inline QString screenshot(QDialog& dialog, const QString& area, const QString& name)
+{
+    const QString path = testOutputDir(area) + QLatin1Char('/') + name
+                         + QStringLiteral("@%1x.png").arg(dialog.devicePixelRatioF());
+    dialog.grab().save(path);
+    return path;
+}
+
+// Runs a class-level Execute while `drive` works the modal dialog it opens. Whatever the
+// drive leaves open is cancelled, so a failing check cannot hang the test. Returns what
+// Execute returned; `driven` tells whether a dialog was found to drive.
+inline int executeWhile(const std::function<int()>& execute, const std::function<void(QDialog*)>& drive,
+                        bool* driven = nullptr)
+{
+    if (driven)
+        *driven = false;
+    QTimer::singleShot(0, [drive, driven] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            qWarning("no modal dialog");
+            return;
+        }
+        QPointer<QDialog> guard(dialog);
+        dialog->activateWindow();
+        if (QTest::qWaitForWindowActive(dialog)) {
+            if (driven)
+                *driven = true;
+            drive(dialog);
+        } else {
+            qWarning("dialog did not become active");
+        }
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    return execute();
+}
+
+// Like executeWhile, for a test that only needs to know the dialog was driven.
+inline void whileModal(const std::function<void()>& execute, const std::function<void(QDialog*)>& drive)
+{
+    bool driven = false;
+    executeWhile([&] { execute(); return 0; }, drive, &driven);
+    QVERIFY(driven);
+}
+
+// The controls of an open record dialog, found by name, set the quick way (no keystrokes
+// where none are needed), for tests about what a run makes rather than how it is typed.
+template <class Dialog>
+struct DialogControls {
+    Dialog* dialog = nullptr;
+    template <class T = QWidget>
+    T* get(const char* name) const { return control<T>(dialog, name); }
+    void type(const char* edit, const QString& text) const { typeInto(get<QLineEdit>(edit), text); }
+    void spin(const char* name, int value) const { typeInto(get<QSpinBox>(name), QString::number(value)); }
+    void check(const char* box, bool on) const { get<QCheckBox>(box)->setChecked(on); }
+    void choose(const char* combo, int index) const { get<QComboBox>(combo)->setCurrentIndex(index); }
+    void choose(const char* combo, const QString& item) const
+    {
+        QComboBox* c = get<QComboBox>(combo);
+        c->setCurrentIndex(c->findText(item));
+    }
+    // Types over an editable combo box's text.
+    void typeCombo(const char* combo, const QString& text) const { typeInto(get<QComboBox>(combo), text); }
+    void ok() const { click(dialog, "btn_Ok"); }
+};
+
+// A record dialog the test owns and shows itself (without exec).
+template <class Dialog>
+struct ShownDialog : DialogControls<Dialog> {
+    std::unique_ptr<Dialog> owner;
+};
+
+template <class Dialog, class Record>
+ShownDialog<Dialog> showRecordDialog(const Record& rec)
+{
+    ShownDialog<Dialog> s;
+    s.owner = std::make_unique<Dialog>();
+    s.dialog = s.owner.get();
+    s.dialog->Rec = rec;
+    s.dialog->LoadControls();
+    if (!showActive(*s.dialog))
+        qWarning("dialog not active");
+    return s;
+}
+
+// Drives the dialog Execute is about to run; closed with Cancel if the test gives up half-way.
+template <class Dialog, class F>
+void whileDialogExecutes(F drive)
+{
+    QTimer::singleShot(0, [drive] {
+        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        const auto closer = qScopeGuard([d] { if (d->isVisible()) d->reject(); });
+        drive(DialogControls<Dialog>{d});
+    });
+}
