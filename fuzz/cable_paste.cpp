@@ -1,6 +1,6 @@
 // Clipboard text of any shape: the paste reader either takes every row as a sound entry or
 // names one row and takes none.
-#include "uCable_Flags.Paste.h"
+#include "CableFlagPaste.h"
 
 #include <cstddef>
 #include <cstdint>
