@@ -167,3 +167,8 @@ std::vector<LaidLine> layout(const MemoView& box)
 }
 
 } // namespace report::TextLayout
+
+double report::MemoView::CalcWidth() const
+{
+    return TextLayout::calcWidth(*this);
+}
