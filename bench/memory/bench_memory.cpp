@@ -4,6 +4,7 @@
 //   bench_memory tape [count]   one-line 9 mm tape labels (target: 100 000 under 40 MiB)
 //   bench_memory e1 [ports]     E1 T&P strips on A4 sheets, the strips kept alive as the
 //                               dialog keeps them (target: 100 000 ports under 60 MiB)
+#include "Allocator.h"
 #include "BlockFill.h"
 #include "LabelLayout.h"
 #include "PageView.h"
@@ -42,6 +43,7 @@ void step(const char* what, QElapsedTimer& t)
 
 int main(int argc, char** argv)
 {
+    report::tuneAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // of 720 framed boxes each, at several page counts; prints seconds and seconds per page.
 // Beside them the references of the targets: QPdfWriter drawing the same sheets (ours no
 // slower) and a bare cairo loop writing the same 100 000 tape pages (ours within 1.1x).
+#include "Allocator.h"
 #include "PdfExport.h"
 #include "Units.h"
 #include "PreparedFile.h"
@@ -111,6 +112,7 @@ QStringList tapeTexts(int n)
 
 int main(int argc, char** argv)
 {
+    report::tuneAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
