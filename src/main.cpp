@@ -1,3 +1,4 @@
+#include "Allocator.h"
 #include "Application.h"
 #include "PreviewDialog.h"
 #include "Style.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
         std::printf("Tagwright %d.%d.%d.%d\n", v.Major, v.Minor, v.Revision, v.Build);
         return 0;
     }
+    report::tuneAllocator();
     // Forms scale with the screen's DPI; fractional factors are kept as they are.
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     TagwrightApplication app(argc, argv);

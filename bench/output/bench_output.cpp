@@ -1,13 +1,23 @@
 // Times the PDF export (to a file, through the safe writer) of tape runs and of A4 sheets
 // of 720 framed boxes each, at several page counts; prints seconds and seconds per page.
+// Beside them the references of the targets: QPdfWriter drawing the same sheets (ours no
+// slower) and a bare cairo loop writing the same 100 000 tape pages (ours within 1.1x).
+#include "Allocator.h"
 #include "PdfExport.h"
+#include "Units.h"
 #include "PreparedFile.h"
 #include "ReportFixtures.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
 
 #include <cstdio>
 
@@ -25,7 +35,7 @@ double bestOf(int rounds, const std::function<void()>& work)
     return best;
 }
 
-void measure(const char* what, const std::shared_ptr<const report::PreparedReport>& report, const QString& path)
+double measure(const char* what, const std::shared_ptr<const report::PreparedReport>& report, const QString& path)
 {
     QString error;
     const double s = bestOf(3, [&] { error = report::exportPdf(*report, path); });
@@ -37,24 +47,90 @@ void measure(const char* what, const std::shared_ptr<const report::PreparedRepor
     std::printf("%-28s %7zu pages  %8.3f s  %8.1f us/page  %9.0f KiB\n", what, report->pages.size(), s,
                 s * 1e6 / double(report->pages.size()), kib);
     std::fflush(stdout);
+    return s;
+}
+
+// The sheets of blockSheets(pages, 36, 20) drawn with QPainter on a QPdfWriter.
+double qtSheets(int pages, const QString& path)
+{
+    return bestOf(3, [&] {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(96);
+        QPainter p(&writer);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSizeF(7);
+        p.setFont(font);
+        p.setPen(QPen(Qt::black, 1));
+        const double ox = report::units::mm(10), oy = report::units::mm(10);
+        const double w = report::units::mm(190) / 20, h = report::units::mm(277) / 36;
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            for (int y = 0; y < 36; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    const QRectF r(ox + x * w, oy + y * h, w, h);
+                    p.drawRect(r);
+                    p.drawText(r, Qt::AlignCenter, QString::number(y * 20 + x + 1));
+                }
+        }
+    });
+}
+
+// The least a tape run costs in cairo: one exact-size page and one show_text per label.
+double bareCairoTapes(const QStringList& texts, const QString& path)
+{
+    return bestOf(3, [&] {
+        const double h = 9 / 25.4 * 72;
+        cairo_surface_t* surface = cairo_pdf_surface_create(QFile::encodeName(path).constData(), 100, h);
+        cairo_t* cr = cairo_create(surface);
+        cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 16);
+        for (const QString& t : texts) {
+            const QByteArray utf8 = t.toUtf8();
+            cairo_pdf_surface_set_size(surface, 20 + 9.0 * double(t.size()), h);
+            cairo_move_to(cr, 10, 18);
+            cairo_show_text(cr, utf8.constData());
+            cairo_show_page(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    });
+}
+
+QStringList tapeTexts(int n)
+{
+    QStringList texts;
+    texts.reserve(n);
+    for (int i = 0; i < n; ++i)
+        texts << QStringLiteral("SHELF %1 SKN+%2").arg(i % 40).arg(i, 3, 10, QLatin1Char('0'));
+    return texts;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    report::tuneAllocator();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     const QString pdf = QDir(folder).filePath(QStringLiteral("tagwright-bench.pdf"));
 
-    for (int n : {1000, 2000, 5000, 10000}) {
-        QStringList texts;
-        texts.reserve(n);
-        for (int i = 0; i < n; ++i)
-            texts << QStringLiteral("SHELF %1 SKN+%2").arg(i % 40).arg(i, 3, 10, QLatin1Char('0'));
-        measure("tape labels (9 mm)", fixtures::tapeRun(texts), pdf);
-    }
+    for (int n : {1000, 2000, 5000, 10000})
+        measure("tape labels (9 mm)", fixtures::tapeRun(tapeTexts(n)), pdf);
+    double sheets = 0;
     for (int n : {10, 25, 50, 100})
-        measure("A4, 720 framed boxes", fixtures::blockSheets(n, 36, 20), pdf);
+        sheets = measure("A4, 720 framed boxes", fixtures::blockSheets(n, 36, 20), pdf);
+    const double qt = qtSheets(100, pdf);
+    std::printf("QPdfWriter, the same 100 sheets: %.3f s; ours/QPdfWriter %.2f (target <= 1)\n", qt, sheets / qt);
+
+    const QStringList many = tapeTexts(100000);
+    const double ours = measure("tape labels (9 mm)", fixtures::tapeRun(many), pdf);
+    const double bare = bareCairoTapes(many, pdf);
+    std::printf("bare cairo loop, the same 100000 pages: %.3f s; ours/bare %.2f (target <= 1.1)\n", bare, ours / bare);
 
     // Saving the prepared output of the largest tape run, for comparison.
     QStringList texts;

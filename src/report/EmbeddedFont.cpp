@@ -44,21 +44,17 @@ EmbeddedFont::EmbeddedFont(const char* resource)
 
 void EmbeddedFont::cacheBmp()
 {
-    // Reading the whole plane once costs a few milliseconds and makes every later
-    // measurement a table look-up.
-    FBmpAdvance.assign(0x10000, 0);
-    FBmpGlyph.assign(0x10000, 0);
-    const std::uint32_t notdef = 0;
+    // One pass over the characters the font maps: code points it lacks keep the advance of
+    // its missing-glyph box, so every later measurement is a table look-up.
     FT_Fixed adv = 0;
-    FT_Get_Advance(FFace, notdef, FT_LOAD_NO_SCALE, &adv);
-    const auto notdefAdvance = std::uint16_t(adv);
-    for (char32_t c = 0; c < 0x10000; ++c) {
-        const FT_UInt g = FT_Get_Char_Index(FFace, c);
+    FT_Get_Advance(FFace, 0, FT_LOAD_NO_SCALE, &adv);
+    FBmpAdvance.assign(0x10000, std::uint16_t(adv));
+    FBmpGlyph.assign(0x10000, 0);
+    FT_UInt g = 0;
+    for (FT_ULong c = FT_Get_First_Char(FFace, &g); g != 0; c = FT_Get_Next_Char(FFace, c, &g)) {
+        if (c >= 0x10000)
+            break;
         FBmpGlyph[c] = std::uint16_t(g);
-        if (g == 0) {
-            FBmpAdvance[c] = notdefAdvance;
-            continue;
-        }
         FT_Get_Advance(FFace, g, FT_LOAD_NO_SCALE, &adv);
         FBmpAdvance[c] = std::uint16_t(adv);
     }

@@ -9,29 +9,63 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <vector>
+
 namespace report {
 namespace {
 
-struct Sink {
-    QIODevice* out = nullptr;
-    bool failed = false;
+// cairo hands over a PDF in many pieces of a few bytes; they reach the device in large blocks.
+class Sink {
+public:
+    explicit Sink(QIODevice* out) : FOut(out) { FBuffer.reserve(kBlock); }
+
+    bool failed() const { return FFailed; }
+
+    bool append(const char* data, std::size_t length)
+    {
+        if (FFailed)
+            return false;
+        if (FBuffer.size() + length > kBlock && !flush())
+            return false;
+        if (length >= kBlock)
+            return writeAll(data, length);
+        FBuffer.insert(FBuffer.end(), data, data + length);
+        return true;
+    }
+
+    bool flush()
+    {
+        const bool ok = writeAll(FBuffer.data(), FBuffer.size());
+        FBuffer.clear();
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    bool writeAll(const char* data, std::size_t length)
+    {
+        qint64 done = 0;
+        while (!FFailed && done < qint64(length)) {
+            const qint64 n = FOut->write(data + done, qint64(length) - done);
+            if (n <= 0)
+                FFailed = true;
+            else
+                done += n;
+        }
+        return !FFailed;
+    }
+
+    QIODevice* FOut = nullptr;
+    std::vector<char> FBuffer;
+    bool FFailed = false;
 };
 
 cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* sink = static_cast<Sink*>(closure);
-    if (sink->failed)
-        return CAIRO_STATUS_WRITE_ERROR;
-    qint64 done = 0;
-    while (done < qint64(length)) {
-        const qint64 n = sink->out->write(reinterpret_cast<const char*>(data) + done, qint64(length) - done);
-        if (n <= 0) {
-            sink->failed = true;
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-        done += n;
-    }
-    return CAIRO_STATUS_SUCCESS;
+    return sink->append(reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS
+                                                                     : CAIRO_STATUS_WRITE_ERROR;
 }
 
 double pointsOf(double units) { return units * units::kPdfPointsPerUnit; }
@@ -42,7 +76,7 @@ bool writePdf(const PreparedReport& report, QIODevice& out)
 {
     if (report.pages.empty())
         return false;
-    Sink sink{&out};
+    Sink sink(&out);
     const PreparedPage& first = report.pages.front();
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
         &writeChunk, &sink, pointsOf(first.widthUnits()), pointsOf(first.heightUnits()));
@@ -51,7 +85,7 @@ bool writePdf(const PreparedReport& report, QIODevice& out)
     PaintOptions options;
     options.paperBackground = false;
     for (const PreparedPage& page : report.pages) {
-        if (sink.failed)
+        if (sink.failed())
             break;
         // The size must be set before anything is drawn on the page.
         cairo_pdf_surface_set_size(surface, pointsOf(page.widthUnits()), pointsOf(page.heightUnits()));
@@ -60,7 +94,7 @@ bool writePdf(const PreparedReport& report, QIODevice& out)
     }
     cairo_destroy(cr);
     cairo_surface_finish(surface);
-    const bool ok = !sink.failed && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && sink.flush();
     cairo_surface_destroy(surface);
     return ok;
 }

@@ -53,7 +53,7 @@ QJsonObject boxToJson(const PreparedBox& pb)
     for (const LaidLine& l : pb.lines)
         lines.append(QJsonArray{l.start, l.length, l.x, l.baseline, l.width});
     return QJsonObject{
-        {"name", b.Name},
+        {"name", b.Name.toString()},
         {"left", b.Left},
         {"top", b.Top},
         {"width", b.Width},

@@ -31,6 +31,15 @@ void PreparedPage::addBox(const MemoView& memo)
     boxes.push_back(std::move(pb));
 }
 
+std::shared_ptr<const PreparedReport> Report::Prepare() const
+{
+    auto out = std::make_shared<PreparedReport>();
+    out->pages.reserve(pages().size());
+    for (const auto& page : pages())
+        out->pages.push_back(PreparedPage::fromPage(*page));
+    return out;
+}
+
 double PreparedPage::widthUnits() const { return units::mm(paperWidth); }
 double PreparedPage::heightUnits() const { return units::mm(paperHeight); }
 

@@ -7,90 +7,163 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace report {
 namespace {
 
+// Each face is set up the first time a page uses it: a run without bold text never loads
+// the bold font.
 cairo_font_face_t* cairoFace(bool bold)
 {
-    static cairo_font_face_t* regular =
-        cairo_ft_font_face_create_for_ft_face(EmbeddedFont::regular().ftFace(), 0);
-    static cairo_font_face_t* boldFace =
-        cairo_ft_font_face_create_for_ft_face(EmbeddedFont::bold().ftFace(), 0);
-    return bold ? boldFace : regular;
+    if (bold) {
+        static cairo_font_face_t* boldFace = cairo_ft_font_face_create_for_ft_face(EmbeddedFont::bold().ftFace(), 0);
+        return boldFace;
+    }
+    static cairo_font_face_t* regular = cairo_ft_font_face_create_for_ft_face(EmbeddedFont::regular().ftFace(), 0);
+    return regular;
 }
 
-void setFont(cairo_t* cr, const TFont& font)
-{
-    cairo_set_font_face(cr, cairoFace(font.bold()));
-    cairo_set_font_size(cr, units::pt(font.Size));
-}
+// The scaled fonts of one paint, one per face and size, made once for the page's matrix and
+// reused by every box in them.
+class ScaledFonts {
+public:
+    explicit ScaledFonts(cairo_t* cr) : FCr(cr)
+    {
+        // Glyphs are placed at our own design-unit advances; hinting would move them.
+        FOptions = cairo_font_options_create();
+        cairo_surface_get_font_options(cairo_get_target(cr), FOptions);
+        cairo_font_options_set_hint_style(FOptions, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(FOptions, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr, FOptions);
+    }
+    ~ScaledFonts()
+    {
+        for (const Entry& e : FEntries)
+            cairo_scaled_font_destroy(e.font);
+        cairo_font_options_destroy(FOptions);
+    }
+    ScaledFonts(const ScaledFonts&) = delete;
+    ScaledFonts& operator=(const ScaledFonts&) = delete;
 
-// Glyphs are placed at our own design-unit advances; hinting would move them.
-void switchHintingOff(cairo_t* cr)
+    void use(const TFont& font)
+    {
+        const bool bold = font.bold();
+        if (FCurrent >= 0 && FEntries[std::size_t(FCurrent)].bold == bold
+            && FEntries[std::size_t(FCurrent)].size == font.Size)
+            return;
+        for (std::size_t i = 0; i < FEntries.size(); ++i) {
+            if (FEntries[i].bold == bold && FEntries[i].size == font.Size) {
+                select(int(i));
+                return;
+            }
+        }
+        cairo_matrix_t fontMatrix;
+        cairo_matrix_init_scale(&fontMatrix, units::pt(font.Size), units::pt(font.Size));
+        cairo_matrix_t ctm;
+        cairo_get_matrix(FCr, &ctm);
+        cairo_scaled_font_t* scaled = cairo_scaled_font_create(cairoFace(bold), &fontMatrix, &ctm, FOptions);
+        FEntries.push_back({bold, font.Size, scaled});
+        select(int(FEntries.size()) - 1);
+    }
+
+private:
+    struct Entry {
+        bool bold = false;
+        int size = 0;
+        cairo_scaled_font_t* font = nullptr;
+    };
+
+    void select(int i)
+    {
+        FCurrent = i;
+        cairo_set_scaled_font(FCr, FEntries[std::size_t(i)].font);
+    }
+
+    cairo_t* FCr = nullptr;
+    cairo_font_options_t* FOptions = nullptr;
+    std::vector<Entry> FEntries;
+    int FCurrent = -1;
+};
+
+// Kept across the lines of a paint, so that a line costs no allocation.
+struct GlyphRun {
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+    std::string utf8;
+};
+
+int appendUtf8(std::string& out, char32_t cp)
 {
-    cairo_font_options_t* opts = cairo_font_options_create();
-    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, opts);
-    cairo_font_options_destroy(opts);
+    if (cp < 0x80) {
+        out += char(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+    return 4;
 }
 
 // Draws one line as glyphs at the font's design advances, with the text attached so that
 // PDF readers can search and copy it.
 void drawLine(cairo_t* cr, const EmbeddedFont& font, const TFont& tfont, const QString& text,
-              const LaidLine& line, double originX, double originY)
+              const LaidLine& line, double originX, double originY, GlyphRun& run)
 {
     if (line.length <= 0)
         return;
     const QStringView view = QStringView(text).mid(line.start, line.length);
     const double perUnit = units::pt(tfont.Size) / font.unitsPerEm();
-    std::vector<cairo_glyph_t> glyphs;
-    std::vector<cairo_text_cluster_t> clusters;
-    glyphs.reserve(std::size_t(view.size()));
-    clusters.reserve(std::size_t(view.size()));
-    QByteArray utf8;
+    run.glyphs.clear();
+    run.clusters.clear();
+    run.utf8.clear();
     double x = originX + line.x;
     const double y = originY + line.baseline;
     for (qsizetype i = 0; i < view.size(); ++i) {
         char32_t cp = view[i].unicode();
-        int units16 = 1;
-        if (QChar::isHighSurrogate(cp) && i + 1 < view.size()
-            && QChar::isLowSurrogate(view[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(cp) && i + 1 < view.size() && QChar::isLowSurrogate(view[i + 1].unicode())) {
             cp = QChar::surrogateToUcs4(char16_t(cp), view[i + 1].unicode());
-            units16 = 2;
+            ++i;
         }
-        const QByteArray bytes = view.mid(i, units16).toUtf8();
-        utf8 += bytes;
+        const std::size_t before = run.utf8.size();
+        // A lone half of a surrogate pair has no UTF-8 form: it reads as the replacement character.
+        const int bytes = appendUtf8(run.utf8, QChar::isSurrogate(cp) ? U'\uFFFD' : cp);
         const double adv = font.advance(cp) * perUnit;
         if (cp >= 0x20) {
-            glyphs.push_back({font.glyphIndex(cp), x, y});
-            clusters.push_back({int(bytes.size()), 1});
-        } else if (!clusters.empty()) {
-            clusters.back().num_bytes += int(bytes.size());
+            run.glyphs.push_back({font.glyphIndex(cp), x, y});
+            run.clusters.push_back({bytes, 1});
+        } else if (!run.clusters.empty()) {
+            run.clusters.back().num_bytes += bytes;
         } else {
-            utf8.chop(bytes.size());
+            run.utf8.resize(before);
         }
         x += adv;
-        i += units16 - 1;
     }
-    if (glyphs.empty())
+    if (run.glyphs.empty())
         return;
-    cairo_show_text_glyphs(cr, utf8.constData(), int(utf8.size()), glyphs.data(), int(glyphs.size()),
-                           clusters.data(), int(clusters.size()), cairo_text_cluster_flags_t(0));
+    cairo_show_text_glyphs(cr, run.utf8.data(), int(run.utf8.size()), run.glyphs.data(), int(run.glyphs.size()),
+                           run.clusters.data(), int(run.clusters.size()), cairo_text_cluster_flags_t(0));
 }
 
-void drawFrame(cairo_t* cr, const MemoView& b, double x, double y)
+// Adds a box's frame to the current path.
+void addFrame(cairo_t* cr, const MemoView& b, double x, double y)
 {
-    if (b.Frame.Typ == 0)
-        return;
-    cairo_set_line_width(cr, b.Frame.Width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     if (b.Frame.Typ == ftAll) {
         // One closed rectangle instead of four lines: a quarter of the PDF operators.
         cairo_rectangle(cr, x, y, b.Width, b.Height);
-        cairo_stroke(cr);
         return;
     }
     auto line = [&](double x0, double y0, double x1, double y1) {
@@ -101,7 +174,26 @@ void drawFrame(cairo_t* cr, const MemoView& b, double x, double y)
     if (b.Frame.Typ & ftRight) line(x + b.Width, y, x + b.Width, y + b.Height);
     if (b.Frame.Typ & ftTop) line(x, y, x + b.Width, y);
     if (b.Frame.Typ & ftBottom) line(x, y + b.Height, x + b.Width, y + b.Height);
-    cairo_stroke(cr);
+}
+
+// Every frame of the page before the texts, with the line style set once. Each box is its
+// own stroke: cairo writes a lone rectangle as one PDF operator, but a path of many as
+// four segments each, which made sheets half as large again and no faster.
+void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
+{
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    double width = -1;
+    for (const PreparedBox& pb : page.boxes) {
+        const MemoView& b = pb.box;
+        if (b.Frame.Typ == 0)
+            continue;
+        if (b.Frame.Width != width) {
+            width = b.Frame.Width;
+            cairo_set_line_width(cr, width);
+        }
+        addFrame(cr, b, ox + b.Left, oy + b.Top);
+        cairo_stroke(cr);
+    }
 }
 
 } // namespace
@@ -122,18 +214,21 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
         cairo_fill(cr);
     }
     cairo_set_source_rgb(cr, 0, 0, 0);
-    switchHintingOff(cr);
     const double ox = units::mm(page.leftMargin);
     const double oy = units::mm(page.topMargin);
+    drawFrames(cr, page, ox, oy);
+    ScaledFonts fonts(cr);
+    GlyphRun run;
     for (const PreparedBox& pb : page.boxes) {
         const MemoView& b = pb.box;
+        if (pb.lines.empty())
+            continue;
         const double x = ox + b.Left;
         const double y = oy + b.Top;
+        fonts.use(b.Font);
         const EmbeddedFont& font = EmbeddedFont::face(b.Font.bold());
-        setFont(cr, b.Font);
         for (const LaidLine& line : pb.lines)
-            drawLine(cr, font, b.Font, b.Text, line, x, y);
-        drawFrame(cr, b, x, y);
+            drawLine(cr, font, b.Font, b.Text, line, x, y, run);
     }
     cairo_restore(cr);
 }

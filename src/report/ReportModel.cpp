@@ -1,17 +1,10 @@
 #include "ReportModel.h"
 
-#include "PreparedReport.h"
-#include "TextLayout.h"
 #include "Units.h"
 
 #include <utility>
 
 namespace report {
-
-double MemoView::CalcWidth() const
-{
-    return TextLayout::calcWidth(*this);
-}
 
 void ReportPage::SetOrientation(TPrinterOrientation value)
 {
@@ -62,42 +55,9 @@ ReportPage* Report::AddPage()
     return FPages.back().get();
 }
 
-QString Report::nextObjectName(const char* prefix)
+ObjectName Report::nextObjectName(const char* prefix)
 {
-    return QLatin1String(prefix) + QString::number(++FNameCounter);
-}
-
-std::shared_ptr<const PreparedReport> Report::Prepare() const
-{
-    auto out = std::make_shared<PreparedReport>();
-    out->pages.reserve(FPages.size());
-    for (const auto& page : FPages)
-        out->pages.push_back(PreparedPage::fromPage(*page));
-    return out;
-}
-
-} // namespace report
-
-namespace report {
-namespace {
-Report::PreviewHandler& previewHandler()
-{
-    static Report::PreviewHandler handler;
-    return handler;
-}
-} // namespace
-
-void Report::ShowReport()
-{
-    FPrepared.reset();
-    FPrepared = Prepare();
-    if (const auto& handler = previewHandler())
-        handler(FPrepared);
-}
-
-Report::PreviewHandler Report::setPreviewHandler(PreviewHandler handler)
-{
-    return std::exchange(previewHandler(), std::move(handler));
+    return {prefix, ++FNameCounter};
 }
 
 } // namespace report

@@ -34,10 +34,38 @@ struct TFrame {
     friend bool operator==(const TFrame&, const TFrame&) = default;
 };
 
+// An object's name, unique in its report. The report numbers its objects; the text is
+// made only when someone asks for it, so a large report carries no name strings.
+class ObjectName {
+public:
+    ObjectName() = default;
+    ObjectName(const QString& text) : FText(text) {}   // NOLINT: reads as a string
+    ObjectName(const char* prefix, long long number) : FPrefix(prefix), FNumber(number) {}
+
+    QString toString() const
+    {
+        return FPrefix ? QLatin1String(FPrefix) + QString::number(FNumber) : FText;
+    }
+    operator QString() const { return toString(); }   // NOLINT: reads as a string
+    bool isEmpty() const { return !FPrefix && FText.isEmpty(); }
+
+    friend bool operator==(const ObjectName& a, const ObjectName& b)
+    {
+        if (a.FPrefix && b.FPrefix)
+            return a.FNumber == b.FNumber && qstrcmp(a.FPrefix, b.FPrefix) == 0;
+        return a.toString() == b.toString();
+    }
+
+private:
+    const char* FPrefix = nullptr;   // a literal: "Page", "Memo"
+    long long FNumber = 0;
+    QString FText;
+};
+
 // A text box. Bounds are report units from the top-left corner of the page's printable area.
 class MemoView {
 public:
-    QString Name;
+    ObjectName Name;
     double Left = 0;
     double Top = 0;
     double Width = 0;
@@ -66,7 +94,7 @@ public:
 
 class ReportPage {
 public:
-    QString Name;
+    ObjectName Name;
     // Paper sizes and margins in millimetres; A4 portrait until changed.
     double PaperWidth = 210;
     double PaperHeight = 297;
@@ -107,24 +135,24 @@ public:
     ReportPage* AddPage();
     const std::vector<std::unique_ptr<ReportPage>>& pages() const { return FPages; }
 
-    // Lays out every page (text lines, centred boxes) into prepared output.
+    // Lays out every page (text lines, centred boxes) into prepared output; defined with the
+    // prepared output (PreparedReport.cpp), which the model itself does not need.
     std::shared_ptr<const PreparedReport> Prepare() const;
 
-    // Discards earlier output, prepares every page and hands the result to the preview;
-    // returns when the preview has been closed.
+    // Prepares every page afresh and hands the result to the preview; returns when the
+    // preview has been closed. The output lives as long as the preview keeps it. Defined
+    // with the preview hand-over (ReportPreview.cpp).
     void ShowReport();
-    std::shared_ptr<const PreparedReport> preparedOutput() const { return FPrepared; }
 
     // Where ShowReport sends its output: the program installs its preview window, tests a
     // recorder. Process-wide; returns the handler it replaced.
     using PreviewHandler = std::function<void(const std::shared_ptr<const PreparedReport>&)>;
     static PreviewHandler setPreviewHandler(PreviewHandler handler);
 
-    QString nextObjectName(const char* prefix);
+    ObjectName nextObjectName(const char* prefix);
 
 private:
     std::vector<std::unique_ptr<ReportPage>> FPages;
-    std::shared_ptr<const PreparedReport> FPrepared;
     long long FNameCounter = 0;
 };
 

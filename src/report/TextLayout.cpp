@@ -1,6 +1,7 @@
 #include "TextLayout.h"
 
 #include "EmbeddedFont.h"
+#include "Units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,47 +39,75 @@ double widthOf(const EmbeddedFont& font, double pts, const QString& text, int st
     return font.lineWidth(QStringView(text).mid(start, length), pts);
 }
 
-// Greedy wrapping of one hard line into the available width.
+bool startsPair(const QChar* s, int k, int n)
+{
+    return k + 1 < n && s[k].isHighSurrogate() && s[k + 1].isLowSurrogate();
+}
+
+// Greedy wrapping of one hard line into the available width. Widths come from running sums
+// of the advances, so every character is measured once however long its word is; a word
+// wider than the box is broken between whole characters.
 void wrapLine(const EmbeddedFont& font, double pts, const QString& text, Span line, double room,
               std::vector<Span>& out)
 {
     const double limit = room + kWrapTolerance;
-    int pos = line.start;
-    const int end = line.start + line.length;
-    if (widthOf(font, pts, text, pos, line.length) <= limit) {
+    const QChar* s = text.constData() + line.start;
+    const int n = line.length;
+    std::vector<long long> sum(std::size_t(n) + 1, 0);
+    for (int i = 0; i < n; ++i) {
+        if (startsPair(s, i, n)) {
+            sum[std::size_t(i) + 1] = sum[std::size_t(i)]
+                                      + font.advance(QChar::surrogateToUcs4(s[i], s[i + 1]));
+            sum[std::size_t(i) + 2] = sum[std::size_t(i) + 1];
+            ++i;
+        } else {
+            sum[std::size_t(i) + 1] = sum[std::size_t(i)] + font.advance(s[i].unicode());
+        }
+    }
+    // The same arithmetic as EmbeddedFont::lineWidth, so a line wraps exactly where it did.
+    auto width = [&](int a, int b) {
+        return double(sum[std::size_t(b)] - sum[std::size_t(a)]) * units::pt(pts) / font.unitsPerEm();
+    };
+    auto next = [&](int k) { return startsPair(s, k, n) ? k + 2 : k + 1; };
+
+    if (width(0, n) <= limit) {
         out.push_back(line);
         return;
     }
-    while (pos < end) {
+    int pos = 0;
+    int wordEnd = 0;   // end of the word scanned last; a line that breaks a word goes on inside it
+    while (pos < n) {
         // Take words while they fit.
         int lineEnd = pos;
         int i = pos;
-        while (i < end) {
-            int wordEnd = i;
-            while (wordEnd < end && text[wordEnd] != u' ')
-                ++wordEnd;
-            if (widthOf(font, pts, text, pos, wordEnd - pos) > limit)
+        while (i < n) {
+            if (wordEnd <= i) {
+                wordEnd = i;
+                while (wordEnd < n && s[wordEnd] != u' ')
+                    ++wordEnd;
+            }
+            if (width(pos, wordEnd) > limit)
                 break;
             lineEnd = wordEnd;
             i = wordEnd;
-            while (i < end && text[i] == u' ')
+            while (i < n && s[i] == u' ')
                 ++i;
-            if (i >= end)
-                lineEnd = end;
+            if (i >= n)
+                lineEnd = n;
         }
         if (lineEnd == pos) {
             // A single word wider than the box: break it between characters, at least one.
-            int k = pos + 1;
-            while (k < end && widthOf(font, pts, text, pos, k + 1 - pos) <= limit)
-                ++k;
+            int k = next(pos);
+            while (k < n && width(pos, next(k)) <= limit)
+                k = next(k);
             lineEnd = k;
         }
         int trimmed = lineEnd;
-        while (trimmed > pos && text[trimmed - 1] == u' ')
+        while (trimmed > pos && s[trimmed - 1] == u' ')
             --trimmed;
-        out.push_back({pos, trimmed - pos});
+        out.push_back({line.start + pos, trimmed - pos});
         pos = lineEnd;
-        while (pos < end && text[pos] == u' ')
+        while (pos < n && s[pos] == u' ')
             ++pos;
     }
 }
@@ -138,3 +167,8 @@ std::vector<LaidLine> layout(const MemoView& box)
 }
 
 } // namespace report::TextLayout
+
+double report::MemoView::CalcWidth() const
+{
+    return TextLayout::calcWidth(*this);
+}

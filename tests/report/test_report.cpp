@@ -195,6 +195,24 @@ void TestReport::wrapping_data()
     QTest::newRow("empty line kept") << "A\n\nB" << 500.0 << true << QStringList{"A", "", "B"};
     QTest::newRow("long word split") << "WWWWWWWW" << 30.0 << true << QStringList{"WW", "WW", "WW", "WW"};
     QTest::newRow("empty text") << "" << 30.0 << true << QStringList{""};
+    QTest::newRow("long word among words") << "AB WWWWWWWW CD" << 30.0 << true
+                                           << QStringList{"AB", "WW", "WW", "WW", "WW", "CD"};
+    QTest::newRow("long word after a fitting one") << "A WWWWW" << 30.0 << true
+                                                   << QStringList{"A", "WW", "WW", "W"};
+    QTest::newRow("mixed blanks") << "  A   BB  C " << 40.0 << true << QStringList{"  A", "BB  C"};
+    QTest::newRow("blanks only") << "     " << 10.0 << true << QStringList{""};
+    QTest::newRow("fitting line keeps its blanks") << "AB  " << 500.0 << true << QStringList{"AB  "};
+    QTest::newRow("narrow letters fill a line") << "iiiiiiiiiiiiWWW" << 30.0 << true
+                                                << QStringList{"iiiiiiii", "iiiiW", "WW"};
+    QTest::newRow("box narrower than a letter") << "WWW" << 5.0 << true << QStringList{"W", "W", "W"};
+    // A character outside the Basic Multilingual Plane is two code units: never cut between them.
+    QTest::newRow("break keeps surrogate pairs") << QStringLiteral("\U0001F600\U0001F600") << 5.0 << true
+                                                 << QStringList{QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")};
+    QTest::newRow("wrapped hard lines") << "WWW\nA B" << 30.0 << true << QStringList{"WW", "W", "A B"};
+    // A word far longer than the box: 2 000 letters, two to a line.
+    QTest::newRow("very long word") << QString(2000, u'W') << 30.0 << true << QStringList(1000, QStringLiteral("WW"));
+    QTest::newRow("very long words with blanks")
+        << QString(600, u'W') + u' ' + QString(600, u'W') << 30.0 << true << QStringList(600, QStringLiteral("WW"));
 }
 
 void TestReport::wrapping()

@@ -1,0 +1,91 @@
+// Peak memory of a whole label run as the program makes it: the pages built, prepared, the
+// first page shown in the preview window and every page exported to PDF. One run per
+// process, so that the operating system's peak is the run's own.
+//   bench_memory tape [count]   one-line 9 mm tape labels (target: 100 000 under 40 MiB)
+//   bench_memory e1 [ports]     E1 T&P strips on A4 sheets, the strips kept alive as the
+//                               dialog keeps them (target: 100 000 ports under 60 MiB)
+#include "Allocator.h"
+#include "BlockFill.h"
+#include "LabelLayout.h"
+#include "PageView.h"
+#include "PdfExport.h"
+#include "PreparedReport.h"
+#include "PreviewDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+double peakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return double(std::stol(line.substr(6))) / 1024.0;
+    return -1;
+}
+
+void step(const char* what, QElapsedTimer& t)
+{
+    std::printf("  %-22s %8.1f ms   peak so far %6.1f MiB\n", what, double(t.nsecsElapsed()) / 1e6, peakMiB());
+    std::fflush(stdout);
+    t.restart();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    report::tuneAllocator();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool e1 = argc > 1 && QByteArray(argv[1]) == "e1";
+    const int count = argc > 2 ? std::atoi(argv[2]) : 100000;
+    std::printf("%s, %d: start-up peak %.1f MiB\n", e1 ? "E1 ports" : "tape labels", count, peakMiB());
+
+    QElapsedTimer t;
+    t.start();
+    TBlockList blocks;
+    report::Report r;
+    if (e1) {
+        TRec_E1sGeneral rec;
+        rec.SysName = QStringLiteral("HZL+001 (HIT 7025)");
+        rec.SysPos = QStringLiteral("2A4S6");
+        rec.TotalPorts = count;
+        FillE1Blocks(blocks, rec);
+        LayoutBlockSheets(r, blocks);
+    } else {
+        for (int i = 0; i < count; ++i)
+            LabelLayout::AddTape9mmPage(
+                r, QStringLiteral("2A4S1C201P%1 SKN+%2").arg(i).arg(i % 1000, 3, 10, QLatin1Char('0')), 16);
+    }
+    step("build", t);
+    auto prepared = r.Prepare();
+    step("prepare", t);
+    {
+        PreviewDialog dialog(prepared);
+        dialog.resize(1200, 800);
+        dialog.show();
+        dialog.pageView()->viewport()->repaint();
+        step("first page in preview", t);
+        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("tagwright-bench-memory.pdf"));
+        const QString error = report::exportPdf(*prepared, path);
+        QFile::remove(path);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        step("PDF export", t);
+    }
+    std::printf("  %zu pages; peak resident memory %.1f MiB (target %s)\n", prepared->pages.size(), peakMiB(),
+                e1 ? "< 60 MiB" : "< 40 MiB");
+    return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace report {
+
+// Keeps freed memory for reuse instead of handing it back to the system after every large
+// run: without it a long export spends its time trimming and refaulting the heap.
+// Call once at start-up; does nothing where the C library has no such setting.
+void tuneAllocator();
+
+} // namespace report
