@@ -3,10 +3,10 @@
 #include "ui_uSimple_Labels.h"
 
 #include "DialogSupport.h"
-#include "LabelLayout.h"
 #include "Messages.h"
 #include "PastedLines.h"
 #include "uReport.h"
+#include "uSimple_Series.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,28 +14,46 @@
 #include <QMimeData>
 #include <QScopeGuard>
 
+#include <vector>
+
 TSimple_Labels::TSimple_Labels(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Simple_Labels>())
 {
     ui->setupUi(this);
+    // The edit line takes its own row above the list; the list keeps the height it had.
+    resize(width(), height() + ui->edt_Label->sizeHint().height() + ui->listColumn->spacing());
     setFixedSize(size());
     DialogSupport::nameControls(this);
 
     // The actions also work from the keyboard while the list has the focus.
     ui->act_Paste->setShortcut(QKeySequence::Paste);
     ui->act_Delete->setShortcut(QKeySequence::Delete);
-    for (QAction* a : {ui->act_Paste, ui->act_Delete}) {
+    ui->act_MoveUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    ui->act_MoveDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    for (QAction* a : {ui->act_Paste, ui->act_Delete, ui->act_MoveUp, ui->act_MoveDown}) {
         a->setShortcutContext(Qt::WidgetShortcut);
         ui->lb_Labels->addAction(a);
     }
+    ui->lb_Labels->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+
     connect(ui->act_Paste, &QAction::triggered, this, &TSimple_Labels::act_PasteExecute);
     connect(ui->act_Delete, &QAction::triggered, this, &TSimple_Labels::act_DeleteExecute);
+    connect(ui->act_MoveUp, &QAction::triggered, this, &TSimple_Labels::act_MoveUpExecute);
+    connect(ui->act_MoveDown, &QAction::triggered, this, &TSimple_Labels::act_MoveDownExecute);
+    connect(ui->btn_MoveUp, &QPushButton::clicked, ui->act_MoveUp, &QAction::trigger);
+    connect(ui->btn_MoveDown, &QPushButton::clicked, ui->act_MoveDown, &QAction::trigger);
+    connect(ui->btn_Add, &QPushButton::clicked, this, &TSimple_Labels::btn_AddClick);
+    connect(ui->edt_Label, &QLineEdit::returnPressed, this, &TSimple_Labels::btn_AddClick);
+    connect(ui->edt_Label, &QLineEdit::textChanged, this, &TSimple_Labels::updateButtons);
+    connect(ui->btn_Series, &QPushButton::clicked, this, &TSimple_Labels::btn_SeriesClick);
+    connect(ui->lb_Labels, &QListWidget::itemSelectionChanged, this, &TSimple_Labels::updateButtons);
     connect(ui->lb_Labels, &QWidget::customContextMenuRequested, this, &TSimple_Labels::showPopup);
     connect(ui->btn_Ok, &QPushButton::clicked, this, &TSimple_Labels::btn_OkClick);
     connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Keep the keyboard shortcuts in step with what the popup menu would offer.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TSimple_Labels::pup_ListBoxPopup);
+    updateButtons();
 }
 
 TSimple_Labels::~TSimple_Labels() = default;
@@ -46,11 +64,30 @@ int TSimple_Labels::Execute()
     return dialog->exec();
 }
 
+QStringList TSimple_Labels::lines() const
+{
+    QStringList out;
+    const QListWidget* list = ui->lb_Labels;
+    out.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void TSimple_Labels::appendLines(const QStringList& lines)
+{
+    QListWidget* list = ui->lb_Labels;
+    for (const QString& line : lines) {
+        auto* item = new QListWidgetItem(line);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        list->addItem(item);
+    }
+    pup_ListBoxPopup();
+}
+
 void TSimple_Labels::act_PasteExecute()
 {
-    const QStringList lines = PastedLines(QApplication::clipboard()->text());
-    ui->lb_Labels->addItems(lines);
-    pup_ListBoxPopup();
+    appendLines(PastedLines(QApplication::clipboard()->text()));
 }
 
 void TSimple_Labels::act_DeleteExecute()
@@ -64,11 +101,64 @@ void TSimple_Labels::act_DeleteExecute()
     pup_ListBoxPopup();
 }
 
+void TSimple_Labels::act_MoveUpExecute()
+{
+    moveSelected(-1);
+}
+
+void TSimple_Labels::act_MoveDownExecute()
+{
+    moveSelected(+1);
+}
+
+void TSimple_Labels::moveSelected(int direction)
+{
+    QListWidget* list = ui->lb_Labels;
+    const int n = list->count();
+    std::vector<char> selected(std::size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        selected[std::size_t(i)] = list->item(i)->isSelected();
+    QListWidgetItem* current = list->currentItem();
+
+    // Each selected line trades places with the unselected neighbour on its side; walking
+    // from that side lets a block of selected lines move as one.
+    bool moved = false;
+    const QSignalBlocker quiet(list);
+    for (int k = 0; k < n; ++k) {
+        const int i = direction < 0 ? k : n - 1 - k;
+        const int j = i + direction;
+        if (!selected[std::size_t(i)] || j < 0 || j >= n || selected[std::size_t(j)])
+            continue;
+        const int top = std::min(i, j);
+        QListWidgetItem* item = list->takeItem(top + 1);
+        list->insertItem(top, item);
+        std::swap(selected[std::size_t(i)], selected[std::size_t(j)]);
+        moved = true;
+    }
+    if (!moved)
+        return;
+    for (int i = 0; i < n; ++i)
+        list->item(i)->setSelected(selected[std::size_t(i)]);
+    if (current)
+        list->setCurrentItem(current, QItemSelectionModel::NoUpdate);
+    list->scrollToItem(current ? current : list->selectedItems().value(0));
+}
+
 void TSimple_Labels::pup_ListBoxPopup()
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ui->act_Paste->setEnabled(data && data->hasText());
     ui->act_Delete->setEnabled(ui->lb_Labels->count() > 0);
+}
+
+void TSimple_Labels::updateButtons()
+{
+    ui->btn_Add->setEnabled(!ui->edt_Label->text().isEmpty());
+    const bool anySelected = !ui->lb_Labels->selectedItems().isEmpty();
+    ui->act_MoveUp->setEnabled(anySelected);
+    ui->act_MoveDown->setEnabled(anySelected);
+    ui->btn_MoveUp->setEnabled(anySelected);
+    ui->btn_MoveDown->setEnabled(anySelected);
 }
 
 void TSimple_Labels::showPopup(const QPoint& pos)
@@ -79,6 +169,27 @@ void TSimple_Labels::showPopup(const QPoint& pos)
     menu.addAction(ui->act_Paste);
     menu.addAction(ui->act_Delete);
     menu.exec(ui->lb_Labels->viewport()->mapToGlobal(pos));
+}
+
+void TSimple_Labels::btn_AddClick()
+{
+    // An empty edit adds nothing: a stray Enter should not cost a blank label.
+    const QString text = ui->edt_Label->text();
+    if (text.isEmpty())
+        return;
+    appendLines({text});
+    ui->lb_Labels->scrollToBottom();
+    ui->edt_Label->clear();
+    ui->edt_Label->setFocus(Qt::OtherFocusReason);
+}
+
+void TSimple_Labels::btn_SeriesClick()
+{
+    const QStringList texts = TSimple_Series::Ask(this);
+    if (texts.isEmpty())
+        return;
+    appendLines(texts);
+    ui->lb_Labels->scrollToBottom();
 }
 
 bool TSimple_Labels::ValidateInput()
@@ -100,26 +211,22 @@ void TSimple_Labels::btn_OkClick()
 
 void TSimple_Labels::BuildLabels()
 {
-    QListWidget* list = ui->lb_Labels;
-    if (list->count() == 0)
+    const QStringList texts = lines();
+    if (texts.isEmpty())
         return;
     report::Report& rep = Report->frxReport;
     rep.Clear();
-    const int margin = ui->spin_TextMargin->value();
-    const int count = list->count();
-    for (int i = 0; i < count; ++i) {
-        const QString text = list->item(i)->text();
-        switch (ui->cb_PrintEnds->currentIndex()) {
-        case 0:
-            LabelLayout::AddTape9mmPage(rep, text, 16, margin);
-            break;
-        case 1:
-            LabelLayout::AddTape12mmPage(rep, text, 30, margin);
-            break;
-        default:
+    switch (ui->cb_PrintEnds->currentIndex()) {
+    case 0:
+        LabelLayout::AddSimpleLabelPages(rep, texts, LabelLayout::TapeWidth::Tape9mm, ui->spin_TextMargin->value());
+        break;
+    case 1:
+        LabelLayout::AddSimpleLabelPages(rep, texts, LabelLayout::TapeWidth::Tape12mm, ui->spin_TextMargin->value());
+        break;
+    default:
+        for (qsizetype i = 0; i < texts.size(); ++i)
             Messages::ShowMessage(QStringLiteral("Invalid label size"), this);
-            break;
-        }
+        break;
     }
     rep.ShowReport();
 }

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "SimpleLabelPages.h"
+
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
 namespace Ui { class Simple_Labels; }
 
-// Free text on tape: one label per pasted line, all on the chosen tape width. Keeps nothing
-// between two openings.
+// Free text on tape: one label per line, typed, pasted or counted as a series, all on the
+// chosen tape width. Keeps nothing between two openings.
 class TSimple_Labels : public QDialog {
     Q_OBJECT
 public:
     // The blank tape the user may ask for at each end beyond the text box, in mm.
-    static constexpr int kMaxTextMargin = 50;
+    static constexpr int kMaxTextMargin = LabelLayout::kMaxSimpleLabelMargin;
 
     explicit TSimple_Labels(QWidget* parent = nullptr);
     ~TSimple_Labels() override;
@@ -21,12 +24,26 @@ public:
 
     void act_PasteExecute();
     void act_DeleteExecute();
+    // Moves every selected line one place up (down); a selected line already at the end
+    // stays, and the lines selected next to it stay with it.
+    void act_MoveUpExecute();
+    void act_MoveDownExecute();
     // Enables the popup menu's items for the list and clipboard as they are now.
     void pup_ListBoxPopup();
+    // Appends what the edit line holds and empties it; the cursor stays there.
+    void btn_AddClick();
+    // Asks for a numbered series and appends its lines.
+    void btn_SeriesClick();
     void btn_OkClick();
     void BuildLabels();
 
+    // The lines as they stand in the list, in order.
+    QStringList lines() const;
+
 private:
+    void appendLines(const QStringList& lines);
+    void moveSelected(int direction);
+    void updateButtons();
     void showPopup(const QPoint& pos);
     bool ValidateInput();
 

@@ -1,0 +1,63 @@
+#include "uSimple_Series.h"
+
+#include "ui_uSimple_Series.h"
+
+#include "DialogSupport.h"
+#include "LabelSeries.h"
+
+TSimple_Series::TSimple_Series(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::Simple_Series>())
+{
+    ui->setupUi(this);
+    setFixedSize(sizeHint().expandedTo(size()));
+    DialogSupport::nameControls(this);
+    connect(ui->edt_First, &QLineEdit::textChanged, this, &TSimple_Series::updatePreview);
+    connect(ui->spin_Count, &QSpinBox::valueChanged, this, &TSimple_Series::updatePreview);
+    connect(ui->spin_Step, &QSpinBox::valueChanged, this, &TSimple_Series::updatePreview);
+    connect(ui->btn_Ok, &QPushButton::clicked, this, &TSimple_Series::btn_OkClick);
+    connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    updatePreview();
+}
+
+TSimple_Series::~TSimple_Series() = default;
+
+QStringList TSimple_Series::Ask(QWidget* parent)
+{
+    TSimple_Series dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.texts();
+}
+
+void TSimple_Series::updatePreview()
+{
+    const LabelLayout::LabelSeries s
+        = LabelLayout::NumberedSeries(ui->edt_First->text(), ui->spin_Count->value(), ui->spin_Step->value());
+    if (!s.ok()) {
+        // Nothing typed yet is no fault worth showing.
+        ui->lbl_Preview->setText(ui->edt_First->text().isEmpty() ? QString() : s.error);
+        return;
+    }
+    if (s.texts.size() == 1)
+        ui->lbl_Preview->setText(QStringLiteral("%1 (1 label)").arg(s.texts.front()));
+    else
+        ui->lbl_Preview->setText(
+            QStringLiteral("%1 to %2 (%3 labels)").arg(s.texts.front(), s.texts.back()).arg(s.texts.size()));
+}
+
+void TSimple_Series::btn_OkClick()
+{
+    using Fault = LabelLayout::LabelSeries::Fault;
+    LabelLayout::LabelSeries s
+        = LabelLayout::NumberedSeries(ui->edt_First->text(), ui->spin_Count->value(), ui->spin_Step->value());
+    if (!s.ok()) {
+        QWidget* focus = s.fault == Fault::Step ? static_cast<QWidget*>(ui->spin_Step)
+                         : s.fault == Fault::Count ? static_cast<QWidget*>(ui->spin_Count)
+                                                   : static_cast<QWidget*>(ui->edt_First);
+        DialogSupport::refuse(this, focus, s.error);
+        return;
+    }
+    FTexts = std::move(s.texts);
+    accept();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ReportModel.h"
+
+#include <QStringList>
+
+// Free-text tape labels: what the Simple Labels dialog and the command line both make.
+namespace LabelLayout {
+
+enum class TapeWidth { Tape9mm, Tape12mm };
+
+// The most blank tape, in mm, a user may ask for at each end beyond the text box.
+inline constexpr int kMaxSimpleLabelMargin = 50;
+
+// The font size each tape's one-line labels are set in.
+int simpleLabelFontSize(TapeWidth tape);
+
+// Appends one page per line, in order, each as long as its text plus the lead and
+// `endMarginMm` at each end. Lines are used as they stand (not trimmed); an empty line makes
+// an empty label. Adds pages only: the caller clears the report first.
+void AddSimpleLabelPages(report::Report& report, const QStringList& lines, TapeWidth tape, int endMarginMm);
+
+} // namespace LabelLayout
