@@ -1,10 +1,13 @@
 #include "Allocator.h"
 #include "Application.h"
+#include "CommandLine.h"
 #include "PreviewDialog.h"
 #include "Style.h"
 #include "VersionInfo.h"
 #include "uMain.h"
 #include "uReport.h"
+
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,12 @@ int main(int argc, char** argv)
         return 0;
     }
     report::tuneAllocator();
+    // With other arguments the labels are made without a window (see CommandLine.h).
+    if (cli::requested(argc, argv)) {
+        cli::prepareHeadless();
+        QGuiApplication app(argc, argv);
+        return cli::runProcess();
+    }
     // Forms scale with the screen's DPI; fractional factors are kept as they are.
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     TagwrightApplication app(argc, argv);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "SimpleLabelPages.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QIODevice;
+class QTextStream;
+
+namespace report { class PreparedReport; }
+
+// Making labels without a window, for lists that come from other programs:
+//
+//   tagwright --simple [--tape 9|12] [--margin MM] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]
+//   tagwright --open RUN.tgp (--pdf OUT.pdf | --png DIR | --print QUEUE)
+//
+// One label per line of FILE (standard input for "-" or none), laid out, exported and printed
+// by the same code as the dialogs. No widget is created here.
+namespace cli {
+
+enum ExitCode { ExitOk = 0, ExitOutputFailed = 1, ExitBadInput = 2 };
+
+inline constexpr qint64 kMaxInputBytes = 4 * 1024 * 1024;
+inline constexpr int kDefaultPngDpi = 300;
+
+struct Options {
+    enum class Mode { Simple, Open, Help };
+    enum class Output { Pdf, Png, Print };
+    Mode mode = Mode::Simple;
+    LabelLayout::TapeWidth tape = LabelLayout::TapeWidth::Tape9mm;
+    int marginMm = 1;
+    QString input;                     // FILE, "-" or empty (standard input); the .tgp for --open
+    std::optional<Output> output;      // none: a PDF on standard output
+    QString target;                    // OUT.pdf ("-": standard output), DIR or QUEUE
+    int dpi = kDefaultPngDpi;
+};
+
+struct ParseResult {
+    Options options;
+    QString error;   // one sentence when the arguments cannot be run
+    bool ok() const { return error.isEmpty(); }
+};
+
+// True when the program was started with arguments, i.e. for a run without a window.
+bool requested(int argc, char** argv);
+
+// Before the application object exists: a run without a window needs no display, so the
+// offscreen platform is taken unless one has been chosen.
+void prepareHeadless();
+
+QString usage();
+
+// Reads the arguments (without the program name).
+ParseResult parseArguments(const QStringList& args);
+
+// Where a run reads and writes: the process's streams, or a test's.
+struct Streams {
+    QIODevice* in = nullptr;    // the labels when no FILE is given
+    QIODevice* out = nullptr;   // a PDF without --pdf, and --help
+    QTextStream* err = nullptr;
+    bool outIsTerminal = false;   // a PDF is not poured onto a terminal
+};
+
+// Parses and runs; returns the exit code. Every failure is one sentence on `err`.
+int run(const QStringList& args, const Streams& streams);
+
+// The whole run for the process: its arguments and standard streams. Needs the application
+// object; returns the exit code.
+int runProcess();
+
+// The lines of a label list as Simple Labels takes them from the clipboard; nullopt with
+// `error` set when the bytes are no text list.
+std::optional<QStringList> labelLines(const QByteArray& bytes, const QString& name, QString* error);
+
+// Prints a prepared run on a queue with the driver settings the user chose last for it;
+// empty on success, otherwise one sentence. Warnings the dialog would ask about go to
+// `warnings`.
+QString printToQueue(const report::PreparedReport& report, const QString& queue, QStringList* warnings);
+
+} // namespace cli
