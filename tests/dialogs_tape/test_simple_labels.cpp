@@ -1,9 +1,12 @@
-// Simple labels: paste, delete, the popup's enabling, tape width, margin, and the runs.
+// Simple labels: paste, typing, editing, moving, series, delete, the popup's enabling, tape
+// width, margin, and the runs.
 #include "DialogDriver.h"
+#include "TestFiles.h"
 #include "Units.h"
 #include "uSimple_Labels.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QClipboard>
 #include <QListWidget>
 #include <QMimeData>
@@ -26,6 +29,44 @@ void paste(QWidget* d, const QString& text)
     control<QAction>(d, "act_Paste")->trigger();
 }
 
+// Picks list rows with the mouse: a click on the first, Ctrl+click on the others.
+void selectRows(QWidget* d, const QList<int>& rows)
+{
+    auto* list = control<QListWidget>(d, "lb_Labels");
+    list->clearSelection();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QListWidgetItem* item = list->item(rows[i]);
+        QVERIFY2(item, qPrintable(QStringLiteral("No row %1").arg(rows[i])));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, i == 0 ? Qt::KeyboardModifiers{} : Qt::ControlModifier,
+                          list->visualItemRect(item).center());
+    }
+}
+
+QList<int> selectedRows(QWidget* d)
+{
+    auto* list = control<QListWidget>(d, "lb_Labels");
+    QList<int> rows;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            rows << i;
+    return rows;
+}
+
+// Works the series dialog that "Series..." opens.
+void askSeries(QWidget* d, const std::function<void(QDialog*)>& drive)
+{
+    bool driven = false;
+    executeWhile([d] { click(d, "btn_Series"); return 0; },
+                 [&drive](QDialog* s) {
+                     // The offscreen platform does not pass activation on to a child window.
+                     QApplication::setActiveWindow(s);
+                     drive(s);
+                 },
+                 &driven);
+    QVERIFY2(driven, "No series dialog opened");
+    QApplication::setActiveWindow(d);
+}
+
 } // namespace
 
 class TestSimpleLabels : public QObject {
@@ -36,6 +77,15 @@ private slots:
     void pasteSpreadsheetColumn();
     void pasteFromKeyboard();
     void deleteSelected();
+    void typedLinesAdd();
+    void editInPlace_data();
+    void editInPlace();
+    void moveSelected_data();
+    void moveSelected();
+    void series();
+    void seriesRefused_data();
+    void seriesRefused();
+    void typedEditedMovedAndSeriesPages();
     void popupEnabling();
     void oneLabelPerLine_data();
     void oneLabelPerLine();
@@ -107,6 +157,244 @@ void TestSimpleLabels::deleteSelected()
     control<QAction>(&d, "act_Delete")->trigger();
     QCOMPARE(items(&d), (QStringList{"1", "3", "5"}));
     QVERIFY(list->updatesEnabled());
+}
+
+void TestSimpleLabels::typedLinesAdd()
+{
+    TSimple_Labels d;
+    showAndActivate(&d);
+    auto* edit = control<QLineEdit>(&d, "edt_Label");
+    auto* add = control<QAbstractButton>(&d, "btn_Add");
+    QVERIFY(!add->isEnabled());
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("SHELF 1"));
+    QVERIFY(add->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(items(&d), QStringList{"SHELF 1"});
+    QVERIFY(edit->text().isEmpty());
+    QCOMPARE(focusName(), QStringLiteral("edt_Label"));
+
+    // The button adds too, and hands the cursor back to the edit; blanks stay as typed.
+    QTest::keyClicks(edit, QStringLiteral(" ODF 2 "));
+    click(&d, "btn_Add");
+    QCOMPARE(items(&d), (QStringList{"SHELF 1", " ODF 2 "}));
+    QCOMPARE(focusName(), QStringLiteral("edt_Label"));
+
+    // Enter on an empty edit adds nothing, and closes nothing.
+    QTest::keyClick(edit, Qt::Key_Enter);
+    QCOMPARE(items(&d).size(), 2);
+    QVERIFY(d.isVisible());
+    // Typed lines can be deleted like pasted ones.
+    QVERIFY(control<QAction>(&d, "act_Delete")->isEnabled());
+    d.grab().save(testOutputDir(QStringLiteral("dialogs_tape")) + QStringLiteral("/simple-labels-dialog.png"));
+}
+
+void TestSimpleLabels::editInPlace_data()
+{
+    QTest::addColumn<bool>("withF2");
+    QTest::newRow("F2") << true;
+    QTest::newRow("double-click") << false;
+}
+
+void TestSimpleLabels::editInPlace()
+{
+    QFETCH(bool, withF2);
+    RunSeams seams;
+    TSimple_Labels d;
+    showAndActivate(&d);
+    paste(&d, QStringLiteral("A\nB\nC\n"));
+    auto* list = control<QListWidget>(&d, "lb_Labels");
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    if (withF2) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QTest::keyClick(list, Qt::Key_F2);
+    } else {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+    }
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor && editor->parentWidget() == list->viewport(), "No editor opened in the list");
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("BEE 2"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits the edit once back in its event loop.
+    QTRY_COMPARE(items(&d), (QStringList{"A", "BEE 2", "C"}));
+    // Enter closed the editor, not the dialog.
+    QVERIFY(d.isVisible());
+    QCOMPARE(seams.preview.shows(), 0);
+    click(&d, "btn_Ok");
+    QCOMPARE(seams.preview.firstTexts(), (QStringList{"A", "BEE 2", "C"}));
+}
+
+void TestSimpleLabels::moveSelected_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("how");   // "up", "down": Ctrl+arrow; "Up", "Down": the buttons
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    QTest::newRow("one up") << QList<int>{2} << "up" << 1 << "ACBDE" << QList<int>{1};
+    QTest::newRow("block up") << QList<int>{1, 2} << "up" << 1 << "BCADE" << QList<int>{0, 1};
+    QTest::newRow("first stays") << QList<int>{0} << "up" << 1 << "ABCDE" << QList<int>{0};
+    QTest::newRow("top block stays, others climb") << QList<int>{0, 1, 3} << "up" << 1 << "ABDCE" << QList<int>{0, 1, 2};
+    QTest::newRow("apart, twice up") << QList<int>{2, 4} << "up" << 2 << "CAEBD" << QList<int>{0, 2};
+    QTest::newRow("one down") << QList<int>{0} << "down" << 1 << "BACDE" << QList<int>{1};
+    QTest::newRow("last stays") << QList<int>{3, 4} << "down" << 1 << "ABCDE" << QList<int>{3, 4};
+    QTest::newRow("button up") << QList<int>{4} << "Up" << 3 << "AEBCD" << QList<int>{1};
+    QTest::newRow("button down to the end") << QList<int>{0} << "Down" << 9 << "BCDEA" << QList<int>{4};
+}
+
+void TestSimpleLabels::moveSelected()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, how);
+    QFETCH(int, times);
+    QFETCH(QString, expected);
+    QFETCH(QList<int>, selectedAfter);
+    RunSeams seams;
+    TSimple_Labels d;
+    showAndActivate(&d);
+    QVERIFY(!control<QAbstractButton>(&d, "btn_MoveUp")->isEnabled());
+    paste(&d, QStringLiteral("A\nB\nC\nD\nE"));
+    selectRows(&d, rows);
+    QCOMPARE(selectedRows(&d), rows);
+    auto* list = control<QListWidget>(&d, "lb_Labels");
+    for (int i = 0; i < times; ++i) {
+        if (how == QStringLiteral("up") || how == QStringLiteral("down"))
+            QTest::keyClick(list, how == QStringLiteral("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+        else
+            click(&d, how == QStringLiteral("Up") ? "btn_MoveUp" : "btn_MoveDown");
+    }
+    QCOMPARE(items(&d).join(QString()), expected);
+    QCOMPARE(selectedRows(&d), selectedAfter);
+    click(&d, "btn_Ok");
+    QCOMPARE(seams.preview.firstTexts().join(QString()), expected);
+}
+
+void TestSimpleLabels::series()
+{
+    RunSeams seams;
+    TSimple_Labels d;
+    showAndActivate(&d);
+    paste(&d, QStringLiteral("HEAD"));
+    askSeries(&d, [](QDialog* s) {
+        QCOMPARE(s->windowTitle(), QStringLiteral("Numbered Series"));
+        QCOMPARE(focusName(), QStringLiteral("edt_First"));
+        QTest::keyClicks(control(s, "edt_First"), QStringLiteral("P09"));
+        typeInto(s, "spin_Count", QStringLiteral("24"));
+        typeInto(s, "spin_Step", QStringLiteral("1"));
+        QCOMPARE(control<QLabel>(s, "lbl_Preview")->text(), QStringLiteral("P09 to P32 (24 labels)"));
+        s->grab().save(testOutputDir(QStringLiteral("dialogs_tape")) + QStringLiteral("/simple-series-dialog.png"));
+        typeInto(s, "spin_Count", QStringLiteral("1"));
+        QCOMPARE(control<QLabel>(s, "lbl_Preview")->text(), QStringLiteral("P09 (1 label)"));
+        typeInto(s, "spin_Count", QStringLiteral("3"));
+        // Enter accepts, as OK does.
+        QTest::keyClick(control(s, "spin_Count"), Qt::Key_Return);
+        QVERIFY(!s->isVisible());
+    });
+    QCOMPARE(items(&d), (QStringList{"HEAD", "P09", "P10", "P11"}));
+
+    // A second series goes behind the first; Cancel adds nothing.
+    askSeries(&d, [](QDialog* s) {
+        QTest::keyClicks(control(s, "edt_First"), QStringLiteral("001"));
+        typeInto(s, "spin_Count", QStringLiteral("24"));
+        QCOMPARE(control<QLabel>(s, "lbl_Preview")->text(), QStringLiteral("001 to 024 (24 labels)"));
+        click(s, "btn_Ok");
+    });
+    askSeries(&d, [](QDialog* s) {
+        QTest::keyClicks(control(s, "edt_First"), QStringLiteral("Z1"));
+        click(s, "btn_Cancel");
+    });
+    QCOMPARE(items(&d).size(), 28);
+    QCOMPARE(items(&d).at(4), QStringLiteral("001"));
+    QCOMPARE(items(&d).back(), QStringLiteral("024"));
+    click(&d, "btn_Ok");
+    QCOMPARE(seams.preview.pageCount(), 28);
+    QCOMPARE(seams.preview.firstTexts().mid(0, 5), (QStringList{"HEAD", "P09", "P10", "P11", "001"}));
+}
+
+void TestSimpleLabels::seriesRefused_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no number") << "ABC" << "5" << "1" << "First Text must end in a number" << "edt_First";
+    QTest::newRow("count 0") << "P1" << "0" << "1" << "Count must be from 1 to 10000" << "spin_Count";
+    QTest::newRow("count 10001") << "P1" << "10001" << "1" << "Count must be from 1 to 10000" << "spin_Count";
+    QTest::newRow("step 0") << "P1" << "5" << "0" << "Step must not be 0" << "spin_Step";
+    QTest::newRow("below 0") << "P3" << "5" << "-1" << "The numbers of the series must stay from 0 to 2147483647"
+                             << "spin_Count";
+}
+
+void TestSimpleLabels::seriesRefused()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, count);
+    QFETCH(QString, step);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    RunSeams seams;
+    TSimple_Labels d;
+    showAndActivate(&d);
+    paste(&d, QStringLiteral("KEEP"));
+    askSeries(&d, [&](QDialog* s) {
+        typeInto(s, "edt_First", first);
+        typeInto(s, "spin_Count", count);
+        typeInto(s, "spin_Step", step);
+        // The preview line already tells why.
+        QCOMPARE(control<QLabel>(s, "lbl_Preview")->text(), message);
+        click(s, "btn_Ok");
+        QCOMPARE(seams.messages.texts(), QStringList{message});
+        QCOMPARE(focusName(), focus);
+        QVERIFY(s->isVisible());
+        click(s, "btn_Cancel");
+    });
+    QCOMPARE(items(&d), QStringList{"KEEP"});
+}
+
+void TestSimpleLabels::typedEditedMovedAndSeriesPages()
+{
+    // A run put together every way at once, on 12 mm tape.
+    RunSeams seams;
+    TSimple_Labels d;
+    showAndActivate(&d);
+    chooseItem(&d, "cb_PrintEnds", QStringLiteral("12mm"));
+    auto* edit = control<QLineEdit>(&d, "edt_Label");
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("RACK 3"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    askSeries(&d, [](QDialog* s) {
+        typeInto(s, "edt_First", QStringLiteral("PORT 08"));
+        typeInto(s, "spin_Count", QStringLiteral("3"));
+        typeInto(s, "spin_Step", QStringLiteral("2"));
+        click(s, "btn_Ok");
+    });
+    paste(&d, QStringLiteral("TRAY X\n"));
+    // TRAY X to the top, then rename it.
+    selectRows(&d, {4});
+    auto* list = control<QListWidget>(&d, "lb_Labels");
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor, "No editor opened in the list");
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("TRAY 1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(items(&d).front(), QStringLiteral("TRAY 1"));
+    click(&d, "btn_Ok");
+
+    const QStringList expected{"TRAY 1", "RACK 3", "PORT 08", "PORT 10", "PORT 12"};
+    QCOMPARE(seams.preview.firstTexts(), expected);
+    const auto& pages = seams.preview.last()->pages;
+    // Each page as a pasted line of the same text would make it.
+    report::Report same;
+    LabelLayout::AddSimpleLabelPages(same, expected, LabelLayout::TapeWidth::Tape12mm, 1);
+    QCOMPARE(same.Prepare()->pages, pages);
+    QCOMPARE(pages.front().paperHeight, 12.0);
+    savePagePng(pages.front(), 300, QStringLiteral("dialogs_tape"), QStringLiteral("simple-typed-edited"));
 }
 
 void TestSimpleLabels::popupEnabling()
