@@ -345,6 +345,13 @@ std::optional<QStringList> labelLines(const QByteArray& bytes, const QString& na
         *error = QStringLiteral("%1 holds no labels.").arg(name);
         return std::nullopt;
     }
+    if (lines.size() > LabelLayout::kMaxSimpleLabelsPerRun) {
+        *error = QStringLiteral("%1 holds %2 lines, more than the %3 labels of one run.")
+                     .arg(name)
+                     .arg(lines.size())
+                     .arg(LabelLayout::kMaxSimpleLabelsPerRun);
+        return std::nullopt;
+    }
     return lines;
 }
 
@@ -391,11 +398,14 @@ int runProcess()
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+#define fileno _fileno
 #endif
+    // On the descriptors rather than the C streams: a write that fails (a full disk, a closed
+    // pipe) must fail at once, not later in a buffer nobody checks.
     QFile in, out, err;
-    in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
-    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    in.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered);
+    out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
     QTextStream errText(&err);
     Streams streams;
     streams.in = &in;
@@ -408,8 +418,6 @@ int runProcess()
 #endif
     const int code = run(QCoreApplication::arguments().mid(1), streams);
     errText.flush();
-    if (!out.flush() && code == ExitOk)
-        return ExitOutputFailed;
     return code;
 }
 

@@ -11,6 +11,9 @@ enum class TapeWidth { Tape9mm, Tape12mm };
 
 // The most blank tape, in mm, a user may ask for at each end beyond the text box.
 inline constexpr int kMaxSimpleLabelMargin = 50;
+// The most labels one run from a list file lays out: far beyond a tape cassette, and small
+// enough (about 40 MB) never to exhaust the memory.
+inline constexpr int kMaxSimpleLabelsPerRun = 10000;
 
 // The font size each tape's one-line labels are set in.
 int simpleLabelFontSize(TapeWidth tape);

@@ -1,0 +1,490 @@
+// The command line: its arguments, and the program run as a process of its own, making the
+// same pages as Simple Labels does for the same lines.
+#include "CliRunner.h"
+#include "CommandLine.h"
+#include "DriveDialog.h"
+#include "MessageRecorder.h"
+#include "PreparedFile.h"
+#include "PdfExport.h"
+#include "PngExport.h"
+#include "PreviewRecorder.h"
+#include "Renderer.h"
+#include "uReport.h"
+#include "uSimple_Labels.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Lines that lay out nearly alike, an empty one, blanks at an end, spreadsheet cells, CR LF
+// and text beyond ASCII.
+const QByteArray kList = "ODF-1 TRAY 1\nODF-1 TRAY 11\nODF-1 TRAY 1 \n\nSKN\t001\r\nKABEL \xc3\x98 5 MM\nIIIIIIII\nWWWWWWWW\n";
+const QStringList kTexts{"ODF-1 TRAY 1", "ODF-1 TRAY 11", "ODF-1 TRAY 1", "", "SKN 001",
+                         QString::fromUtf8("KABEL \xc3\x98 5 MM"), "IIIIIIII", "WWWWWWWW"};
+
+// The pages Simple Labels makes when the list is pasted into it, as a user would.
+std::shared_ptr<const report::PreparedReport> dialogRun(const QByteArray& list, bool twelve, int margin)
+{
+    TReport host;
+    Report = &host;
+    const auto unset = qScopeGuard([] { Report = nullptr; });
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TSimple_Labels d;
+    if (!showActive(d))
+        return nullptr;
+    QApplication::clipboard()->setText(QString::fromUtf8(list));
+    control<QAction>(&d, "act_Paste")->trigger();
+    if (twelve)
+        chooseItem(&d, "cb_PrintEnds", QStringLiteral("12mm"));
+    typeInto(control(&d, "spin_TextMargin"), QString::number(margin));
+    click(&d, "btn_Ok");
+    if (!messages.entries().isEmpty())
+        qWarning("the dialog said: %s", qPrintable(messages.texts().join(' ')));
+    return preview.last();
+}
+
+// Page sizes in mm from pdfinfo's "W x H pts".
+QList<QSizeF> sizesMm(const QStringList& pdfinfoSizes)
+{
+    QList<QSizeF> out;
+    for (const QString& s : pdfinfoSizes) {
+        const QStringList parts = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        out << QSizeF(parts.value(0).toDouble() * 25.4 / 72, parts.value(2).toDouble() * 25.4 / 72);
+    }
+    return out;
+}
+
+QString placeholders(QString arg, const QTemporaryDir& dir)
+{
+    return arg.replace(QStringLiteral("%DIR%"), dir.path());
+}
+
+QStringList placeholders(QStringList args, const QTemporaryDir& dir)
+{
+    for (QString& a : args)
+        a = placeholders(a, dir);
+    return args;
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(data), qint64(data.size()));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QApplication::clipboard()->clear(); }
+    void parse_data();
+    void parse();
+    void help();
+    void badArguments_data();
+    void badArguments();
+    void badInput_data();
+    void badInput();
+    void pdfMatchesDialog_data();
+    void pdfMatchesDialog();
+    void pngMatchesDialog();
+    void savedRun();
+    void unwritableOutput_data();
+    void unwritableOutput();
+    void fullDisk();
+    void fifoInput();
+    void noDisplayNeeded();
+    void noPdfOntoATerminal();
+};
+
+void TestCli::parse_data()
+{
+    using O = cli::Options::Output;
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("twelve");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<int>("output");   // -1: a PDF on standard output
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("dpi");
+    const int simple = int(cli::Options::Mode::Simple), open = int(cli::Options::Mode::Open);
+    QTest::newRow("defaults") << QStringList{"--simple"} << simple << false << 1 << -1 << "" << "" << 300;
+    QTest::newRow("everything") << QStringList{"--simple", "--tape", "12", "--margin", "0", "--png", "out", "--dpi", "600", "list.txt"}
+                                << simple << true << 0 << int(O::Png) << "out" << "list.txt" << 600;
+    QTest::newRow("with =") << QStringList{"--tape=12", "--pdf=a.pdf", "--margin=50", "--simple", "-"}
+                            << simple << true << 50 << int(O::Pdf) << "a.pdf" << "-" << 300;
+    QTest::newRow("a list named like an option") << QStringList{"--simple", "--", "--odd.txt"}
+                                                 << simple << false << 1 << -1 << "" << "--odd.txt" << 300;
+    QTest::newRow("open and print") << QStringList{"--open", "run.tgp", "--print", "P700"}
+                                    << open << false << 1 << int(O::Print) << "P700" << "run.tgp" << 300;
+}
+
+void TestCli::parse()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, mode);
+    QFETCH(bool, twelve);
+    QFETCH(int, margin);
+    QFETCH(int, output);
+    QFETCH(QString, target);
+    QFETCH(QString, input);
+    QFETCH(int, dpi);
+    const cli::ParseResult r = cli::parseArguments(args);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(int(r.options.mode), mode);
+    QCOMPARE(r.options.tape == LabelLayout::TapeWidth::Tape12mm, twelve);
+    QCOMPARE(r.options.marginMm, margin);
+    QCOMPARE(r.options.output ? int(*r.options.output) : -1, output);
+    QCOMPARE(r.options.target, target);
+    QCOMPARE(r.options.input, input);
+    QCOMPARE(r.options.dpi, dpi);
+}
+
+void TestCli::help()
+{
+    const CliRun r = runTagwright({QStringLiteral("--help")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    QVERIFY(r.out.startsWith("Usage:\n  tagwright --simple [--tape 9|12] [--margin MM]"));
+    QVERIFY(r.out.contains("--open RUN.tgp"));
+}
+
+void TestCli::badArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("sentence");
+    const QString help = QStringLiteral("; see tagwright --help.");
+    QTest::newRow("tape 7") << QStringList{"--simple", "--tape", "7"} << "The tape must be 9 or 12 (mm), not \"7\".";
+    QTest::newRow("margin 51") << QStringList{"--simple", "--margin", "51"}
+                               << "The margin must be a whole number from 0 to 50 (mm), not \"51\".";
+    QTest::newRow("margin -1") << QStringList{"--simple", "--margin=-1"}
+                               << "The margin must be a whole number from 0 to 50 (mm), not \"-1\".";
+    QTest::newRow("margin 1.5") << QStringList{"--simple", "--margin", "1.5"}
+                                << "The margin must be a whole number from 0 to 50 (mm), not \"1.5\".";
+    QTest::newRow("dpi 20") << QStringList{"--simple", "--png", "d", "--dpi", "20"}
+                            << "The resolution must be a whole number from 36 to 2400 (dpi), not \"20\".";
+    QTest::newRow("dpi without png") << QStringList{"--simple", "--pdf", "a.pdf", "--dpi", "300"} << "--dpi applies only to --png.";
+    QTest::newRow("two outputs") << QStringList{"--simple", "--pdf", "a.pdf", "--png", "d"}
+                                 << "Choose one output: --pdf, --png or --print.";
+    QTest::newRow("value missing") << QStringList{"--simple", "--pdf"} << "--pdf needs a value" + help;
+    QTest::newRow("empty value") << QStringList{"--simple", "--pdf="} << "--pdf needs a value" + help;
+    QTest::newRow("unknown") << QStringList{"--simple", "--colour", "red"} << "Unknown option --colour" + help;
+    QTest::newRow("short unknown") << QStringList{"-x"} << "Unknown option -x" + help;
+    QTest::newRow("no mode") << QStringList{"--pdf", "a.pdf", "list.txt"}
+                             << "Say what to make: --simple or --open RUN.tgp" + help;
+    QTest::newRow("both modes") << QStringList{"--simple", "--open", "r.tgp", "--pdf", "a.pdf"}
+                                << "Choose either --simple or --open, not both.";
+    QTest::newRow("two lists") << QStringList{"--simple", "a.txt", "b.txt"}
+                               << "Give at most one label list; \"b.txt\" is one too many.";
+    QTest::newRow("open without output") << QStringList{"--open", "r.tgp"}
+                                         << "Say where the labels of r.tgp go: --pdf, --png or --print.";
+    QTest::newRow("open with tape") << QStringList{"--open", "r.tgp", "--tape", "12", "--pdf", "a.pdf"}
+                                    << "A saved run keeps its own tape and margins; --tape and --margin apply only to --simple.";
+}
+
+void TestCli::badArguments()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, sentence);
+    QTemporaryDir dir;
+    CliOptions o;
+    o.workDir = dir.path();
+    o.input = "A\n";
+    const CliRun r = runTagwright(args, o);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.errText(), sentence);
+    QVERIFY(r.out.isEmpty());
+    // Nothing is written when the arguments are refused.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestCli::badInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+    QTest::addColumn<QString>("sentence");
+    const QStringList pdf{"--pdf", "%DIR%/out.pdf"};
+    QTest::newRow("missing") << (QStringList{"--simple", "%DIR%/none.txt"} + pdf) << QByteArray()
+                             << "\"%DIR%/none.txt\" could not be opened (No such file or directory).";
+    QTest::newRow("folder") << (QStringList{"--simple", "%DIR%/sub"} + pdf) << QByteArray()
+                            << "\"%DIR%/sub\" is a folder, not a label list.";
+    QTest::newRow("link to /dev/zero") << (QStringList{"--simple", "%DIR%/zero.txt"} + pdf) << QByteArray()
+                                       << "\"%DIR%/zero.txt\" is larger than 4 MB, too large for a label list.";
+    QTest::newRow("megabytes of text") << (QStringList{"--simple", "%DIR%/big.txt"} + pdf) << QByteArray()
+                                       << "\"%DIR%/big.txt\" is larger than 4 MB, too large for a label list.";
+    QTest::newRow("one line too many") << (QStringList{"--simple", "%DIR%/many.txt"} + pdf) << QByteArray()
+                                       << "\"%DIR%/many.txt\" holds 10001 lines, more than the 10000 labels of one run.";
+    QTest::newRow("binary") << (QStringList{"--simple", "-"} + pdf) << QByteArray("PK\x03\x04\0\0", 6)
+                            << "Standard input is not a text file.";
+    QTest::newRow("not UTF-8") << (QStringList{"--simple"} + pdf) << QByteArray("KABEL \xd8 5\n")
+                               << "Standard input is not UTF-8 text.";
+    QTest::newRow("empty") << (QStringList{"--simple"} + pdf) << QByteArray() << "Standard input holds no labels.";
+    QTest::newRow("not a saved run") << (QStringList{"--open", "%DIR%/list.tgp"} + pdf) << QByteArray()
+                                     << "The file \"list.tgp\" is not a Tagwright prepared output file.";
+    QTest::newRow("no saved run") << (QStringList{"--open", "%DIR%/none.tgp"} + pdf) << QByteArray()
+                                  << "The file \"%DIR%/none.tgp\" could not be opened (No such file or directory).";
+}
+
+void TestCli::badInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    QFETCH(QString, sentence);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.txt"))));
+    QByteArray big;
+    while (big.size() <= cli::kMaxInputBytes)
+        big += QByteArray(999, 'X') + '\n';
+    writeFile(dir.filePath(QStringLiteral("big.txt")), big);
+    QByteArray many;
+    for (int i = 0; i <= LabelLayout::kMaxSimpleLabelsPerRun; ++i)
+        many += "P" + QByteArray::number(i) + "\n";
+    writeFile(dir.filePath(QStringLiteral("many.txt")), many);
+    writeFile(dir.filePath(QStringLiteral("list.tgp")), kList);
+
+    CliOptions o;
+    o.input = stdinData;
+    const CliRun r = runTagwright(placeholders(args, dir), o);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.errText(), placeholders(sentence, dir));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+}
+
+void TestCli::pdfMatchesDialog_data()
+{
+    QTest::addColumn<bool>("twelve");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<QString>("how");   // file, stdin, stdout
+    QTest::newRow("9 mm from a file") << false << 1 << "file";
+    QTest::newRow("12 mm, 5 mm margin, standard input") << true << 5 << "stdin";
+    QTest::newRow("9 mm, no margin, standard output") << false << 0 << "stdout";
+}
+
+void TestCli::pdfMatchesDialog()
+{
+    QFETCH(bool, twelve);
+    QFETCH(int, margin);
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const auto fromDialog = dialogRun(kList, twelve, margin);
+    QVERIFY(fromDialog);
+    const int n = int(fromDialog->pages.size());
+    QCOMPARE(n, kTexts.size());
+    const QString dialogPdf = dir.filePath(QStringLiteral("dialog.pdf"));
+    QCOMPARE(report::exportPdf(*fromDialog, dialogPdf), QString());
+
+    const QString listFile = dir.filePath(QStringLiteral("list.txt"));
+    writeFile(listFile, kList);
+    const QString cliPdf = dir.filePath(QStringLiteral("cli.pdf"));
+    QStringList args{"--simple", "--tape", twelve ? "12" : "9", "--margin", QString::number(margin)};
+    CliOptions o;
+    if (how == QStringLiteral("file"))
+        args << "--pdf" << cliPdf << listFile;
+    else if (how == QStringLiteral("stdin"))
+        args << "--pdf" << cliPdf << "-", o.input = kList;
+    else
+        args << listFile, o.stdoutFile = cliPdf;
+    const CliRun r = runTagwright(args, o);
+    QCOMPARE(r.errText(), QString());
+    QCOMPARE(r.exitCode, 0);
+
+    const QStringList cliSizes = pdfPageSizes(cliPdf, n);
+    QCOMPARE(cliSizes.size(), n);
+    QCOMPARE(cliSizes, pdfPageSizes(dialogPdf, n));
+    const QList<QSizeF> mm = sizesMm(cliSizes);
+    for (int i = 0; i < n; ++i) {
+        const report::PreparedPage& page = fromDialog->pages[std::size_t(i)];
+        QVERIFY2(std::abs(mm[i].width() - page.paperWidth) < 0.01 && std::abs(mm[i].height() - page.paperHeight) < 0.01,
+                 qPrintable(QStringLiteral("page %1: %2").arg(i + 1).arg(cliSizes[i])));
+    }
+    // Nearly alike lines still make labels of their own lengths.
+    QVERIFY(mm[1].width() > mm[0].width() && mm[2].width() > mm[0].width());
+    QCOMPARE(pdfPageTexts(cliPdf), pdfPageTexts(dialogPdf));
+    QCOMPARE(pdfPageTexts(cliPdf), kTexts);
+}
+
+void TestCli::pngMatchesDialog()
+{
+    QTemporaryDir dir;
+    const auto fromDialog = dialogRun(kList, true, 1);
+    QVERIFY(fromDialog);
+    const QString listFile = dir.filePath(QStringLiteral("rack3.txt"));
+    writeFile(listFile, kList);
+    const QString out = dir.filePath(QStringLiteral("png/new"));   // made as needed
+    const CliRun r = runTagwright({"--simple", "--tape", "12", "--png", out, "--dpi", "150", listFile});
+    QCOMPARE(r.errText(), QString());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList names = QDir(out).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(names.size(), kTexts.size());
+    QCOMPARE(names.front(), QStringLiteral("rack3-1.png"));
+    for (int i = 0; i < names.size(); ++i) {
+        const QImage png(QDir(out).filePath(names[i]));
+        const QImage expected = report::renderPage(fromDialog->pages[std::size_t(i)], 150);
+        QCOMPARE(png.size(), expected.size());
+        QVERIFY2(png.convertToFormat(QImage::Format_RGB32) == expected.convertToFormat(QImage::Format_RGB32),
+                 qPrintable(names[i]));
+    }
+}
+
+void TestCli::savedRun()
+{
+    // A run saved from the preview prints again without the dialog.
+    QTemporaryDir dir;
+    const auto fromDialog = dialogRun(kList, false, 2);
+    QVERIFY(fromDialog);
+    const QString tgp = dir.filePath(QStringLiteral("run.tgp"));
+    QCOMPARE(report::savePreparedFile(*fromDialog, tgp), QString());
+    const QString dialogPdf = dir.filePath(QStringLiteral("dialog.pdf"));
+    QCOMPARE(report::exportPdf(*fromDialog, dialogPdf), QString());
+
+    const QString cliPdf = dir.filePath(QStringLiteral("again.pdf"));
+    CliRun r = runTagwright({"--open", tgp, "--pdf", cliPdf});
+    QCOMPARE(r.errText(), QString());
+    QCOMPARE(r.exitCode, 0);
+    const int n = int(fromDialog->pages.size());
+    QCOMPARE(pdfPageSizes(cliPdf, n), pdfPageSizes(dialogPdf, n));
+    QCOMPARE(pdfPageTexts(cliPdf), kTexts);
+
+    r = runTagwright({"--open", tgp, "--png", dir.path(), "--dpi", "100"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("run-8.png"))));
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("run-4.png"))).size(), report::renderPage(fromDialog->pages[3], 100).size());
+}
+
+void TestCli::unwritableOutput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("stdoutFile");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("no such folder") << QStringList{"--pdf", "%DIR%/gone/out.pdf"} << ""
+                                    << "The folder \"%DIR%/gone\" does not exist.";
+    QTest::newRow("a folder as file name") << QStringList{"--pdf", "%DIR%/sub"} << ""
+                                           << "\"%DIR%/sub\" is a folder, not a file name.";
+    QTest::newRow("png into a file") << QStringList{"--png", "%DIR%/old.pdf"} << ""
+                                     << "\"%DIR%/old.pdf\" is a file, not a folder.";
+    QTest::newRow("png folder not made") << QStringList{"--png", "%DIR%/old.pdf/inner"} << ""
+                                         << "The folder \"%DIR%/old.pdf/inner\" could not be made.";
+    QTest::newRow("standard output full") << QStringList{"--pdf", "-"} << "/dev/full"
+                                          << "The PDF could not be written to standard output.";
+}
+
+void TestCli::unwritableOutput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, stdoutFile);
+    QFETCH(QString, sentence);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    writeFile(dir.filePath(QStringLiteral("old.pdf")), "old");
+    CliOptions o;
+    o.input = kList;
+    o.stdoutFile = stdoutFile;
+    const CliRun r = runTagwright(QStringList{"--simple"} + placeholders(args, dir), o);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.errText(), placeholders(sentence, dir));
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"old.pdf", "sub"}));
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("old.pdf"))), QByteArray("old"));
+}
+
+void TestCli::fullDisk()
+{
+    // A small RAM disk that fills up mid-write; needs the right to mount.
+    if (geteuid() != 0)
+        QSKIP("mounting a small file system needs root, which this run does not have");
+    QTemporaryDir mountPoint;
+    if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tagwright-cli-test", mountPoint.path()}) != 0)
+        QSKIP("this machine does not let root mount a file system (a container without the right to)");
+    const auto cleanup = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+    const QString pdf = mountPoint.filePath(QStringLiteral("labels.pdf"));
+    writeFile(pdf, "old");
+    QByteArray list;
+    for (int i = 0; i < 3000; ++i)
+        list += "PATCH PANEL " + QByteArray::number(i) + " PORT " + QByteArray::number(i * 7) + "\n";
+    CliOptions o;
+    o.input = list;
+    const CliRun r = runTagwright({"--simple", "--tape", "12", "--pdf", pdf}, o);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.errText(), QStringLiteral("There is not enough room on the disk for \"%1\", so it was not written.").arg(pdf));
+    // The file under the chosen name is the one that was there; nothing else is left.
+    QCOMPARE(readFile(pdf), QByteArray("old"));
+    QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"labels.pdf"});
+}
+
+void TestCli::fifoInput()
+{
+    // A named pipe another program writes the list into, a little at a time.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("list.fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QProcess writer;
+    writer.start(QStringLiteral("sh"), {"-c", "for i in 1 2 3; do echo \"FIFO $i\"; sleep 0.1; done > \"$0\"", fifo});
+    QVERIFY(writer.waitForStarted());
+    const CliRun r = runTagwright({"--simple", "--pdf", pdf, fifo});
+    QVERIFY(writer.waitForFinished());
+    QCOMPARE(r.errText(), QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(pdfPageTexts(pdf), (QStringList{"FIFO 1", "FIFO 2", "FIFO 3"}));
+}
+
+void TestCli::noDisplayNeeded()
+{
+    // No display, no platform chosen: still no window and nothing but the labels.
+    QTemporaryDir dir;
+    CliOptions o;
+    o.bareEnvironment = true;
+    o.input = "SHELF 2\n";
+    const QString pdf = dir.filePath(QStringLiteral("shelf.pdf"));
+    const CliRun r = runTagwright({"--simple", "--pdf", pdf}, o);
+    QCOMPARE(r.errText(), QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(pdfPageTexts(pdf), QStringList{"SHELF 2"});
+    // Without an output option the PDF goes to standard output...
+    const CliRun piped = runTagwright({"--simple", "--margin", "2"}, o);
+    QCOMPARE(piped.exitCode, 0);
+    QVERIFY(piped.out.startsWith("%PDF-"));
+}
+
+void TestCli::noPdfOntoATerminal()
+{
+    // ... but not onto a terminal. `script` (util-linux, in every Debian) gives the program one.
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    QVERIFY2(!script.isEmpty(), "script is missing (Debian package bsdutils)");
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("list.txt"));
+    writeFile(list, "SHELF 2\n");
+    QProcess p;
+    p.start(script, {"-qec", QStringLiteral("'%1' --simple '%2'").arg(QStringLiteral(TW_TAGWRIGHT_BINARY), list), "/dev/null"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+    const QString shown = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    QCOMPARE(shown, QStringLiteral("Say where the labels go (--pdf, --png or --print); a PDF is not written to a terminal."));
+}
+
+QTEST_MAIN(TestCli)
+#include "test_cli.moc"
