@@ -1,0 +1,147 @@
+// The command line's --print on a private CUPS scheduler with the Brother tape driver: what
+// the driver would send to the printer holds every label at its own length.
+#include "CliRunner.h"
+#include "CupsServer.h"
+#include "PtRaster.h"
+
+#include "PreparedFile.h"
+#include "PreparedReport.h"
+#include "SimpleLabelPages.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kP700 = QStringLiteral("TW_CLI_P700");   // 9 mm tape loaded
+
+const QStringList kLines{"PATCH PANEL 1", "PATCH PANEL 12", "ODF-3 TRAY 1 PORT 24"};
+
+QByteArray listBytes(const QStringList& lines)
+{
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+std::shared_ptr<const report::PreparedReport> expectedRun(const QStringList& lines, LabelLayout::TapeWidth tape)
+{
+    report::Report rep;
+    LabelLayout::AddSimpleLabelPages(rep, lines, tape, 1);
+    return rep.Prepare();
+}
+
+} // namespace
+
+class TestCliPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { FServer.stop(); }
+    void printsEveryLabelAtItsLength_data();
+    void printsEveryLabelAtItsLength();
+    void wrongTapeIsSaid();
+    void unknownQueue();
+
+private:
+    // The driver's output of the job the last command made.
+    QByteArray lastJobOutput(int jobBefore);
+
+    CupsServer FServer;
+    QTemporaryDir FDir;
+};
+
+void TestCliPrint::initTestCase()
+{
+    // The test command installs these (scripts/packages.d/test-printing.txt).
+    QVERIFY2(QFile::exists("/usr/lib/cups/filter/rastertoptch"),
+             "the Brother tape driver is missing (Debian package printer-driver-ptouch)");
+    QVERIFY2(!QStandardPaths::findExecutable("gs").isEmpty(), "ghostscript is missing (Debian package ghostscript)");
+    QString why;
+    QVERIFY2(FServer.start(&why), qPrintable("no private CUPS scheduler: " + why));
+    QVERIFY2(FServer.addQueue(kP700, "ptouch:0/ppd/ptouch-driver/Brother-PT-P700-ptouch-pt.ppd",
+                              {"printer-error-policy=abort-job", "PageSize=tz-9"}, &why),
+             qPrintable(why));
+}
+
+QByteArray TestCliPrint::lastJobOutput(int jobBefore)
+{
+    const int job = FServer.lastJob();
+    if (job <= jobBefore) {
+        qWarning("no job reached the scheduler");
+        return {};
+    }
+    QString why;
+    if (!FServer.waitForJob(kP700, job, &why)) {
+        qWarning("%s", qPrintable(why));
+        return {};
+    }
+    QFile f(FServer.outputFile(kP700));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestCliPrint::printsEveryLabelAtItsLength_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a list") << false;
+    QTest::newRow("a saved run") << true;
+}
+
+void TestCliPrint::printsEveryLabelAtItsLength()
+{
+    QFETCH(bool, saved);
+    const auto expected = expectedRun(kLines, LabelLayout::TapeWidth::Tape9mm);
+    QStringList args;
+    CliOptions o;
+    if (saved) {
+        const QString tgp = FDir.filePath(QStringLiteral("run.tgp"));
+        QCOMPARE(report::savePreparedFile(*expected, tgp), QString());
+        args = {"--open", tgp, "--print", kP700};
+    } else {
+        args = {"--simple", "--print", kP700, "-"};
+        o.input = listBytes(kLines);
+    }
+    const int before = FServer.lastJob();
+    const CliRun r = runTagwright(args, o);
+    QCOMPARE(r.errText(), QString());
+    QCOMPARE(r.exitCode, 0);
+
+    const ptraster::Stream st = ptraster::parse(lastJobOutput(before));
+    QVERIFY2(st.error.isEmpty(), qPrintable(st.error));
+    QCOMPARE(st.pages.size(), expected->pages.size());
+    for (std::size_t i = 0; i < st.pages.size(); ++i) {
+        const double printedMm = st.pages[i].lines / (180 / 25.4);
+        const double lengthMm = expected->pages[i].paperWidth;
+        QVERIFY2(std::abs(printedMm - lengthMm) <= 0.4,
+                 qPrintable(QStringLiteral("label %1: printed %2 mm of %3 mm").arg(i + 1).arg(printedMm).arg(lengthMm)));
+        QCOMPARE(st.pages[i].tapeWidthMm.value_or(-1), 9);
+        QVERIFY(st.pages[i].firstInkedPin >= 0);
+    }
+}
+
+void TestCliPrint::wrongTapeIsSaid()
+{
+    // The dialog would ask; a script gets told, and the run goes on as asked.
+    CliOptions o;
+    o.input = listBytes({"RACK 12"});
+    const int before = FServer.lastJob();
+    const CliRun r = runTagwright({"--simple", "--tape", "12", "--print", kP700}, o);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.errText(), QStringLiteral("Warning: The printer \"%1\" has 9 mm tape loaded, but these labels are for 12 mm tape.").arg(kP700));
+    QVERIFY(FServer.lastJob() > before);
+}
+
+void TestCliPrint::unknownQueue()
+{
+    CliOptions o;
+    o.input = listBytes(kLines);
+    const int before = FServer.lastJob();
+    const CliRun r = runTagwright({"--simple", "--print", "NO_SUCH_QUEUE"}, o);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.errText().startsWith(QStringLiteral("The printer \"NO_SUCH_QUEUE\"")), qPrintable(r.errText()));
+    QVERIFY2(!r.errText().contains(QLatin1Char('\n')), qPrintable(r.errText()));
+    QCOMPARE(FServer.lastJob(), before);
+}
+
+QTEST_GUILESS_MAIN(TestCliPrint)
+#include "test_cli_print.moc"
