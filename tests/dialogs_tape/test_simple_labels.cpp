@@ -214,8 +214,14 @@ void TestSimpleLabels::editInPlace()
     }
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY2(editor && editor->parentWidget() == list->viewport(), "No editor opened in the list");
+    QCOMPARE(editor->text(), QStringLiteral("B"));
+    // Delete and Paste while editing work on the text, not on the list.
     editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("BEE 2"));
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QApplication::clipboard()->setText(QStringLiteral("BEE"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(items(&d).size(), 3);
+    QTest::keyClicks(editor, QStringLiteral(" 2"));
     QTest::keyClick(editor, Qt::Key_Return);
     // The view commits the edit once back in its event loop.
     QTRY_COMPARE(items(&d), (QStringList{"A", "BEE 2", "C"}));
