@@ -8,24 +8,34 @@
 
 namespace cli {
 
-QString printToQueue(const report::PreparedReport& report, const QString& queue, QStringList* warnings)
+QueueOutcome printToQueue(const report::PreparedReport& report, const QString& queue)
 {
-    if (!printing::cups::available())
-        return QStringLiteral("This build cannot print from the command line (it has no CUPS).");
-    QString why;
-    const std::optional<printing::PrinterInfo> printer = printing::cups::printerInfo(queue, &why);
-    if (!printer)
-        return why.isEmpty() ? QStringLiteral("The printer \"%1\" could not be asked for its settings.").arg(queue) : why;
-
+    QueueOutcome out;
     printing::PrintSettings settings;
     for (std::size_t i = 0; i < report.pages.size(); ++i)
         settings.pages.push_back(int(i));
+    out.error = printing::printBlocker(report, settings.pages);
+    if (!out.error.isEmpty()) {
+        out.unprintableRun = true;
+        return out;
+    }
+    if (!printing::cups::available()) {
+        out.error = QStringLiteral("This build cannot print from the command line (it has no CUPS).");
+        return out;
+    }
+    QString why;
+    const std::optional<printing::PrinterInfo> printer = printing::cups::printerInfo(queue, &why);
+    if (!printer) {
+        out.error = why.isEmpty() ? QStringLiteral("The printer \"%1\" could not be asked for its settings.").arg(queue) : why;
+        return out;
+    }
     settings.driverOptions = printing::rememberedChoices(queue);
-    if (warnings)
-        *warnings = printing::printWarnings(report, settings.pages, *printer);
+    out.warnings = printing::printWarnings(report, settings.pages, *printer);
 
     const printing::PrintOutcome outcome = printing::printRun(report, *printer, settings, printing::cups::submit);
-    return outcome.ok ? QString() : outcome.error;
+    if (!outcome.ok)
+        out.error = outcome.error;
+    return out;
 }
 
 } // namespace cli

@@ -5,16 +5,14 @@
 #include "PngExport.h"
 #include "PreparedFile.h"
 #include "PreparedReport.h"
-#include "PrintRun.h"
 #include "ReportModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextStream>
-
-#include <QCoreApplication>
 
 #include <cstdio>
 #ifdef _WIN32
@@ -42,7 +40,7 @@ bool wholeNumber(const QString& text, int* value)
     return ok;
 }
 
-// Reads at most one byte more than the limit, so an endless source (a FIFO, /dev/zero) is
+// Stops as soon as the data passes the limit, so an endless source (a FIFO, /dev/zero) is
 // refused instead of filling the memory.
 std::optional<QByteArray> readLimited(QIODevice& in, const QString& name, QString* error)
 {
@@ -155,20 +153,13 @@ int writeOutput(const Options& o, const report::PreparedReport& prepared, const 
         const QString error = report::exportPng(prepared, path, o.dpi);
         return error.isEmpty() ? ExitOk : fail(s, ExitOutputFailed, error);
     }
-    const QString blocker = printing::printBlocker(prepared, [&] {
-        std::vector<int> all(prepared.pages.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            all[i] = int(i);
-        return all;
-    }());
-    if (!blocker.isEmpty())
-        return fail(s, ExitBadInput, blocker);
-    QStringList warnings;
-    const QString error = printToQueue(prepared, o.target, &warnings);
+    const QueueOutcome printed = printToQueue(prepared, o.target);
     if (s.err)
-        for (const QString& w : warnings)
+        for (const QString& w : printed.warnings)
             *s.err << QStringLiteral("Warning: ") << w << Qt::endl;
-    return error.isEmpty() ? ExitOk : fail(s, ExitOutputFailed, error);
+    if (printed.error.isEmpty())
+        return ExitOk;
+    return fail(s, printed.unprintableRun ? ExitBadInput : ExitOutputFailed, printed.error);
 }
 
 } // namespace

@@ -75,9 +75,14 @@ int runProcess();
 // `error` set when the bytes are no text list.
 std::optional<QStringList> labelLines(const QByteArray& bytes, const QString& name, QString* error);
 
-// Prints a prepared run on a queue with the driver settings the user chose last for it;
-// empty on success, otherwise one sentence. Warnings the dialog would ask about go to
-// `warnings`.
-QString printToQueue(const report::PreparedReport& report, const QString& queue, QStringList* warnings);
+struct QueueOutcome {
+    QString error;                 // one sentence; empty when the print system took the run
+    bool unprintableRun = false;   // the run itself cannot be printed (tapes of several widths)
+    QStringList warnings;          // what the print dialog would ask about before printing
+};
+
+// Prints every page of a prepared run on a queue, with the driver settings the user chose
+// last for it in the print dialog.
+QueueOutcome printToQueue(const report::PreparedReport& report, const QString& queue);
 
 } // namespace cli

@@ -108,6 +108,7 @@ private slots:
     void pdfMatchesDialog();
     void pngMatchesDialog();
     void savedRun();
+    void mixedTapesAreNotPrinted();
     void unwritableOutput_data();
     void unwritableOutput();
     void fullDisk();
@@ -372,6 +373,20 @@ void TestCli::savedRun()
     QCOMPARE(r.exitCode, 0);
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("run-8.png"))));
     QCOMPARE(QImage(dir.filePath(QStringLiteral("run-4.png"))).size(), report::renderPage(fromDialog->pages[3], 100).size());
+}
+
+void TestCli::mixedTapesAreNotPrinted()
+{
+    // A saved run whose labels need two tapes is refused before any printer is asked.
+    QTemporaryDir dir;
+    report::Report rep;
+    LabelLayout::AddSimpleLabelPages(rep, {"NINE"}, LabelLayout::TapeWidth::Tape9mm, 1);
+    LabelLayout::AddSimpleLabelPages(rep, {"TWELVE"}, LabelLayout::TapeWidth::Tape12mm, 1);
+    const QString tgp = dir.filePath(QStringLiteral("mixed.tgp"));
+    QCOMPARE(report::savePreparedFile(*rep.Prepare(), tgp), QString());
+    const CliRun r = runTagwright({"--open", tgp, "--print", "ANY_QUEUE"});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.errText().startsWith(QStringLiteral("These labels need tapes of different widths")), qPrintable(r.errText()));
 }
 
 void TestCli::unwritableOutput_data()
