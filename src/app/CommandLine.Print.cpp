@@ -26,15 +26,17 @@ QueueOutcome printToQueue(const report::PreparedReport& report, const QString& q
     QString why;
     const std::optional<printing::PrinterInfo> printer = printing::cups::printerInfo(queue, &why);
     if (!printer) {
-        out.error = why.isEmpty() ? QStringLiteral("The printer \"%1\" could not be asked for its settings.").arg(queue) : why;
+        out.error = why;
         return out;
     }
-    settings.driverOptions = printing::rememberedChoices(queue);
     out.warnings = printing::printWarnings(report, settings.pages, *printer);
 
-    const printing::PrintOutcome outcome = printing::printRun(report, *printer, settings, printing::cups::submit);
+    settings.driverOptions = printing::rememberedChoices(queue);
+    const printing::PrintOutcome outcome = printing::cups::printOnQueue(report, queue, settings);
+    // A job left waiting in the queue (held, queue stopped) is not printed yet: said as a
+    // failure, so that a script neither takes it for done nor sends it again unawares.
     if (!outcome.ok)
-        out.error = outcome.error;
+        out.error = outcome.error.isEmpty() ? QStringLiteral("Printing on \"%1\" did not finish.").arg(queue) : outcome.error;
     return out;
 }
 

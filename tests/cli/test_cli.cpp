@@ -2,14 +2,11 @@
 // same pages as Simple Labels does for the same lines.
 #include "CliRunner.h"
 #include "CommandLine.h"
-#include "DriveDialog.h"
-#include "MessageRecorder.h"
+#include "DialogDriver.h"
 #include "PreparedFile.h"
 #include "PdfExport.h"
 #include "PngExport.h"
-#include "PreviewRecorder.h"
 #include "Renderer.h"
-#include "uReport.h"
 #include "uSimple_Labels.h"
 
 #include <QClipboard>
@@ -36,11 +33,7 @@ const QStringList kTexts{"ODF-1 TRAY 1", "ODF-1 TRAY 11", "ODF-1 TRAY 1", "", "S
 // The pages Simple Labels makes when the list is pasted into it, as a user would.
 std::shared_ptr<const report::PreparedReport> dialogRun(const QByteArray& list, bool twelve, int margin)
 {
-    TReport host;
-    Report = &host;
-    const auto unset = qScopeGuard([] { Report = nullptr; });
-    MessageRecorder messages;
-    PreviewRecorder preview;
+    RunSeams seams;
     TSimple_Labels d;
     if (!showActive(d))
         return nullptr;
@@ -50,9 +43,9 @@ std::shared_ptr<const report::PreparedReport> dialogRun(const QByteArray& list, 
         chooseItem(&d, "cb_PrintEnds", QStringLiteral("12mm"));
     typeInto(control(&d, "spin_TextMargin"), QString::number(margin));
     click(&d, "btn_Ok");
-    if (!messages.entries().isEmpty())
-        qWarning("the dialog said: %s", qPrintable(messages.texts().join(' ')));
-    return preview.last();
+    if (!seams.messages.entries().isEmpty())
+        qWarning("the dialog said: %s", qPrintable(seams.messages.texts().join(' ')));
+    return seams.preview.last();
 }
 
 // Page sizes in mm from pdfinfo's "W x H pts".

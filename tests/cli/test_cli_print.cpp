@@ -9,6 +9,8 @@
 #include "SimpleLabelPages.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,6 +44,7 @@ private slots:
     void printsEveryLabelAtItsLength();
     void wrongTapeIsSaid();
     void unknownQueue();
+    void stoppedQueueIsNotDone();
 
 private:
     // The driver's output of the job the last command made.
@@ -141,6 +144,34 @@ void TestCliPrint::unknownQueue()
     QVERIFY2(r.errText().startsWith(QStringLiteral("The printer \"NO_SUCH_QUEUE\"")), qPrintable(r.errText()));
     QVERIFY2(!r.errText().contains(QLatin1Char('\n')), qPrintable(r.errText()));
     QCOMPARE(FServer.lastJob(), before);
+}
+
+void TestCliPrint::stoppedQueueIsNotDone()
+{
+    // A queue its administrator has stopped takes the job but prints nothing: not done.
+    const auto admin = [](const QString& tool, const QStringList& args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(tool, args);   // the scheduler's address is in CUPS_SERVER
+        const bool ok = p.waitForFinished(30000) && p.exitCode() == 0;
+        if (!ok)
+            qWarning("%s: %s", qPrintable(tool), p.readAll().constData());
+        return ok;
+    };
+    QVERIFY(admin(QStringLiteral("cupsdisable"), {kP700}));
+    const auto restart = qScopeGuard([&] {
+        admin(QStringLiteral("cancel"), {"-a", kP700});
+        admin(QStringLiteral("cupsenable"), {kP700});
+    });
+    CliOptions o;
+    o.input = listBytes(kLines);
+    const CliRun r = runTagwright({"--simple", "--print", kP700}, o);
+    QCOMPARE(r.exitCode, 1);
+    const QStringList said = r.errText().split(QLatin1Char('\n'));
+    // The dialog's warning about the stopped queue, then the one sentence of the outcome.
+    QVERIFY2(said.size() == 2 && said[0].startsWith(QStringLiteral("Warning: ")), qPrintable(r.errText()));
+    QVERIFY2(said[1].contains(kP700), qPrintable(r.errText()));
+    qInfo("%s", qPrintable(r.errText()));
 }
 
 QTEST_GUILESS_MAIN(TestCliPrint)
