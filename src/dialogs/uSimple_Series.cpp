@@ -34,16 +34,16 @@ void TSimple_Series::updatePreview()
 {
     const LabelLayout::LabelSeries s
         = LabelLayout::NumberedSeries(ui->edt_First->text(), ui->spin_Count->value(), ui->spin_Step->value());
-    if (!s.ok()) {
-        // Nothing typed yet is no fault worth showing.
-        ui->lbl_Preview->setText(ui->edt_First->text().isEmpty() ? QString() : s.error);
-        return;
-    }
-    if (s.texts.size() == 1)
-        ui->lbl_Preview->setText(QStringLiteral("%1 (1 label)").arg(s.texts.front()));
+    QString text;
+    if (!s.ok())
+        text = ui->edt_First->text().isEmpty() ? QString() : s.error;   // nothing typed is no fault yet
+    else if (s.texts.size() == 1)
+        text = QStringLiteral("%1 (1 label)").arg(s.texts.front());
     else
-        ui->lbl_Preview->setText(
-            QStringLiteral("%1 to %2 (%3 labels)").arg(s.texts.front(), s.texts.back()).arg(s.texts.size()));
+        text = QStringLiteral("%1 to %2 (%3 labels)").arg(s.texts.front(), s.texts.back()).arg(s.texts.size());
+    ui->lbl_Preview->setText(text);
+    // A value label: screen readers read its text as its description.
+    ui->lbl_Preview->setAccessibleDescription(text);
 }
 
 void TSimple_Series::btn_OkClick()

@@ -290,6 +290,9 @@ void TestSimpleLabels::series()
         typeInto(s, "spin_Count", QStringLiteral("24"));
         typeInto(s, "spin_Step", QStringLiteral("1"));
         QCOMPARE(control<QLabel>(s, "lbl_Preview")->text(), QStringLiteral("P09 to P32 (24 labels)"));
+        QCOMPARE(control<QLabel>(s, "lbl_Preview")->accessibleDescription(), QStringLiteral("P09 to P32 (24 labels)"));
+        for (const char* name : {"edt_First", "spin_Count", "spin_Step"})
+            QVERIFY2(!control(s, name)->accessibleName().isEmpty(), name);
         s->grab().save(testOutputDir(QStringLiteral("dialogs_tape")) + QStringLiteral("/simple-series-dialog.png"));
         typeInto(s, "spin_Count", QStringLiteral("1"));
         QCOMPARE(control<QLabel>(s, "lbl_Preview")->text(), QStringLiteral("P09 (1 label)"));
