@@ -187,7 +187,7 @@ QString usage()
         "Usage:\n"
         "  tagwright --simple [--tape 9|12] [--margin MM] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]\n"
         "  tagwright --open RUN.tgp (--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE)\n"
-        "  tagwright --help\n"
+        "  tagwright --help | --version\n"
         "\n"
         "Makes labels without opening a window.\n"
         "\n"
