@@ -2,7 +2,6 @@
 
 #include "Messages.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -12,14 +11,6 @@
 
 namespace DialogSupport {
 namespace {
-
-QString withoutMnemonic(QString text)
-{
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(u'&');
-    text.replace(u'\x01', u'&');
-    return text;
-}
 
 class TitlePlacer final : public QObject {
 public:
@@ -85,18 +76,6 @@ private:
 };
 
 } // namespace
-
-void nameControls(QWidget* root)
-{
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        QWidget* buddy = label->buddy();
-        if (buddy && buddy->accessibleName().isEmpty())
-            buddy->setAccessibleName(withoutMnemonic(label->text()));
-    }
-    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
-        if (button->accessibleName().isEmpty() && !button->text().isEmpty())
-            button->setAccessibleName(withoutMnemonic(button->text()));
-}
 
 void attachTitleCheckBox(QGroupBox* group, QCheckBox* box)
 {

@@ -24,7 +24,6 @@ TSimple_Labels::TSimple_Labels(QWidget* parent)
     // The edit line takes its own row above the list; the list keeps the height it had.
     resize(width(), height() + ui->edt_Label->sizeHint().height() + ui->listColumn->spacing());
     setFixedSize(size());
-    DialogSupport::nameControls(this);
 
     // The actions also work from the keyboard while the list has the focus.
     ui->act_Paste->setShortcut(QKeySequence::Paste);

@@ -11,7 +11,6 @@ TSimple_Series::TSimple_Series(QWidget* parent)
 {
     ui->setupUi(this);
     setFixedSize(sizeHint().expandedTo(size()));
-    DialogSupport::nameControls(this);
     connect(ui->edt_First, &QLineEdit::textChanged, this, &TSimple_Series::updatePreview);
     connect(ui->spin_Count, &QSpinBox::valueChanged, this, &TSimple_Series::updatePreview);
     connect(ui->spin_Step, &QSpinBox::valueChanged, this, &TSimple_Series::updatePreview);
