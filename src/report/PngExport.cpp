@@ -11,12 +11,6 @@
 #include <cmath>
 
 namespace report {
-namespace {
-
-// Keeps one page image well inside what a QImage and the machine's memory can take.
-constexpr double kMaxPixels = 256.0 * 1024 * 1024;
-
-} // namespace
 
 QStringList pngFileNames(const QString& path, int pageCount)
 {
@@ -46,24 +40,16 @@ QString exportPng(const PreparedReport& report, const QString& path, int dpi)
     const double scale = units::scaleForDpi(dpi);
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
         const PreparedPage& p = report.pages[i];
-        if (std::ceil(p.widthUnits() * scale) * std::ceil(p.heightUnits() * scale) > kMaxPixels)
+        if (std::ceil(p.widthUnits() * scale) * std::ceil(p.heightUnits() * scale) > kMaxRenderPixels)
             return QStringLiteral("Page %1 is too large to export at %2 dpi; choose a lower resolution.")
                 .arg(i + 1).arg(dpi);
     }
-    const QStringList names = pngFileNames(path, int(report.pages.size()));
-    for (int i = 0; i < names.size(); ++i) {
+    // All pages are written before any replaces an earlier file of its name.
+    return writeFilesTogether(pngFileNames(path, int(report.pages.size())), [&](int i, QIODevice& out) {
         const QImage image = renderPage(report.pages[std::size_t(i)], dpi).convertToFormat(QImage::Format_RGB32);
-        const QString error = writeFileSafely(names[i], [&](QIODevice& out) {
-            QImageWriter writer(&out, "png");
-            return writer.write(image);
-        });
-        if (!error.isEmpty()) {
-            for (int k = 0; k < i; ++k)
-                QFile::remove(names[k]);
-            return error;
-        }
-    }
-    return {};
+        QImageWriter writer(&out, "png");
+        return writer.write(image);
+    });
 }
 
 } // namespace report

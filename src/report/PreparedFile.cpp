@@ -1,31 +1,34 @@
 #include "PreparedFile.h"
 
+#include "OutputLimits.h"
+#include "PreparedJson.h"
 #include "SafeFile.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 
 #include <cmath>
-#include <optional>
+#include <cstdint>
 
 namespace report {
 namespace {
 
-// Limits that no real label run comes near; they keep a hostile file from asking for
-// unbounded memory or producing pages nothing can draw.
-constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
-constexpr qsizetype kMaxPages = 1000000;
-constexpr qsizetype kMaxBoxesPerPage = 100000;
-constexpr qsizetype kMaxLinesPerBox = 100000;
-constexpr qsizetype kMaxTextLength = 1000000;
-constexpr double kMaxPaperMm = 10000;      // 10 m of tape
-constexpr double kMaxCoordinate = 1e6;     // report units
-constexpr int kMaxFontSize = 1000;         // points
+using namespace limits;
+
+// The ranges a value must lie in, for writing and reading alike.
+struct Range {
+    double lo = 0;
+    double hi = 0;
+    bool holds(double d) const { return d >= lo && d <= hi; }   // false for NaN
+};
+constexpr Range kPosition{-kMaxCoordinate, kMaxCoordinate};
+constexpr Range kExtent{0, kMaxCoordinate};
+constexpr Range kPaper{kMinPaperMm, kMaxPaperMm};
+constexpr Range kFontSize{1, kMaxFontSize};
+constexpr Range kFrameSides{0, ftAll};
+constexpr Range kFrameWidth{0, kMaxFrameWidth};
+constexpr Range kTextIndex{0, double(kMaxTextLength)};
 
 const char* orientationName(TPrinterOrientation o) { return o == poLandscape ? "landscape" : "portrait"; }
 const char* alignName(TBandAlign a) { return a == baCenter ? "center" : "none"; }
@@ -46,212 +49,362 @@ const char* vAlignName(TVAlign a)
     }
 }
 
-QJsonObject boxToJson(const PreparedBox& pb)
+// ---- Building: the one place that makes the report's structures from what was read.
+
+PreparedPage& newPage(PreparedReport& report, std::size_t boxCount)
+{
+    PreparedPage& page = report.pages.emplace_back();
+    page.boxes.reserve(boxCount);
+    return page;
+}
+
+PreparedBox& newBox(PreparedPage& page, std::size_t lineCount)
+{
+    PreparedBox& box = page.boxes.emplace_back();
+    box.lines.reserve(lineCount);
+    return box;
+}
+
+void addLine(PreparedBox& box, const LaidLine& line) { box.lines.push_back(line); }
+
+void finishBox(PreparedBox& box, MemoView&& properties) { box.box = std::move(properties); }
+
+struct PageFields {
+    TPrinterOrientation orientation = poPortrait;
+    double paperWidth = 0;
+    double paperHeight = 0;
+    double margins[4] = {0, 0, 0, 0};   // left, top, right, bottom
+};
+
+void finishPage(PreparedPage& page, const PageFields& f)
+{
+    page.orientation = f.orientation;
+    page.paperWidth = f.paperWidth;
+    page.paperHeight = f.paperHeight;
+    page.leftMargin = f.margins[0];
+    page.topMargin = f.margins[1];
+    page.rightMargin = f.margins[2];
+    page.bottomMargin = f.margins[3];
+}
+
+// ---- Writing
+
+void writeBox(json::Writer& w, const PreparedBox& pb)
 {
     const MemoView& b = pb.box;
-    QJsonArray lines;
-    for (const LaidLine& l : pb.lines)
-        lines.append(QJsonArray{l.start, l.length, l.x, l.baseline, l.width});
-    return QJsonObject{
-        {"name", b.Name.toString()},
-        {"left", b.Left},
-        {"top", b.Top},
-        {"width", b.Width},
-        {"height", b.Height},
-        {"fontSize", b.Font.Size},
-        {"bold", b.Font.bold()},
-        {"frame", b.Frame.Typ},
-        {"frameWidth", b.Frame.Width},
-        {"align", alignName(b.Align)},
-        {"hAlign", hAlignName(b.HAlign)},
-        {"vAlign", vAlignName(b.VAlign)},
-        {"gapX", b.GapX},
-        {"gapY", b.GapY},
-        {"lineSpacing", b.LineSpacing},
-        {"wordWrap", b.WordWrap},
-        {"text", b.Text},
-        {"lines", lines},
-    };
-}
-
-QJsonObject pageToJson(const PreparedPage& p)
-{
-    QJsonArray boxes;
-    for (const PreparedBox& b : p.boxes)
-        boxes.append(boxToJson(b));
-    return QJsonObject{
-        {"orientation", orientationName(p.orientation)},
-        {"paperWidth", p.paperWidth},
-        {"paperHeight", p.paperHeight},
-        {"margins", QJsonArray{p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin}},
-        {"boxes", boxes},
-    };
-}
-
-// Reading: every accessor fails on a missing field, a wrong type or a value out of range.
-struct Reader {
-    bool failed = false;
-
-    void fail() { failed = true; }
-
-    QJsonValue field(const QJsonObject& o, const char* key)
-    {
-        const auto it = o.constFind(QLatin1String(key));
-        if (it == o.constEnd()) {
-            fail();
-            return {};
-        }
-        return it.value();
+    // Keys in sorted order (as QJsonObject sorts them), so a report always gives the same bytes.
+    w.beginObject();
+    w.key("align"); w.string(QLatin1String(alignName(b.Align)));
+    w.key("bold"); w.boolean(b.Font.bold());
+    w.key("fontSize"); w.integer(b.Font.Size);
+    w.key("frame"); w.integer(b.Frame.Typ);
+    w.key("frameWidth"); w.number(b.Frame.Width);
+    w.key("gapX"); w.number(b.GapX);
+    w.key("gapY"); w.number(b.GapY);
+    w.key("hAlign"); w.string(QLatin1String(hAlignName(b.HAlign)));
+    w.key("height"); w.number(b.Height);
+    w.key("left"); w.number(b.Left);
+    w.key("lineSpacing"); w.number(b.LineSpacing);
+    w.key("lines");
+    w.beginArray();
+    for (const LaidLine& l : pb.lines) {
+        w.element();
+        w.beginArray();
+        w.element(); w.integer(l.start);
+        w.element(); w.integer(l.length);
+        w.element(); w.number(l.x);
+        w.element(); w.number(l.baseline);
+        w.element(); w.number(l.width);
+        w.endArray();
     }
-    double number(const QJsonValue& v, double lo, double hi)
+    w.endArray();
+    w.key("name"); w.string(b.Name.toString());
+    w.key("text"); w.string(b.Text);
+    w.key("top"); w.number(b.Top);
+    w.key("vAlign"); w.string(QLatin1String(vAlignName(b.VAlign)));
+    w.key("width"); w.number(b.Width);
+    w.key("wordWrap"); w.boolean(b.WordWrap);
+    w.endObject();
+}
+
+void writePage(json::Writer& w, const PreparedPage& p)
+{
+    w.beginObject();
+    w.key("boxes");
+    w.beginArray();
+    for (const PreparedBox& b : p.boxes) {
+        w.element();
+        writeBox(w, b);
+    }
+    w.endArray();
+    w.key("margins");
+    w.beginArray();
+    for (double m : {p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin}) {
+        w.element();
+        w.number(m);
+    }
+    w.endArray();
+    w.key("orientation"); w.string(QLatin1String(orientationName(p.orientation)));
+    w.key("paperHeight"); w.number(p.paperHeight);
+    w.key("paperWidth"); w.number(p.paperWidth);
+    w.endObject();
+}
+
+void writeReport(json::Writer& w, const PreparedReport& report)
+{
+    w.beginObject();
+    w.key("format"); w.string(QLatin1String(kPreparedFileFormat));
+    w.key("pages");
+    w.beginArray();
+    for (const PreparedPage& p : report.pages) {
+        w.element();
+        writePage(w, p);
+    }
+    w.endArray();
+    w.key("version"); w.integer(kPreparedFileVersion);
+    w.endObject();
+}
+
+// ---- Reading
+
+enum class Fault { None, Damaged, TooManyBoxes, TooManyLines, TextTooLong };
+
+// The element counts of every page's boxes and every box's lines, gathered by the checking
+// pass so that the building pass reserves each vector once, at its size.
+struct Counts {
+    std::vector<std::uint32_t> boxes;
+    std::vector<std::uint32_t> lines;
+};
+
+const char* const kPageKeys[] = {"boxes", "margins", "orientation", "paperHeight", "paperWidth"};
+enum PageKey { kBoxes, kMargins, kOrientation, kPaperHeight, kPaperWidth, kPageKeyCount };
+const char* const kBoxKeys[] = {"align", "bold", "fontSize", "frame", "frameWidth", "gapX", "gapY",
+                                "hAlign", "height", "left", "lineSpacing", "lines", "name", "text",
+                                "top", "vAlign", "width", "wordWrap"};
+enum BoxKey {
+    kAlign, kBold, kFontSizeKey, kFrame, kFrameWidthKey, kGapX, kGapY, kHAlign, kHeight, kLeft,
+    kLineSpacing, kLines, kName, kText, kTop, kVAlign, kWidth, kWordWrap, kBoxKeyCount
+};
+constexpr int kValueDepth = 4;   // nesting of a page's or box's values below the top object
+
+// Reads the pages array. Without `out` it only checks every field and counts; with it, it
+// builds the pages, reserving what the checking pass counted. Both passes run the same
+// checks, so the building pass meets no surprise but a file changed in between.
+class PagesReader {
+public:
+    PagesReader(json::Scanner& scanner, Counts& counts, PreparedReport* out)
+        : S(scanner), C(counts), Out(out) {}
+
+    Fault read()
     {
-        if (!v.isDouble()) {
-            fail();
-            return 0;
-        }
-        const double d = v.toDouble();
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            fail();
-            return 0;
-        }
+        S.beginArray();
+        while (S.more(']') && !S.failed())
+            page();
+        if (S.failed() && F == Fault::None)
+            F = Fault::Damaged;
+        return F;
+    }
+
+private:
+    void damaged() { S.fail(); }
+    void stop(Fault f)
+    {
+        if (F == Fault::None)
+            F = f;
+        S.fail();
+    }
+    double number(const Range& r)
+    {
+        const double d = S.number();
+        if (!S.failed() && !r.holds(d))
+            damaged();
         return d + 0.0;   // -0 would not be written back the same
     }
-    double number(const QJsonObject& o, const char* key, double lo, double hi)
+    int whole(const Range& r)
     {
-        return number(field(o, key), lo, hi);
+        const double d = number(r);
+        if (d != std::floor(d))
+            damaged();
+        return S.failed() ? 0 : int(d);
     }
-    int whole(const QJsonValue& v, int lo, int hi)
+    bool boolean() { return S.boolean(); }
+    // Index of the string among the names.
+    int choice(std::initializer_list<const char*> names)
     {
-        const double d = number(v, lo, hi);
-        if (d != std::floor(d)) {
-            fail();
-            return 0;
-        }
-        return int(d);
-    }
-    int whole(const QJsonObject& o, const char* key, int lo, int hi) { return whole(field(o, key), lo, hi); }
-    bool boolean(const QJsonObject& o, const char* key)
-    {
-        const QJsonValue v = field(o, key);
-        if (!v.isBool())
-            fail();
-        return v.toBool();
-    }
-    QString string(const QJsonObject& o, const char* key)
-    {
-        const QJsonValue v = field(o, key);
-        if (!v.isString())
-            fail();
-        const QString s = v.toString();
-        if (s.size() > kMaxTextLength || !s.isValidUtf16())
-            fail();
-        return s;
-    }
-    // Index of the value among the names; fails when it is none of them.
-    int choice(const QJsonObject& o, const char* key, std::initializer_list<const char*> names)
-    {
-        const QString s = string(o, key);
+        QString s;
+        S.string(&s, 16);
         int i = 0;
         for (const char* n : names) {
             if (s == QLatin1String(n))
                 return i;
             ++i;
         }
-        fail();
+        damaged();
         return 0;
     }
-    QJsonArray array(const QJsonValue& v, qsizetype maxSize)
+    qsizetype text(QString* out)
     {
-        if (!v.isArray()) {
-            fail();
-            return {};
-        }
-        QJsonArray a = v.toArray();
-        if (a.size() > maxSize)
-            fail();
-        return a;
+        const qsizetype n = S.string(out, kMaxTextLength);
+        if (n > kMaxTextLength)
+            stop(Fault::TextTooLong);
+        return n;
     }
-    QJsonObject object(const QJsonValue& v)
+    // Marks a key as seen; a key given twice is a fault.
+    bool seen(unsigned& bits, int key)
     {
-        if (!v.isObject())
-            fail();
-        return v.toObject();
+        if (bits & (1u << key)) {
+            damaged();
+            return false;
+        }
+        bits |= 1u << key;
+        return true;
     }
 
-    PreparedBox box(const QJsonObject& o)
+    void page()
     {
-        PreparedBox pb;
-        MemoView& b = pb.box;
-        b.Name = string(o, "name");
-        b.Left = number(o, "left", -kMaxCoordinate, kMaxCoordinate);
-        b.Top = number(o, "top", -kMaxCoordinate, kMaxCoordinate);
-        b.Width = number(o, "width", 0, kMaxCoordinate);
-        b.Height = number(o, "height", 0, kMaxCoordinate);
-        b.Font.Size = whole(o, "fontSize", 1, kMaxFontSize);
-        b.Font.Style = boolean(o, "bold") ? fsBold : 0;
-        b.Frame.Typ = whole(o, "frame", 0, ftAll);
-        b.Frame.Width = number(o, "frameWidth", 0, 1000);
-        b.Align = TBandAlign(choice(o, "align", {"none", "center"}));
-        b.HAlign = THAlign(choice(o, "hAlign", {"left", "right", "center"}));
-        b.VAlign = TVAlign(choice(o, "vAlign", {"top", "bottom", "center"}));
-        b.GapX = number(o, "gapX", -kMaxCoordinate, kMaxCoordinate);
-        b.GapY = number(o, "gapY", -kMaxCoordinate, kMaxCoordinate);
-        b.LineSpacing = number(o, "lineSpacing", -kMaxCoordinate, kMaxCoordinate);
-        b.WordWrap = boolean(o, "wordWrap");
-        b.Text = string(o, "text");
-        const QJsonArray lines = array(field(o, "lines"), kMaxLinesPerBox);
-        if (failed)
-            return pb;
-        const int textLength = int(b.Text.size());
-        pb.lines.reserve(std::size_t(lines.size()));
-        for (const QJsonValue& v : lines) {
-            const QJsonArray a = array(v, 5);
-            if (failed || a.size() != 5) {
-                fail();
-                return pb;
+        if (Out && FPage >= C.boxes.size())
+            return damaged();
+        PreparedPage* page = Out ? &newPage(*Out, C.boxes[FPage]) : nullptr;
+        PageFields f;
+        unsigned bits = 0;
+        qsizetype boxes = 0;
+        S.beginObject();
+        while (S.more('}') && !S.failed()) {
+            const int k = S.key(kPageKeys, kPageKeyCount);
+            if (k < 0) {
+                S.skipValue(kValueDepth);
+                continue;
             }
-            LaidLine l;
-            l.start = whole(a[0], 0, textLength);
-            l.length = whole(a[1], 0, textLength - l.start);
-            l.x = number(a[2], -kMaxCoordinate, kMaxCoordinate);
-            l.baseline = number(a[3], -kMaxCoordinate, kMaxCoordinate);
-            l.width = number(a[4], 0, kMaxCoordinate);
-            if (failed)
-                return pb;
-            pb.lines.push_back(l);
+            if (!seen(bits, k))
+                return;
+            switch (k) {
+            case kBoxes:
+                S.beginArray();
+                while (S.more(']') && !S.failed()) {
+                    if (++boxes > kMaxBoxesPerPage)
+                        return stop(Fault::TooManyBoxes);
+                    box(page);
+                }
+                break;
+            case kMargins: {
+                S.beginArray();
+                int n = 0;
+                while (S.more(']') && !S.failed()) {
+                    if (n == 4)
+                        return damaged();
+                    f.margins[n++] = number(kExtent);
+                }
+                if (n != 4)
+                    damaged();
+                break;
+            }
+            case kOrientation: f.orientation = TPrinterOrientation(choice({"portrait", "landscape"})); break;
+            case kPaperHeight: f.paperHeight = number(kPaper); break;
+            case kPaperWidth: f.paperWidth = number(kPaper); break;
+            }
         }
-        return pb;
+        if (S.failed())
+            return;
+        if (bits != (1u << kPageKeyCount) - 1 || f.margins[0] > f.paperWidth || f.margins[2] > f.paperWidth
+            || f.margins[1] > f.paperHeight || f.margins[3] > f.paperHeight)
+            return damaged();
+        if (page)
+            finishPage(*page, f);
+        else
+            C.boxes.push_back(std::uint32_t(boxes));
+        ++FPage;
     }
 
-    PreparedPage page(const QJsonObject& o)
+    void box(PreparedPage* page)
     {
-        PreparedPage p;
-        p.orientation = TPrinterOrientation(choice(o, "orientation", {"portrait", "landscape"}));
-        p.paperWidth = number(o, "paperWidth", 1, kMaxPaperMm);
-        p.paperHeight = number(o, "paperHeight", 1, kMaxPaperMm);
-        const QJsonArray m = array(field(o, "margins"), 4);
-        if (failed || m.size() != 4) {
-            fail();
-            return p;
+        if (page && FBox >= C.lines.size())
+            return damaged();
+        PreparedBox* pb = page ? &newBox(*page, C.lines[FBox]) : nullptr;
+        MemoView m;
+        QString* const textOut = pb ? &m.Text : nullptr;
+        unsigned bits = 0;
+        qsizetype lines = 0;
+        double textEnd = 0;   // where the furthest line ends in the text
+        qsizetype textLength = 0;
+        S.beginObject();
+        while (S.more('}') && !S.failed()) {
+            const int k = S.key(kBoxKeys, kBoxKeyCount);
+            if (k < 0) {
+                S.skipValue(kValueDepth);
+                continue;
+            }
+            if (!seen(bits, k))
+                return;
+            switch (k) {
+            case kAlign: m.Align = TBandAlign(choice({"none", "center"})); break;
+            case kBold: m.Font.Style = boolean() ? fsBold : 0; break;
+            case kFontSizeKey: m.Font.Size = whole(kFontSize); break;
+            case kFrame: m.Frame.Typ = whole(kFrameSides); break;
+            case kFrameWidthKey: m.Frame.Width = number(kFrameWidth); break;
+            case kGapX: m.GapX = number(kPosition); break;
+            case kGapY: m.GapY = number(kPosition); break;
+            case kHAlign: m.HAlign = THAlign(choice({"left", "right", "center"})); break;
+            case kHeight: m.Height = number(kExtent); break;
+            case kLeft: m.Left = number(kPosition); break;
+            case kLineSpacing: m.LineSpacing = number(kPosition); break;
+            case kLines:
+                S.beginArray();
+                while (S.more(']') && !S.failed()) {
+                    if (++lines > kMaxLinesPerBox)
+                        return stop(Fault::TooManyLines);
+                    LaidLine l;
+                    S.beginArray();
+                    double* const values[] = {nullptr, nullptr, &l.x, &l.baseline, &l.width};
+                    int n = 0;
+                    while (S.more(']') && !S.failed()) {
+                        if (n == 5)
+                            return damaged();
+                        if (n == 0)
+                            l.start = whole(kTextIndex);
+                        else if (n == 1)
+                            l.length = whole(kTextIndex);
+                        else
+                            *values[n] = number(n == 4 ? kExtent : kPosition);
+                        ++n;
+                    }
+                    if (n != 5)
+                        return damaged();
+                    textEnd = std::max(textEnd, double(l.start) + l.length);
+                    if (pb)
+                        addLine(*pb, l);
+                }
+                break;
+            case kName: {
+                QString name;
+                text(pb ? &name : nullptr);
+                if (pb)
+                    m.Name = name;
+                break;
+            }
+            case kText: textLength = text(textOut); break;
+            case kTop: m.Top = number(kPosition); break;
+            case kVAlign: m.VAlign = TVAlign(choice({"top", "bottom", "center"})); break;
+            case kWidth: m.Width = number(kExtent); break;
+            case kWordWrap: m.WordWrap = boolean(); break;
+            }
         }
-        p.leftMargin = number(m[0], 0, p.paperWidth);
-        p.topMargin = number(m[1], 0, p.paperHeight);
-        p.rightMargin = number(m[2], 0, p.paperWidth);
-        p.bottomMargin = number(m[3], 0, p.paperHeight);
-        const QJsonArray boxes = array(field(o, "boxes"), kMaxBoxesPerPage);
-        if (failed)
-            return p;
-        p.boxes.reserve(std::size_t(boxes.size()));
-        for (const QJsonValue& v : boxes) {
-            const QJsonObject bo = object(v);
-            if (failed)
-                return p;
-            p.boxes.push_back(box(bo));
-            if (failed)
-                return p;
-        }
-        return p;
+        if (S.failed())
+            return;
+        if (bits != (1u << kBoxKeyCount) - 1 || textEnd > double(textLength))
+            return damaged();
+        if (pb)
+            finishBox(*pb, std::move(m));
+        else
+            C.lines.push_back(std::uint32_t(lines));
+        ++FBox;
     }
+
+    json::Scanner& S;
+    Counts& C;
+    PreparedReport* Out = nullptr;
+    Fault F = Fault::None;
+    std::size_t FPage = 0;
+    std::size_t FBox = 0;
 };
 
 QString shown(const QString& name) { return QDir::toNativeSeparators(name); }
@@ -269,22 +422,89 @@ PreparedFileResult problem(PreparedFileResult::Problem kind, const QString& mess
 bool looksLikeOurs(const QByteArray& data)
 {
     const QByteArray head = data.left(256);
-    return head.contains(QByteArray("\"format\": \"") + kPreparedFileFormat + '"');
+    const qsizetype key = head.indexOf("\"format\"");
+    if (key < 0)
+        return false;
+    qsizetype i = key + 8;
+    while (i < head.size() && (head[i] == ' ' || head[i] == '\n' || head[i] == '\r' || head[i] == '\t' || head[i] == ':'))
+        ++i;
+    return head.mid(i).startsWith(QByteArray("\"") + kPreparedFileFormat + '"');
+}
+
+QString tooLargeMessage(const QString& name)
+{
+    return QStringLiteral("The file \"%1\" is too large to be a Tagwright prepared output file.").arg(shown(name));
 }
 
 } // namespace
 
+bool writePrepared(const PreparedReport& report, QIODevice& out)
+{
+    json::Writer w(&out);
+    writeReport(w, report);
+    return w.finish();
+}
+
 QByteArray serializePrepared(const PreparedReport& report)
 {
-    QJsonArray pages;
-    for (const PreparedPage& p : report.pages)
-        pages.append(pageToJson(p));
-    const QJsonObject root{
-        {"format", kPreparedFileFormat},
-        {"version", kPreparedFileVersion},
-        {"pages", pages},
-    };
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writePrepared(report, buffer);
+    return bytes;
+}
+
+qint64 preparedFileSize(const PreparedReport& report)
+{
+    json::Writer w(nullptr);
+    writeReport(w, report);
+    return w.bytes();
+}
+
+QString preparedLimitProblem(const PreparedReport& report)
+{
+    const QString notSaved = QStringLiteral(", so the labels cannot be saved.");
+    if (report.pages.empty())
+        return QStringLiteral("There are no pages to save.");
+    if (qsizetype(report.pages.size()) > kMaxPages)
+        return QStringLiteral("There are more than %1 pages").arg(kMaxPages) + notSaved;
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        const PreparedPage& p = report.pages[i];
+        const QString page = QStringLiteral("Page %1").arg(i + 1);
+        if (p.paperWidth > kMaxPaperMm || p.paperHeight > kMaxPaperMm)
+            return page + QStringLiteral(" is longer than %1 m").arg(kMaxPaperMm / 1000) + notSaved;
+        if (!kPaper.holds(p.paperWidth) || !kPaper.holds(p.paperHeight))
+            return page + QStringLiteral(" is smaller than %1 mm").arg(kMinPaperMm) + notSaved;
+        if (!Range{0, p.paperWidth}.holds(p.leftMargin) || !Range{0, p.paperWidth}.holds(p.rightMargin)
+            || !Range{0, p.paperHeight}.holds(p.topMargin) || !Range{0, p.paperHeight}.holds(p.bottomMargin))
+            return page + QStringLiteral(" has a margin outside its paper") + notSaved;
+        if (qsizetype(p.boxes.size()) > kMaxBoxesPerPage)
+            return page + QStringLiteral(" holds more than %1 boxes").arg(kMaxBoxesPerPage) + notSaved;
+        for (const PreparedBox& pb : p.boxes) {
+            const MemoView& b = pb.box;
+            const QString name = b.Name.toString();
+            for (const QString* s : {&name, &b.Text}) {
+                if (s->size() > kMaxTextLength)
+                    return page + QStringLiteral(" holds a text of more than %1 characters").arg(kMaxTextLength) + notSaved;
+                if (!s->isValidUtf16())
+                    return page + QStringLiteral(" holds a text that is not valid Unicode") + notSaved;
+            }
+            if (qsizetype(pb.lines.size()) > kMaxLinesPerBox)
+                return page + QStringLiteral(" holds a text of more than %1 lines").arg(kMaxLinesPerBox) + notSaved;
+            bool sound = kPosition.holds(b.Left) && kPosition.holds(b.Top) && kExtent.holds(b.Width)
+                         && kExtent.holds(b.Height) && kFontSize.holds(b.Font.Size) && kFrameSides.holds(b.Frame.Typ)
+                         && kFrameWidth.holds(b.Frame.Width) && kPosition.holds(b.GapX) && kPosition.holds(b.GapY)
+                         && kPosition.holds(b.LineSpacing);
+            for (const LaidLine& l : pb.lines)
+                sound = sound && l.start >= 0 && l.length >= 0 && qsizetype(l.start) + l.length <= b.Text.size()
+                        && kPosition.holds(l.x) && kPosition.holds(l.baseline) && kExtent.holds(l.width);
+            if (!sound)
+                return page + QStringLiteral(" holds a box whose size or place is out of range") + notSaved;
+        }
+    }
+    if (preparedFileSize(report) > kMaxFileBytes)
+        return QStringLiteral("The file would be larger than %1 MiB").arg(kMaxFileBytes / (1024 * 1024)) + notSaved;
+    return {};
 }
 
 PreparedFileResult parsePrepared(const QByteArray& data, const QString& name)
@@ -295,42 +515,93 @@ PreparedFileResult parsePrepared(const QByteArray& data, const QString& name)
     const QString foreign =
         QStringLiteral("The file \"%1\" is not a Tagwright prepared output file.").arg(shown(name));
     if (data.size() > kMaxFileBytes)
-        return problem(P::TooLarge, QStringLiteral("The file \"%1\" is too large to be a Tagwright prepared output file.").arg(shown(name)));
+        return problem(P::TooLarge, tooLargeMessage(name));
 
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        return problem(looksLikeOurs(data) ? P::Damaged : P::Foreign, looksLikeOurs(data) ? damaged : foreign);
-    const QJsonObject root = doc.object();
-    if (root.value(QLatin1String("format")).toString() != QLatin1String(kPreparedFileFormat))
+    // First the whole file's syntax and the fields that say what it is, building nothing.
+    json::Scanner s(data.constData(), data.constData() + data.size());
+    const char* const topKeys[] = {"format", "pages", "version"};
+    unsigned seen = 0;
+    QString format;
+    double version = -1;
+    bool versionIsNumber = false;
+    const char* pagesAt = nullptr;
+    qsizetype pageCount = 0;
+    s.beginObject();
+    while (s.more('}') && !s.failed()) {
+        const int k = s.key(topKeys, 3);
+        if (k >= 0 && (seen & (1u << k)))
+            s.fail();
+        if (k >= 0)
+            seen |= 1u << k;
+        if (k == 0 && s.peek() == '"') {
+            s.string(&format, 64);
+        } else if (k == 1) {
+            pagesAt = s.position();
+            if (s.peek() == '[') {
+                s.beginArray();
+                while (s.more(']') && !s.failed()) {
+                    ++pageCount;
+                    s.skipValue(1);
+                }
+            } else {
+                s.skipValue(1);
+            }
+        } else if (k == 2 && (s.peek() == '-' || (s.peek() >= '0' && s.peek() <= '9'))) {
+            version = s.number();
+            versionIsNumber = true;
+        } else {
+            s.skipValue(1);
+        }
+    }
+    if (!s.failed() && !s.atEnd())
+        s.fail();
+    if (s.failed())
+        return looksLikeOurs(data) ? problem(P::Damaged, damaged) : problem(P::Foreign, foreign);
+    if (format != QLatin1String(kPreparedFileFormat))
         return problem(P::Foreign, foreign);
-
-    const QJsonValue version = root.value(QLatin1String("version"));
-    const double v = version.toDouble(-1);
-    if (!version.isDouble() || v != std::floor(v) || v < 1)
+    if (!versionIsNumber || version != std::floor(version) || version < 1)
         return problem(P::Damaged, damaged);
-    if (v > kPreparedFileVersion)
+    if (version > kPreparedFileVersion)
         return problem(P::FutureVersion,
                        QStringLiteral("The file \"%1\" was written by a newer version of Tagwright (format %2) "
                                       "and cannot be opened by this one.")
                            .arg(shown(name))
-                           .arg(v, 0, 'f', 0));
-
-    Reader reader;
-    const QJsonArray pages = reader.array(root.value(QLatin1String("pages")), kMaxPages);
-    if (reader.failed)
+                           .arg(version, 0, 'f', 0));
+    if (!pagesAt)
         return problem(P::Damaged, damaged);
-    if (pages.isEmpty())
-        return problem(P::Damaged, QStringLiteral("The file \"%1\" holds no pages.").arg(shown(name)));
-    auto out = std::make_shared<PreparedReport>();
-    out->pages.reserve(std::size_t(pages.size()));
-    for (const QJsonValue& pv : pages) {
-        const QJsonObject po = reader.object(pv);
-        if (!reader.failed)
-            out->pages.push_back(reader.page(po));
-        if (reader.failed)
-            return problem(P::Damaged, damaged);
+    if (pageCount > kMaxPages)
+        return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds more than %2 pages, more than Tagwright opens.")
+                                        .arg(shown(name)).arg(kMaxPages));
+
+    // Then every field of every page, still building nothing, counting what is to be built.
+    Counts counts;
+    counts.boxes.reserve(std::size_t(pageCount));
+    auto readPages = [&](PreparedReport* out) {
+        json::Scanner pages(data.constData(), data.constData() + data.size());
+        pages.seek(pagesAt);
+        return PagesReader(pages, counts, out).read();
+    };
+    switch (readPages(nullptr)) {
+    case Fault::None: break;
+    case Fault::Damaged: return problem(P::Damaged, damaged);
+    case Fault::TooManyBoxes:
+        return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds a page of more than %2 boxes, more than Tagwright opens.")
+                                        .arg(shown(name)).arg(kMaxBoxesPerPage));
+    case Fault::TooManyLines:
+        return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds a box of more than %2 lines, more than Tagwright opens.")
+                                        .arg(shown(name)).arg(kMaxLinesPerBox));
+    case Fault::TextTooLong:
+        return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds a text of more than %2 characters, more than Tagwright opens.")
+                                        .arg(shown(name)).arg(kMaxTextLength));
     }
+    if (counts.boxes.empty())
+        return problem(P::Damaged, QStringLiteral("The file \"%1\" holds no pages.").arg(shown(name)));
+
+    // Only now the pages, each vector reserved at its size.
+    auto out = std::make_shared<PreparedReport>();
+    out->pages.reserve(counts.boxes.size());
+    if (readPages(out.get()) != Fault::None)
+        return problem(P::Damaged, damaged);
     PreparedFileResult r;
     r.report = std::move(out);
     return r;
@@ -338,26 +609,22 @@ PreparedFileResult parsePrepared(const QByteArray& data, const QString& name)
 
 QString savePreparedFile(const PreparedReport& report, const QString& path)
 {
-    if (report.pages.empty())
-        return QStringLiteral("There are no pages to save.");
-    const QByteArray bytes = serializePrepared(report);
-    return writeFileSafely(path, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); });
+    if (const QString why = preparedLimitProblem(report); !why.isEmpty())
+        return why;
+    return writeFileSafely(path, [&](QIODevice& out) { return writePrepared(report, out); });
 }
 
 PreparedFileResult openPreparedFile(const QString& path)
 {
     using P = PreparedFileResult::Problem;
-    QFile file(path);
     const QString name = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::ReadOnly))
-        return problem(P::Unreadable, QStringLiteral("The file \"%1\" could not be opened (%2).")
-                                          .arg(shown(path), file.errorString()));
-    if (file.size() > kMaxFileBytes)
-        return problem(P::TooLarge, QStringLiteral("The file \"%1\" is too large to be a Tagwright prepared output file.").arg(name));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return problem(P::Unreadable, QStringLiteral("The file \"%1\" could not be read (%2).")
-                                          .arg(shown(path), file.errorString()));
+    BoundedRead file = readFileBounded(path, kMaxFileBytes);
+    switch (file.status) {
+    case BoundedRead::Status::Read: break;
+    case BoundedRead::Status::TooLarge: return problem(P::TooLarge, tooLargeMessage(name));
+    default: return problem(P::Unreadable, file.message);
+    }
+    const QByteArray data = std::move(file.data);
     return parsePrepared(data, name);
 }
 

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QIODevice;
+
 // The prepared-output file: a report as it was laid out, saved so that it can be opened,
 // printed and exported later without the dialog that made it. The format is described in
 // PreparedFile.md beside this header.
@@ -26,10 +28,17 @@ struct PreparedFileResult {
 
 // The file's bytes for a report; the same report always gives the same bytes.
 QByteArray serializePrepared(const PreparedReport& report);
+// Writes the file's bytes to a device as they are made; false when the device refused them.
+bool writePrepared(const PreparedReport& report, QIODevice& out);
+qint64 preparedFileSize(const PreparedReport& report);
+// Why the report cannot be saved (one sentence), checked against the limits that opening
+// applies (OutputLimits.h); empty when its file would open again.
+QString preparedLimitProblem(const PreparedReport& report);
 // Reads and validates everything; `name` is how the message refers to the file.
 PreparedFileResult parsePrepared(const QByteArray& data, const QString& name);
 
-// Saves safely (see writeFileSafely): empty on success, otherwise one sentence.
+// Saves safely (see writeFileSafely) what preparedLimitProblem lets through: empty on
+// success, otherwise one sentence.
 QString savePreparedFile(const PreparedReport& report, const QString& path);
 PreparedFileResult openPreparedFile(const QString& path);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,5 +15,21 @@ namespace report {
 // `write` fills the device and returns false when it could not. Returns an empty string on
 // success, otherwise one sentence for the user.
 QString writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write);
+
+// Writes several files that replace their names together: each is written to a temporary
+// file beside it first, and only when all were written do they take their names. A failure
+// leaves every file that was there as it was and no temporary file behind. `write` fills
+// the device of file `index`. Empty on success, otherwise one sentence.
+QString writeFilesTogether(const QStringList& paths, const std::function<bool(int index, QIODevice&)>& write);
+
+// The contents of a file the user chose, read only if it is a regular file and at most
+// `maxBytes` long. Never blocks on a FIFO or device and never reads more than maxBytes + 1.
+struct BoundedRead {
+    enum class Status { Read, Unreadable, NotRegular, Folder, TooLarge };
+    Status status = Status::Unreadable;
+    QByteArray data;
+    QString message;   // one sentence naming the file, for the statuses other than Read
+};
+BoundedRead readFileBounded(const QString& path, qint64 maxBytes);
 
 } // namespace report

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -121,11 +122,13 @@ private slots:
     void pngFileNames_data();
     void pngFileNames();
     void preparedFileRoundTrip();
+    void earlierFilesOpen();
     void badPreparedFiles_data();
     void badPreparedFiles();
     void unwritableFolder_data();
     void unwritableFolder();
     void fullDisk();
+    void pngExportOverOldFilesFillsTheDisk();
     void fuzzSeedsAreValidFiles();
     void failingDeviceWritesNoPdf();
 
@@ -310,6 +313,28 @@ void TestOutput::preparedFileRoundTrip()
         QCOMPARE(renderPage(opened.report->pages[i], 150), renderPage(report->pages[i], 150));
 }
 
+void TestOutput::earlierFilesOpen()
+{
+    // Earlier versions wrote the same JSON indented, and other writers may escape freely
+    // or add keys of their own.
+    const auto report = fixtures::everyProperty();
+    const QByteArray compact = serializePrepared(*report);
+    const QByteArray indented = QJsonDocument::fromJson(compact).toJson(QJsonDocument::Indented);
+    QVERIFY(indented.contains("\n    \"pages\": [\n"));
+    PreparedFileResult r = parsePrepared(indented, QStringLiteral("earlier.tgp"));
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QVERIFY(*r.report == *report);
+    QCOMPARE(serializePrepared(*r.report), compact);
+
+    QByteArray escaped = compact;
+    escaped.replace("\"format\":", "\"comment\":{\"by\":[\"hand\",null,true,-1.5e3]},\"format\":");
+    escaped.replace("\"name\":\"", "\"note\":\"\\u00e9\\ud83d\\ude00\",\"name\":\"");
+    escaped.replace("SKN+001", "\\u0053KN\\/001");
+    r = parsePrepared(escaped, QStringLiteral("escaped.tgp"));
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QCOMPARE(r.report->pages.front().boxes.front().box.Text.left(7), QStringLiteral("SKN/001"));
+}
+
 void TestOutput::badPreparedFiles_data()
 {
     QTest::addColumn<QByteArray>("data");
@@ -322,23 +347,33 @@ void TestOutput::badPreparedFiles_data()
     auto replaced = [&](const char* from, const char* to) {
         QByteArray d = good;
         const qsizetype at = d.indexOf(from);
-        Q_ASSERT(at >= 0);
+        if (at < 0)
+            qFatal("the fixture file holds no %s", from);
         return d.replace(at, qsizetype(qstrlen(from)), to);
     };
     QTest::newRow("truncated") << good.left(good.size() / 2) << int(P::Damaged) << damaged;
     QTest::newRow("cut after the header") << good.left(60) << int(P::Damaged) << damaged;
     QTest::newRow("damaged byte") << replaced("\"paperWidth\"", "\"paperWidth\"}") << int(P::Damaged) << damaged;
-    QTest::newRow("negative font size") << replaced("\"fontSize\": 14", "\"fontSize\": -14") << int(P::Damaged) << damaged;
-    QTest::newRow("line past its text") << replaced("\"lines\": [\n", "\"lines\": [[0, 900, 0, 0, 0],\n")
+    QTest::newRow("negative font size") << replaced("\"fontSize\":14", "\"fontSize\":-14") << int(P::Damaged) << damaged;
+    QTest::newRow("line past its text") << replaced("\"lines\":[", "\"lines\":[[0,900,0,0,0],")
                                         << int(P::Damaged) << damaged;
-    QTest::newRow("page too large") << replaced("\"paperHeight\": 12", "\"paperHeight\": 1e300") << int(P::Damaged) << damaged;
+    QTest::newRow("page too large") << replaced("\"paperHeight\":12", "\"paperHeight\":1e300") << int(P::Damaged) << damaged;
     QTest::newRow("field missing") << replaced("\"wordWrap\"", "\"wordwrap\"") << int(P::Damaged) << damaged;
-    QTest::newRow("wrong type") << replaced("\"bold\": false", "\"bold\": 0") << int(P::Damaged) << damaged;
+    QTest::newRow("wrong type") << replaced("\"bold\":false", "\"bold\":0") << int(P::Damaged) << damaged;
     QTest::newRow("no pages") << QByteArray("{\"format\": \"Tagwright prepared output\", \"pages\": [], \"version\": 1}")
                               << int(P::Damaged) << QStringLiteral("The file \"bad.tgp\" holds no pages.");
-    QTest::newRow("future version") << replaced("\"version\": 1", "\"version\": 2") << int(P::FutureVersion)
+    QTest::newRow("future version") << replaced("\"version\":1", "\"version\":2") << int(P::FutureVersion)
                                     << QStringLiteral("The file \"bad.tgp\" was written by a newer version of Tagwright "
                                                       "(format 2) and cannot be opened by this one.");
+    QTest::newRow("key twice") << replaced("\"bold\":false", "\"bold\":false,\"bold\":true") << int(P::Damaged) << damaged;
+    QTest::newRow("lone surrogate") << replaced("\"name\":\"", "\"name\":\"\\ud800") << int(P::Damaged) << damaged;
+    QTest::newRow("invalid UTF-8") << replaced("\"name\":\"", "\"name\":\"\xc0\xaf") << int(P::Damaged) << damaged;
+    QTest::newRow("control character") << replaced("\"name\":\"", "\"name\":\"\t") << int(P::Damaged) << damaged;
+    QTest::newRow("number out of range") << replaced("\"fontSize\":14", "\"fontSize\":1e999") << int(P::Damaged) << damaged;
+    QTest::newRow("leading zero") << replaced("\"fontSize\":14", "\"fontSize\":014") << int(P::Damaged) << damaged;
+    QTest::newRow("text after the end") << good + "{}" << int(P::Damaged) << damaged;
+    QTest::newRow("unknown key nested too deep") << replaced("\"bold\":false", "\"bold\":false,\"x\":" + QByteArray(100, '[') + QByteArray(100, ']'))
+                                                 << int(P::Damaged) << damaged;
     QTest::newRow("empty") << QByteArray() << int(P::Foreign) << foreign;
     QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << int(P::Foreign) << foreign;
     QTest::newRow("other JSON") << QByteArray("{\"format\": \"something else\", \"version\": 1}") << int(P::Foreign) << foreign;
@@ -413,6 +448,48 @@ void TestOutput::fullDisk()
                  .arg(report::pngFileNames(png, 20).front()));
     // No partial file under the chosen name, and no temporary file left behind.
     QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestOutput::pngExportOverOldFilesFillsTheDisk()
+{
+    // Three pages over the files of an earlier export, with room for about one and a half
+    // of the new ones: the export fails and every old file stays as it was.
+    if (geteuid() != 0)
+        QSKIP("mounting a small file system needs root, which this run does not have");
+    const auto report = fixtures::blockSheets(3, 36, 20);
+    const QString probe = FTmp.filePath(QStringLiteral("probe.png"));
+    QCOMPARE(exportPng(*fixtures::blockSheets(1, 36, 20), probe, 300), QString());
+    const qint64 onePage = QFileInfo(probe).size();
+    QTemporaryDir mountPoint;
+    const QString size = QStringLiteral("size=%1k").arg((onePage * 3 / 2) / 1024 + 16);
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    size, QStringLiteral("tagwright-test"), mountPoint.path()}) != 0)
+        QSKIP("this machine does not let root mount a file system (a container without the right to)");
+    const auto cleanup = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+    const QString path = mountPoint.filePath(QStringLiteral("Labels.png"));
+    const QStringList names = report::pngFileNames(path, 3);
+    for (int i = 0; i < names.size(); ++i) {
+        QFile old(names[i]);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray("an earlier export, page ") + QByteArray::number(i + 1));
+    }
+    const QString error = exportPng(*report, path, 300);
+    QVERIFY2(error.startsWith(QStringLiteral("There is not enough room on the disk")), qPrintable(error));
+    QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("Labels-1.png"), QStringLiteral("Labels-2.png"), QStringLiteral("Labels-3.png")}));
+    for (int i = 0; i < names.size(); ++i) {
+        QFile old(names[i]);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("an earlier export, page ") + QByteArray::number(i + 1));
+    }
+    // With room again the new pages replace the old ones.
+    QFile::remove(names[2]);
+    QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,size=%1k").arg(onePage * 4 / 1024 + 64),
+                                                mountPoint.path()});
+    QCOMPARE(exportPng(*report, path, 300), QString());
+    for (const QString& name : names)
+        QVERIFY(QImage(name).width() > 1000);
+    QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 void TestOutput::failingDeviceWritesNoPdf()

@@ -1,0 +1,494 @@
+#include "PreparedJson.h"
+
+#include <QIODevice>
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace report::json {
+namespace {
+
+constexpr int kMaxDepth = 64;
+constexpr qsizetype kWriteChunk = 256 * 1024;
+
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+void Scanner::blanks()
+{
+    while (FPos < FEnd && isBlank(*FPos))
+        ++FPos;
+}
+
+bool Scanner::atEnd()
+{
+    blanks();
+    return FPos == FEnd;
+}
+
+char Scanner::peek()
+{
+    if (FFailed)
+        return 0;
+    blanks();
+    return FPos < FEnd ? *FPos : 0;
+}
+
+bool Scanner::take(char c)
+{
+    if (peek() != c || FFailed)
+        return false;
+    ++FPos;
+    return true;
+}
+
+void Scanner::expect(char c)
+{
+    if (!take(c))
+        fail();
+}
+
+bool Scanner::more(char close)
+{
+    if (FFailed)
+        return false;
+    if (FFirst) {
+        FFirst = false;
+        return !take(close);
+    }
+    if (take(','))
+        return true;
+    expect(close);
+    return false;
+}
+
+unsigned Scanner::codeUnitEscape()
+{
+    // After "\u": four hex digits.
+    if (FEnd - FPos < 4) {
+        fail();
+        return 0;
+    }
+    unsigned v = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int h = hexValue(FPos[i]);
+        if (h < 0) {
+            fail();
+            return 0;
+        }
+        v = v * 16 + unsigned(h);
+    }
+    FPos += 4;
+    return v;
+}
+
+qsizetype Scanner::string(QString* out, qsizetype maxLength)
+{
+    if (FFailed || peek() != '"') {
+        fail();
+        return 0;
+    }
+    ++FPos;
+    // One pass checks and measures; a second decodes, when asked, into a string of the
+    // measured length.
+    const char* const start = FPos;
+    qsizetype units = 0;
+    bool plain = true;   // ASCII without escapes
+    for (;;) {
+        if (FPos >= FEnd) {
+            fail();
+            return 0;
+        }
+        const auto c = static_cast<unsigned char>(*FPos);
+        if (c == '"')
+            break;
+        if (c < 0x20) {
+            fail();
+            return 0;
+        }
+        if (c == '\\') {
+            plain = false;
+            if (++FPos >= FEnd) {
+                fail();
+                return 0;
+            }
+            const char e = *FPos++;
+            if (e == 'u') {
+                const unsigned u = codeUnitEscape();
+                if (FFailed)
+                    return 0;
+                if (u >= 0xDC00 && u <= 0xDFFF) {   // a low surrogate alone
+                    fail();
+                    return 0;
+                }
+                if (u >= 0xD800 && u <= 0xDBFF) {   // must pair with a low one
+                    if (FEnd - FPos < 2 || FPos[0] != '\\' || FPos[1] != 'u') {
+                        fail();
+                        return 0;
+                    }
+                    FPos += 2;
+                    const unsigned low = codeUnitEscape();
+                    if (FFailed || low < 0xDC00 || low > 0xDFFF) {
+                        fail();
+                        return 0;
+                    }
+                    ++units;
+                }
+                ++units;
+                continue;
+            }
+            if (!std::strchr("\"\\/bfnrt", e) || e == 0) {
+                fail();
+                return 0;
+            }
+            ++units;
+            continue;
+        }
+        if (c < 0x80) {
+            ++FPos;
+            ++units;
+            continue;
+        }
+        plain = false;
+        // UTF-8, strictly: no overlong forms, no surrogates, nothing past U+10FFFF.
+        int n = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)
+            n = 1;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            fail();
+            return 0;
+        }
+        if (FEnd - FPos <= n) {
+            fail();
+            return 0;
+        }
+        for (int i = 1; i <= n; ++i) {
+            const auto b = static_cast<unsigned char>(FPos[i]);
+            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) {
+                fail();
+                return 0;
+            }
+        }
+        FPos += n + 1;
+        units += n == 3 ? 2 : 1;
+    }
+    const char* const stop = FPos;
+    ++FPos;   // the closing quote
+    if (!out || units > maxLength)
+        return units;
+
+    if (plain) {
+        *out = QString::fromLatin1(start, stop - start);
+        return units;
+    }
+    QString s(units, Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(s.data());
+    for (const char* p = start; p < stop;) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '\\') {
+            const char e = p[1];
+            p += 2;
+            switch (e) {
+            case 'b': *w++ = u'\b'; break;
+            case 'f': *w++ = u'\f'; break;
+            case 'n': *w++ = u'\n'; break;
+            case 'r': *w++ = u'\r'; break;
+            case 't': *w++ = u'\t'; break;
+            case 'u': {
+                unsigned v = 0;
+                for (int i = 0; i < 4; ++i)
+                    v = v * 16 + unsigned(hexValue(p[i]));
+                p += 4;
+                *w++ = char16_t(v);
+                break;
+            }
+            default: *w++ = char16_t(e); break;
+            }
+        } else if (c < 0x80) {
+            *w++ = char16_t(c);
+            ++p;
+        } else {
+            const int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            char32_t cp = c & (0x3F >> n);
+            for (int i = 1; i <= n; ++i)
+                cp = (cp << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
+            p += n + 1;
+            if (cp >= 0x10000) {
+                *w++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+                *w++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                *w++ = char16_t(cp);
+            }
+        }
+    }
+    *out = std::move(s);
+    return units;
+}
+
+int Scanner::key(const char* const* names, int count)
+{
+    QString decoded;
+    constexpr qsizetype kLongestKey = 64;
+    const qsizetype length = string(&decoded, kLongestKey);
+    if (FFailed)
+        return -1;
+    expect(':');
+    if (FFailed || length > kLongestKey)
+        return -1;
+    for (int i = 0; i < count; ++i)
+        if (decoded == QLatin1String(names[i]))
+            return i;
+    return -1;
+}
+
+double Scanner::number()
+{
+    if (FFailed)
+        return 0;
+    blanks();
+    const char* const start = FPos;
+    const char* p = FPos;
+    if (p < FEnd && *p == '-')
+        ++p;
+    if (p < FEnd && *p == '0') {
+        ++p;
+    } else if (p < FEnd && *p >= '1' && *p <= '9') {
+        while (p < FEnd && isDigit(*p))
+            ++p;
+    } else {
+        fail();
+        return 0;
+    }
+    if (p < FEnd && *p == '.') {
+        ++p;
+        if (p >= FEnd || !isDigit(*p)) {
+            fail();
+            return 0;
+        }
+        while (p < FEnd && isDigit(*p))
+            ++p;
+    }
+    if (p < FEnd && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < FEnd && (*p == '+' || *p == '-'))
+            ++p;
+        if (p >= FEnd || !isDigit(*p)) {
+            fail();
+            return 0;
+        }
+        while (p < FEnd && isDigit(*p))
+            ++p;
+    }
+    double d = 0;
+    const auto [end, error] = std::from_chars(start, p, d);
+    if (error != std::errc() || end != p) {
+        fail();
+        return 0;
+    }
+    FPos = p;
+    return d;
+}
+
+bool Scanner::boolean()
+{
+    if (peek() == 't' && FEnd - FPos >= 4 && std::memcmp(FPos, "true", 4) == 0) {
+        FPos += 4;
+        return true;
+    }
+    if (peek() == 'f' && FEnd - FPos >= 5 && std::memcmp(FPos, "false", 5) == 0) {
+        FPos += 5;
+        return false;
+    }
+    fail();
+    return false;
+}
+
+void Scanner::skipValue(int depth)
+{
+    if (depth > kMaxDepth) {
+        fail();
+        return;
+    }
+    switch (peek()) {
+    case '"':
+        string();
+        return;
+    case '{':
+        beginObject();
+        while (more('}')) {
+            string();
+            expect(':');
+            skipValue(depth + 1);
+        }
+        return;
+    case '[':
+        beginArray();
+        while (more(']'))
+            skipValue(depth + 1);
+        return;
+    case 't':
+    case 'f':
+        boolean();
+        return;
+    case 'n':
+        if (FEnd - FPos >= 4 && std::memcmp(FPos, "null", 4) == 0) {
+            FPos += 4;
+            return;
+        }
+        fail();
+        return;
+    default:
+        number();
+        return;
+    }
+}
+
+Writer::~Writer() = default;
+
+void Writer::append(const char* data, qsizetype n)
+{
+    FBytes += n;
+    if (!FOut || FFailed)
+        return;
+    FBuffer.append(data, n);
+    if (FBuffer.size() >= kWriteChunk)
+        flushBuffer();
+}
+
+void Writer::flushBuffer()
+{
+    if (FOut && !FFailed && !FBuffer.isEmpty() && FOut->write(FBuffer) != FBuffer.size())
+        FFailed = true;
+    FBuffer.clear();
+}
+
+bool Writer::finish()
+{
+    flushBuffer();
+    return !FFailed;
+}
+
+void Writer::raw(const char* text) { append(text, qsizetype(std::strlen(text))); }
+
+void Writer::element()
+{
+    if (!FFirst)
+        append(",", 1);
+    FFirst = false;
+}
+
+void Writer::key(const char* name)
+{
+    element();
+    append("\"", 1);
+    raw(name);
+    append("\":", 2);
+}
+
+void Writer::string(const QString& s)
+{
+    append("\"", 1);
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    const char16_t* const end = p + s.size();
+    char buf[16];
+    while (p < end) {
+        // Runs of plain ASCII go out in one piece.
+        const char16_t* run = p;
+        while (p < end && *p >= 0x20 && *p < 0x80 && *p != u'"' && *p != u'\\')
+            ++p;
+        if (p > run) {
+            QByteArray ascii(p - run, Qt::Uninitialized);
+            for (qsizetype i = 0; i < ascii.size(); ++i)
+                ascii[i] = char(run[i]);
+            append(ascii.constData(), ascii.size());
+        }
+        if (p >= end)
+            break;
+        const char16_t c = *p++;
+        if (c == u'"') {
+            append("\\\"", 2);
+        } else if (c == u'\\') {
+            append("\\\\", 2);
+        } else if (c < 0x20) {
+            switch (c) {
+            case u'\n': append("\\n", 2); break;
+            case u'\r': append("\\r", 2); break;
+            case u'\t': append("\\t", 2); break;
+            case u'\b': append("\\b", 2); break;
+            case u'\f': append("\\f", 2); break;
+            default:
+                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
+                append(buf, 6);
+            }
+        } else {
+            char32_t cp = c;
+            if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+                cp = QChar::surrogateToUcs4(c, *p++);
+            else if (QChar::isSurrogate(c))
+                cp = 0xFFFD;   // never written: saving refuses texts that are not valid UTF-16
+            int n = 0;
+            if (cp < 0x800) {
+                buf[n++] = char(0xC0 | (cp >> 6));
+            } else if (cp < 0x10000) {
+                buf[n++] = char(0xE0 | (cp >> 12));
+                buf[n++] = char(0x80 | ((cp >> 6) & 0x3F));
+            } else {
+                buf[n++] = char(0xF0 | (cp >> 18));
+                buf[n++] = char(0x80 | ((cp >> 12) & 0x3F));
+                buf[n++] = char(0x80 | ((cp >> 6) & 0x3F));
+            }
+            buf[n++] = char(0x80 | (cp & 0x3F));
+            append(buf, n);
+        }
+    }
+    append("\"", 1);
+}
+
+void Writer::number(double d)
+{
+    d += 0.0;   // -0 reads back as 0
+    constexpr double kExactInteger = 9007199254740992.0;   // 2^53
+    if (d == std::floor(d) && std::fabs(d) < kExactInteger) {
+        integer(std::int64_t(d));
+        return;
+    }
+    const QByteArray text = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    append(text.constData(), text.size());
+}
+
+void Writer::integer(std::int64_t i)
+{
+    char buf[24];
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, i);
+    Q_UNUSED(error);
+    append(buf, end - buf);
+}
+
+} // namespace report::json
