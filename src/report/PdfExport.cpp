@@ -4,6 +4,7 @@
 #include "SafeFile.h"
 #include "Units.h"
 
+#include <QDir>
 #include <QIODevice>
 
 #include <cairo-pdf.h>
@@ -72,8 +73,10 @@ double pointsOf(double units) { return units * units::kPdfPointsPerUnit; }
 
 } // namespace
 
-bool writePdf(const PreparedReport& report, QIODevice& out)
+bool writePdf(const PreparedReport& report, QIODevice& out, int* tooLargePage)
 {
+    if (tooLargePage)
+        *tooLargePage = -1;
     if (report.pages.empty())
         return false;
     Sink sink(&out);
@@ -84,13 +87,17 @@ bool writePdf(const PreparedReport& report, QIODevice& out)
     cairo_t* cr = cairo_create(surface);
     PaintOptions options;
     options.paperBackground = false;
-    for (const PreparedPage& page : report.pages) {
-        if (sink.failed())
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (sink.failed() || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
             break;
+        const PreparedPage& page = report.pages[i];
         // The size must be set before anything is drawn on the page.
         cairo_pdf_surface_set_size(surface, pointsOf(page.widthUnits()), pointsOf(page.heightUnits()));
         paintPage(cr, page, units::kPdfPointsPerUnit, options);
         cairo_show_page(cr);
+        // cairo takes no more than it can address on a page (a text of a million letters).
+        if (cairo_status(cr) == CAIRO_STATUS_INVALID_SIZE && tooLargePage)
+            *tooLargePage = int(i);
     }
     cairo_destroy(cr);
     cairo_surface_finish(surface);
@@ -103,7 +110,13 @@ QString exportPdf(const PreparedReport& report, const QString& path)
 {
     if (report.pages.empty())
         return QStringLiteral("There are no pages to export.");
-    return writeFileSafely(path, [&](QIODevice& out) { return writePdf(report, out); });
+    int tooLarge = -1;
+    const QString error = writeFileSafely(path, [&](QIODevice& out) { return writePdf(report, out, &tooLarge); });
+    if (!error.isEmpty() && tooLarge >= 0)
+        return QStringLiteral("Page %1 is too large for a PDF file, so \"%2\" was not written.")
+            .arg(tooLarge + 1)
+            .arg(QDir::toNativeSeparators(path));
+    return error;
 }
 
 } // namespace report

@@ -22,6 +22,7 @@ private slots:
     void regionMatchesTheWholePage();
     void pngExportRefuses();
     void pdfExportWritesOrRefuses();
+    void pdfTooLargeForCairoSaysSo();
 };
 
 void TestHugePages::previewDrawsThePartInView_data()
@@ -104,6 +105,19 @@ void TestHugePages::pdfExportWritesOrRefuses()
     QCOMPARE(QFile::exists(path), error.isEmpty());
     if (!error.isEmpty())
         QVERIFY(error.endsWith(u'.'));
+}
+
+void TestHugePages::pdfTooLargeForCairoSaysSo()
+{
+    // A million letters on one label: more than cairo can place on a PDF page.
+    report::Report r;
+    LabelLayout::AddTape9mmPage(r, QStringLiteral("SHELF 2"), 16);
+    LabelLayout::AddTape9mmPage(r, QString(1000000, QLatin1Char('W')), 16);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("labels.pdf"));
+    QCOMPARE(report::exportPdf(*r.Prepare(), path),
+             QStringLiteral("Page 2 is too large for a PDF file, so \"%1\" was not written.").arg(path));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 QTEST_MAIN(TestHugePages)
