@@ -133,6 +133,8 @@ bool TFiber_3MDrawer::ValidateInput()
             return fail(QStringLiteral("Fibers needs a value"), ui->cb_Fibers);
         if (!fiberCount())
             return fail(QStringLiteral("\"%1\" is not a valid number of fibers").arg(fibers), ui->cb_Fibers);
+        if (*fiberCount() <= 0)
+            return fail(QStringLiteral("Fibers must be more than 0"), ui->cb_Fibers);
     }
     if (endPoint) {
         if (ui->edt_RemStac->text().isEmpty())

@@ -62,9 +62,12 @@ bool TFiber_IFC::ValidateInput()
     // The fibre count is freely typed; refusing it here keeps a half-stored record out of
     // both the dialog and the caller.
     const QString fibres = ui->cb_Fibers->currentText();
-    if (!FiberTexts::parseWhole(fibres))
+    const auto count = FiberTexts::parseWhole(fibres);
+    if (!count)
         return refuse(QStringLiteral("Fiber count \"%1\" is not a whole number").arg(fibres),
                       ui->cb_Fibers);
+    if (*count <= 0)
+        return refuse(QStringLiteral("Fibers must be more than 0"), ui->cb_Fibers);
     return true;
 }
 

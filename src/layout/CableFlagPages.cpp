@@ -1,6 +1,7 @@
 #include "CableFlagPages.h"
 
 #include "LabelLayout.h"
+#include "OutputLimits.h"
 
 QStringList CableFlagEnds()
 {
@@ -21,6 +22,17 @@ std::optional<TCableCheckFailure> CheckCableLabel(const TCableLabel& entry)
     if (2.0 * entry.Margin + 3.15 * entry.Diameter <= 0)
         return TCableCheckFailure{TCableField::Margin,
                                   QStringLiteral("Text margin is too small for the cable diameter")};
+    // What could not be opened again is not made. Both ends' flags hold the same four
+    // texts, so they are as long as each other.
+    const auto length = [&entry](int diameter) {
+        return LabelLayout::CableFlagLengthMm(entry.PointA, entry.PointB, diameter, entry.Margin, entry.Sides);
+    };
+    const double lengthMm = length(entry.Diameter);
+    if (lengthMm > report::limits::kMaxPaperMm)
+        return TCableCheckFailure{length(1) > report::limits::kMaxPaperMm ? TCableField::PointA : TCableField::Diameter,
+                                  QStringLiteral("A flag for this cable would be %1 m long, longer than the %2 m a label can be")
+                                      .arg(lengthMm / 1000, 0, 'f', 2)
+                                      .arg(report::limits::kMaxPaperMm / 1000)};
     return std::nullopt;
 }
 

@@ -14,4 +14,11 @@ double AddCableFlagPage(report::Report& report, const QString& upperText, const 
                                  bothSides ? upperText : QString(), bothSides ? lowerText : QString());
 }
 
+double CableFlagLengthMm(const QString& upperText, const QString& lowerText, int diameter, int margin,
+                         bool bothSides)
+{
+    report::Report scratch;
+    return AddCableFlagPage(scratch, upperText, lowerText, diameter, margin, bothSides);
+}
+
 } // namespace LabelLayout

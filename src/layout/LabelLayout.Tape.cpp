@@ -18,26 +18,29 @@ constexpr TapeGeometry kTape9{9, 1, 7};
 constexpr TapeGeometry kTape12{12, 0, 11};
 constexpr double kBoxOffsetMm = 3;   // from the printable area's edge to the text box
 
+double textBoxWidth(const QString& labelText, int fontSize)
+{
+    report::MemoView measure;
+    measure.Font.Size = fontSize;
+    measure.VAlign = report::vaCenter;
+    measure.HAlign = report::haLeft;
+    measure.GapX = 1;
+    measure.Text = labelText;
+    return measure.CalcWidth();
+}
+
+// Blank tape before and after the text box: 4 mm with the usual 1 mm margin.
+double leadMm(int endMarginMm) { return kBoxOffsetMm + endMarginMm; }
+
 void addTapePage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm,
                  const TapeGeometry& g)
 {
-    // Blank tape before and after the text box: 4 mm with the usual 1 mm margin.
-    const double leadMm = kBoxOffsetMm + endMarginMm;
-    double w = 0;
-    {
-        report::MemoView measure;
-        measure.Font.Size = fontSize;
-        measure.VAlign = report::vaCenter;
-        measure.HAlign = report::haLeft;
-        measure.GapX = 1;
-        measure.Text = labelText;
-        w = measure.CalcWidth();
-    }
+    const double w = textBoxWidth(labelText, fontSize);
 
     report::ReportPage* page = report.AddPage();
     page->SetOrientation(report::poLandscape);
     page->PaperHeight = g.paperHeight;
-    page->PaperWidth = toMm(w) + leadMm + leadMm;
+    page->PaperWidth = toMm(w) + leadMm(endMarginMm) + leadMm(endMarginMm);
     page->BottomMargin = 1;
     page->LeftMargin = endMarginMm;
     page->TopMargin = g.topMargin;
@@ -54,6 +57,11 @@ void addTapePage(report::Report& report, const QString& labelText, int fontSize,
 }
 
 } // namespace
+
+double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm)
+{
+    return toMm(textBoxWidth(labelText, fontSize)) + leadMm(endMarginMm) + leadMm(endMarginMm);
+}
 
 void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm)
 {

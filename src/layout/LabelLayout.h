@@ -14,10 +14,17 @@ namespace LabelLayout {
 void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm = 1);
 void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm = 1);
 
+// The length (page width, mm) of a tape label of that text, as AddTape9mmPage and
+// AddTape12mmPage lay it out with that font size.
+double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm = 1);
+
 // Wrap-around cable flag: two lines on each outer segment, a "|" on the segment that goes
 // round the cable (2 x margin + 3.15 x diameter mm). Returns the page width in mm.
 double AddCableFlagPage(report::Report& report, const QString& upperText, const QString& lowerText,
                         int diameter, int margin, bool bothSides);
+// The length (page width, mm) of the flag AddCableFlagPage makes of these.
+double CableFlagLengthMm(const QString& upperText, const QString& lowerText, int diameter, int margin,
+                         bool bothSides);
 
 // IFC label, 66 mm: the TF number on the left, two small lines on the right.
 double AddIfcPage(report::Report& report, const QString& tfText, const QString& upperText,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutputLimits.h"
 #include "ReportModel.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ enum class TapeWidth { Tape9mm, Tape12mm };
 inline constexpr int kMaxSimpleLabelMargin = 50;
 // The most labels one run from a list file lays out: far beyond a tape cassette, and small
 // enough (about 40 MB) never to exhaust the memory.
-inline constexpr int kMaxSimpleLabelsPerRun = 10000;
+inline constexpr int kMaxSimpleLabelsPerRun = int(report::limits::kMaxRunPages);
 
 // The font size each tape's one-line labels are set in.
 int simpleLabelFontSize(TapeWidth tape);

@@ -87,6 +87,8 @@ void TestFiberIfc::validation_data()
     QTest::newRow("too large") << "2A4" << "1B6" << "99999999999"
                                << "Fiber count \"99999999999\" is not a whole number" << "cb_Fibers";
     QTest::newRow("hex") << "2A4" << "1B6" << "0x30" << "Fiber count \"0x30\" is not a whole number" << "cb_Fibers";
+    QTest::newRow("zero") << "2A4" << "1B6" << "0" << "Fibers must be more than 0" << "cb_Fibers";
+    QTest::newRow("negative") << "2A4" << "1B6" << "-5" << "Fibers must be more than 0" << "cb_Fibers";
 }
 
 void TestFiberIfc::validation()

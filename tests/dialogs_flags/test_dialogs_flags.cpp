@@ -237,6 +237,12 @@ void TestDialogsFlags::checks_data()
         row("diameter -4") << "MDF" << "ODF" << -4 << 1 << "Cable diameter must be more than 0" << "spin_CableDiameter";
         row("no wrap left") << "MDF" << "ODF" << 2 << -4 << "Text margin is too small for the cable diameter"
                             << "spin_TextMargin";
+        row("flag past 10 m") << "MDF" << "ODF" << 3200 << 1
+                              << "A flag for this cable would be 10.10 m long, longer than the 10 m a label can be"
+                              << "spin_CableDiameter";
+        row("texts past 10 m") << QString(2000, u'W') << "ODF" << 6 << 1
+                               << "A flag for this cable would be 12.01 m long, longer than the 10 m a label can be"
+                               << "edt_PointA";
     }
 }
 

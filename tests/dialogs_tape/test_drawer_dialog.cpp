@@ -130,6 +130,7 @@ void TestDrawerDialog::checksInOrder_data()
     QTest::newRow("2 stac A") << QStringList{"edt_StacA="} << "Stac A needs a value" << "edt_StacA";
     QTest::newRow("3 stac B") << QStringList{"edt_StacB="} << "Stac B needs a value" << "edt_StacB";
     QTest::newRow("fibre count empty") << QStringList{"cb_Fibers="} << "Fibers needs a value" << "cb_Fibers";
+    QTest::newRow("fibre count 0") << QStringList{"cb_Fibers=0"} << "Fibers must be more than 0" << "cb_Fibers";
     QTest::newRow("4 remote stac") << QStringList{"edt_RemStac="} << "Remote STAC needs a value" << "edt_RemStac";
     QTest::newRow("5 start fibre 0") << QStringList{"spin_RemStartFib=0"} << "Start fiber must be more than 0"
                                      << "spin_RemStartFib";

@@ -1,6 +1,7 @@
 // Simple labels: paste, typing, editing, moving, series, delete, the popup's enabling, tape
 // width, margin, and the runs.
 #include "DialogDriver.h"
+#include "LabelLayout.h"
 #include "TestFiles.h"
 #include "Units.h"
 #include "uSimple_Labels.h"
@@ -95,6 +96,8 @@ private slots:
     void textMargin();
     void textMarginOutOfRange_data();
     void textMarginOutOfRange();
+    void tooMuchForOneRun_data();
+    void tooMuchForOneRun();
     void emptyListClosesWithoutPreview();
     void invalidSizeIsReportedPerLine();
     void executeRunsAndForgets();
@@ -550,6 +553,55 @@ void TestSimpleLabels::textMarginOutOfRange()
     click(&d, "btn_Ok");
     QCOMPARE(seams.messages.texts(), QStringList{"Text Margin must be from 0 to 50 mm"});
     QCOMPARE(focusName(), QStringLiteral("spin_TextMargin"));
+    QCOMPARE(seams.preview.shows(), 0);
+    QVERIFY(d.isVisible());
+}
+
+void TestSimpleLabels::tooMuchForOneRun_data()
+{
+    // What could not be saved and opened again is refused before anything is laid out.
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("row");
+    const QString megabyte(1000000, u'W');
+    QTest::newRow("a line of a million letters")
+        << "SHELF 2\n" + megabyte << "9mm" << "Line 2 holds more than 10000 characters, more than a label can carry" << 1;
+    const QString long9 = QString(1900, u'W');
+    QTest::newRow("a label longer than 10 m")
+        << "A\nB\n" + long9 << "9mm"
+        << QStringLiteral("Line 3 would make a label %1 m long, longer than the 10 m a label can be")
+               .arg(LabelLayout::TapeLabelLengthMm(long9, 16, 1) / 1000, 0, 'f', 2)
+        << 2;
+    const QString long12 = QString(1100, u'W');
+    QTest::newRow("12 mm at 30 points")
+        << long12 << "12mm"
+        << QStringLiteral("Line 1 would make a label %1 m long, longer than the 10 m a label can be")
+               .arg(LabelLayout::TapeLabelLengthMm(long12, 30, 1) / 1000, 0, 'f', 2)
+        << 0;
+    QStringList many;
+    for (int i = 0; i < 10001; ++i)
+        many << QString::number(i);
+    QTest::newRow("10 001 lines") << many.join(u'\n') << "9mm"
+                                  << "The list holds 10001 lines, more than the 10000 labels one run can make" << -1;
+}
+
+void TestSimpleLabels::tooMuchForOneRun()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, size);
+    QFETCH(QString, message);
+    QFETCH(int, row);
+    RunSeams seams;
+    TSimple_Labels d;
+    showAndActivate(&d);
+    paste(&d, pasted);
+    chooseItem(&d, "cb_PrintEnds", size);
+    click(&d, "btn_Ok");
+    QCOMPARE(seams.messages.texts(), QStringList{message});
+    QCOMPARE(focusName(), QStringLiteral("lb_Labels"));
+    if (row >= 0)
+        QCOMPARE(control<QListWidget>(&d, "lb_Labels")->currentRow(), row);
     QCOMPARE(seams.preview.shows(), 0);
     QVERIFY(d.isVisible());
 }
