@@ -1,7 +1,6 @@
 #include "PreparedJson.h"
 
 #include <QIODevice>
-#include <QLocale>
 
 #include <charconv>
 #include <cmath>
@@ -254,6 +253,30 @@ qsizetype Scanner::string(QString* out, qsizetype maxLength)
 
 int Scanner::key(const char* const* names, int count)
 {
+    // Keys are short and plain: compared as they stand unless they hold an escape.
+    if (peek() == '"' && !FFailed) {
+        const char* const start = FPos + 1;
+        const char* p = start;
+        while (p < FEnd && p - start <= 64 && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+            ++p;
+        if (p < FEnd && *p == '"') {
+            FPos = p + 1;
+            expect(':');
+            if (FFailed)
+                return -1;
+            const std::size_t n = std::size_t(p - start);
+            for (int i = 0; i < count; ++i)
+                if (std::strlen(names[i]) == n && std::memcmp(names[i], start, n) == 0)
+                    return i;
+            // Not ours; still checked as a string (UTF-8) below when it holds more than ASCII.
+            bool ascii = true;
+            for (const char* q = start; q < p; ++q)
+                ascii = ascii && static_cast<unsigned char>(*q) < 0x80;
+            if (ascii)
+                return -1;
+            FPos = start - 1;
+        }
+    }
     QString decoded;
     constexpr qsizetype kLongestKey = 64;
     const qsizetype length = string(&decoded, kLongestKey);
@@ -479,8 +502,11 @@ void Writer::number(double d)
         integer(std::int64_t(d));
         return;
     }
-    const QByteArray text = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
-    append(text.constData(), text.size());
+    // The shortest form that reads back exactly.
+    char buf[32];
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, d);
+    Q_UNUSED(error);
+    append(buf, end - buf);
 }
 
 void Writer::integer(std::int64_t i)

@@ -511,7 +511,7 @@ void TestOutput::failingDeviceWritesNoPdf()
 void TestOutput::fuzzSeedsAreValidFiles()
 {
     // The reader's fuzzer starts from these; they must stay files that open.
-    const QDir seeds(qEnvironmentVariable("TW_SOURCE_DIR") + QStringLiteral("/fuzz/prepared_file_corpus"));
+    const QDir seeds(qEnvironmentVariable("TW_SOURCE_DIR") + QStringLiteral("/fuzz/corpus/prepared_file"));
     const QStringList files = seeds.entryList({QStringLiteral("*.tgp")}, QDir::Files);
     QVERIFY(!files.isEmpty());
     for (const QString& f : files) {

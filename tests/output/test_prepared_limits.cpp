@@ -1,6 +1,9 @@
 // What opening a prepared-output file may cost, and what it may be: files of many
 // megabytes, counts past the limits, special files; and every report the program saves
 // opens again. Memory is bounded by running the reader in a child process under RLIMIT_AS.
+#include "BlockFill.h"
+#include "LabelLayout.h"
+#include "Labels.Blocks.h"
 #include "PreparedFile.h"
 #include "ReportFixtures.h"
 
@@ -14,6 +17,8 @@
 #include <unistd.h>
 
 using namespace report;
+
+Q_DECLARE_METATYPE(std::shared_ptr<report::Report>)
 
 namespace {
 
@@ -70,6 +75,9 @@ private slots:
     void countsPastTheLimitsAreRefusedUnbuilt();
     void specialFilesAreRefusedAtOnce_data();
     void specialFilesAreRefusedAtOnce();
+    void whatCannotBeOpenedIsNotSaved_data();
+    void whatCannotBeOpenedIsNotSaved();
+    void theLargestBlockRunSavesAndOpens();
 };
 
 void TestPreparedLimits::largeFilesOpenWithinTheirBound_data()
@@ -168,6 +176,66 @@ void TestPreparedLimits::specialFilesAreRefusedAtOnce()
     }
     // Nothing read: a few MiB whatever the file is.
     QCOMPARE(probe(path, 0, 8), QStringLiteral("refused %1 %2").arg(problem).arg(message));
+}
+
+void TestPreparedLimits::whatCannotBeOpenedIsNotSaved_data()
+{
+    QTest::addColumn<std::shared_ptr<report::Report>>("run");
+    QTest::addColumn<QString>("message");
+    auto run = [](const std::function<void(report::Report&)>& build) {
+        auto r = std::make_shared<report::Report>();
+        build(*r);
+        return r;
+    };
+    QTest::newRow("cable flag of 3200 mm") << run([](report::Report& r) {
+        LabelLayout::AddTape9mmPage(r, QStringLiteral("SHELF 2"), 16);
+        LabelLayout::AddCableFlagPage(r, QStringLiteral("MDF"), QStringLiteral("ODF"), 3200, 1, true);
+    }) << "Page 2 is longer than 10 m, so the labels cannot be saved.";
+    QTest::newRow("tape label of a million letters") << run([](report::Report& r) {
+        LabelLayout::AddTape9mmPage(r, QString(1000000, u'W'), 16);
+    }) << "Page 1 is longer than 10 m, so the labels cannot be saved.";
+    QTest::newRow("text past a million characters") << run([](report::Report& r) {
+        report::ReportPage* page = r.AddPage();
+        report::MemoView* box = page->AddMemo();
+        box->SetBounds(0, 0, 100, 100);
+        box->Text = QString(1000001, QChar(0x301));
+    }) << "Page 1 holds a text of more than 1000000 characters, so the labels cannot be saved.";
+    QTest::newRow("a lone surrogate") << run([](report::Report& r) {
+        report::MemoView* box = r.AddPage()->AddMemo();
+        box->Text = QString(QChar(0xD800));
+    }) << "Page 1 holds a text that is not valid Unicode, so the labels cannot be saved.";
+    QTest::newRow("a margin past the paper") << run([](report::Report& r) {
+        r.AddPage()->LeftMargin = 300;
+    }) << "Page 1 has a margin outside its paper, so the labels cannot be saved.";
+}
+
+void TestPreparedLimits::whatCannotBeOpenedIsNotSaved()
+{
+    QFETCH(std::shared_ptr<report::Report>, run);
+    QFETCH(QString, message);
+    const QString path = FTmp.filePath(QStringLiteral("refused.tgp"));
+    QCOMPARE(savePreparedFile(*run->Prepare(), path), message);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestPreparedLimits::theLargestBlockRunSavesAndOpens()
+{
+    // The most ports the E1 dialog lays out: some 480 000 boxes on 834 sheets.
+    TRec_E1sGeneral rec;
+    rec.SysName = QStringLiteral("HZL+001 (HIT 7025)");
+    rec.SysPos = QStringLiteral("2A4S6");
+    rec.TotalPorts = kMaxBlockPositions;
+    TBlockList blocks;
+    QVERIFY(FillE1Blocks(blocks, rec));
+    report::Report r;
+    LayoutBlockSheets(r, blocks);
+    const auto prepared = r.Prepare();
+    const QString path = FTmp.filePath(QStringLiteral("e1.tgp"));
+    QCOMPARE(savePreparedFile(*prepared, path), QString());
+    qInfo("%zu pages, %.1f MiB", prepared->pages.size(), double(QFileInfo(path).size()) / (1024 * 1024));
+    const PreparedFileResult opened = openPreparedFile(path);
+    QVERIFY2(opened.ok(), qPrintable(opened.message));
+    QVERIFY(*opened.report == *prepared);
 }
 
 QTEST_MAIN(TestPreparedLimits)
