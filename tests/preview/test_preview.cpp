@@ -1,6 +1,7 @@
 // The preview window driven as a user drives it: keys, clicks, the wheel, typed text, and
 // the file dialogs answered through the file-choosing seam.
 #include "FileAnswers.h"
+#include "LabelLayout.h"
 #include "MessageRecorder.h"
 #include "PageView.h"
 #include "PngExport.h"
@@ -28,6 +29,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -70,6 +73,7 @@ private slots:
     void escapeCloses();
     void showReportOpensThePreview();
     void saveAndOpen();
+    void saveRefusesWhatWouldNotOpen();
     void openingABadFileKeepsTheReport_data();
     void openingABadFileKeepsTheReport();
     void exports();
@@ -327,6 +331,29 @@ void TestPreview::showReportOpensThePreview()
     QCOMPARE(pagesSeen, 2);
 }
 
+void TestPreview::saveRefusesWhatWouldNotOpen()
+{
+    MessageRecorder messages;
+    FileAnswers files;
+    QTemporaryDir dir;
+    report::Report r;
+    LabelLayout::AddCableFlagPage(r, QStringLiteral("MDF"), QStringLiteral("ODF"), 3200, 1, true);
+    auto d = show(r.Prepare());
+    files.answerNext(dir.filePath(QStringLiteral("flag.tgp")));
+    QTest::keyClick(d.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(messages.texts(), QStringList{"Page 1 is longer than 10 m, so the labels cannot be saved."});
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // A FIFO is refused at once; the open report stays.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.tgp"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto shown = d->shownReport();
+    files.answerNext(fifo);
+    QTest::keyClick(d.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(messages.texts().last(), QStringLiteral("The file \"%1\" is not a regular file and was not opened.").arg(fifo));
+    QCOMPARE(d->shownReport(), shown);
+}
+
 void TestPreview::saveAndOpen()
 {
     MessageRecorder messages;
@@ -367,7 +394,7 @@ void TestPreview::openingABadFileKeepsTheReport_data()
                                << "The file \"bad.tgp\" is damaged or incomplete and was not opened.";
     QTest::newRow("foreign") << QByteArray("%PDF-1.5\n") << "The file \"bad.tgp\" is not a Tagwright prepared output file.";
     QByteArray future = good;
-    future.replace("\"version\": 1", "\"version\": 7");
+    future.replace("\"version\":1", "\"version\":7");
     QTest::newRow("future") << future
                             << "The file \"bad.tgp\" was written by a newer version of Tagwright (format 7) and cannot be opened by this one.";
 }
