@@ -220,10 +220,11 @@ void TestPreparedLimits::whatCannotBeOpenedIsNotSaved()
 
 void TestPreparedLimits::theLargestBlockRunSavesAndOpens()
 {
-    // The most ports the E1 dialog lays out: some 480 000 boxes on 834 sheets.
+    // The most ports the E1 dialog lays out: some 480 000 boxes on 834 sheets, with a system
+    // name that wraps over several lines in every strip's title.
     TRec_E1sGeneral rec;
-    rec.SysName = QStringLiteral("HZL+001 (HIT 7025)");
-    rec.SysPos = QStringLiteral("2A4S6");
+    rec.SysName = QStringLiteral("HZL+001 (HIT 7025) TRIBUTARY SHELF 1 TO SKN+002 ").repeated(4);
+    rec.SysPos = QStringLiteral("2A4S6 ROW 12 SUITE 3");
     rec.TotalPorts = kMaxBlockPositions;
     TBlockList blocks;
     QVERIFY(FillE1Blocks(blocks, rec));
