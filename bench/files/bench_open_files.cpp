@@ -1,7 +1,8 @@
 // For the largest run each dialog lets through, and for files made to be costly to read:
 // the saved file's size, the time to save and to open it, and the peak memory of opening
 // it in a fresh process (its peak resident size less what the process held before).
-//   bench_open_files [folder]          all runs, files written to folder (default: temp)
+//   bench_open_files [folder [filter]] the runs whose names hold filter (all), files
+//                                      written to folder (default: temp)
 //   bench_open_files --open <file>     opens one file; prints seconds, baseline and peak KiB
 #include "BlockFill.h"
 #include "LabelLayout.h"
@@ -47,8 +48,12 @@ int openOne(const QString& path)
     return 0;
 }
 
+QString gFilter;   // runs whose name holds it; all when empty
+
 void measure(const QString& self, const char* what, const std::function<void(report::Report&)>& build, const QString& path)
 {
+    if (!QString::fromLatin1(what).contains(gFilter))
+        return;
     report::Report r;
     build(r);
     const auto prepared = r.Prepare();
@@ -81,7 +86,7 @@ void measure(const QString& self, const char* what, const std::function<void(rep
 void measureFile(const QString& self, const char* what, int pages, int boxes, int lines, const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!QString::fromLatin1(what).contains(gFilter) || !f.open(QIODevice::WriteOnly))
         return;
     QByteArray box = "{\"align\":\"none\",\"bold\":false,\"fontSize\":16,\"frame\":0,\"frameWidth\":1,\"gapX\":1,"
                      "\"gapY\":1,\"hAlign\":\"left\",\"height\":26,\"left\":0,\"lineSpacing\":2,\"lines\":[";
@@ -121,6 +126,7 @@ int main(int argc, char** argv)
         return openOne(QString::fromLocal8Bit(argv[2]));
     const QString self = QCoreApplication::applicationFilePath();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    gFilter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QString path = QDir(folder).filePath(QStringLiteral("tagwright-bench.tgp"));
     using namespace report::limits;
     constexpr int kEditLength = 32767;   // what a line edit takes
@@ -140,9 +146,16 @@ int main(int argc, char** argv)
         for (int i = 0; i < kMaxRunPages; ++i)
             LabelLayout::AddTape9mmPage(r, text, 16);
     }, path);
-    measure(self, "flags: 1000 x both ends, 3166 mm, both sides", [](report::Report& r) {
+    // The thickest cable the flags dialog takes for these points: its flag just within 10 m.
+    const QString pointA = QStringLiteral("2A4S1C201P3");
+    const QString pointB = QStringLiteral("3B1S2V4");
+    int diameter = 4000;
+    while (LabelLayout::CableFlagLengthMm(pointA, pointB, diameter, 1, true) > kMaxPaperMm)
+        --diameter;
+    const QByteArray flags = QStringLiteral("flags: 1000 x both ends, %1 mm, both sides").arg(diameter).toLatin1();
+    measure(self, flags.constData(), [&](report::Report& r) {
         for (int i = 0; i < 2000; ++i)
-            LabelLayout::AddCableFlagPage(r, QStringLiteral("2A4S1C201P3"), QStringLiteral("3B1S2V4"), 3166, 1, true);
+            LabelLayout::AddCableFlagPage(r, pointA, pointB, diameter, 1, true);
     }, path);
     measure(self, "flags: 1 x both, 32767-letter points", [&](report::Report& r) {
         for (int i = 0; i < 2; ++i)
