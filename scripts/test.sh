@@ -6,6 +6,8 @@ ensure_packages build run 'test-*'
 
 configure_and_build "$TOP/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd "$TOP/build/test" && ctest --output-on-failure -j "$JOBS" --timeout 900)
+# A test skips only for what installing cannot mend; name every skip so the log shows it.
+grep -h '^SKIP' "$TOP/build/test/Testing/Temporary/LastTest.log" || echo "No test skipped."
 
 # The readers of outside files run under libFuzzer with the sanitizers on.
 if ls "$TOP"/fuzz/*.cmake >/dev/null 2>&1; then
