@@ -33,9 +33,12 @@ struct DestList {
     DestList& operator=(const DestList&) = delete;
 };
 
+// The system's words for the last failure, as a clause: callers end the sentence.
 QString lastError()
 {
     QString text = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
     if (text.isEmpty())
         text = QStringLiteral("the print system did not answer");
     return text;

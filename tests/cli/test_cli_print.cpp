@@ -143,6 +143,7 @@ void TestCliPrint::unknownQueue()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.errText().startsWith(QStringLiteral("The printer \"NO_SUCH_QUEUE\"")), qPrintable(r.errText()));
     QVERIFY2(!r.errText().contains(QLatin1Char('\n')), qPrintable(r.errText()));
+    QVERIFY2(!r.errText().contains(QStringLiteral("..")), qPrintable(r.errText()));
     QCOMPARE(FServer.lastJob(), before);
 }
 
