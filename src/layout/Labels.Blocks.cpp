@@ -49,7 +49,10 @@ void TTextRow::set(std::size_t i, const QString& text)
 {
     const qsizetype from = start(i);
     const qsizetype delta = text.size() - (FEnd[i] - from);
-    FJoined.replace(from, FEnd[i] - from, text);
+    if (FEnd[i] == from)
+        FJoined.insert(from, text);   // filling an empty cell, the usual case
+    else
+        FJoined.replace(from, FEnd[i] - from, text);
     for (std::size_t k = i; k < N; ++k)
         FEnd[k] += std::int32_t(delta);
 }

@@ -183,7 +183,9 @@ void BoxStore::fill(Record& r, const MemoView& box)
 std::uint32_t BoxStore::add(const MemoView& box)
 {
     const long long number = box.Name.number();
-    if (!box.Name.isNumbered() || qstrcmp(box.Name.prefix(), "Memo") != 0 || number < 0 || number >= kLoaded) {
+    static const char* const memo = "Memo";
+    const char* prefix = box.Name.prefix();
+    if (!box.Name.isNumbered() || (prefix != memo && qstrcmp(prefix, memo) != 0) || number < 0 || number >= kLoaded) {
         // A name of its own: kept as text, the box laid out when drawn like any other.
         Record& r = append();
         fill(r, box);

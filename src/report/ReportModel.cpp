@@ -77,6 +77,7 @@ Report::~Report() = default;
 void Report::Clear()
 {
     FOpen.clear();
+    FSpare.clear();
     FOpenPage = nullptr;
     FPages.clear();
     FNameCounter = 0;
@@ -101,7 +102,15 @@ MemoView* Report::addMemo(ReportPage& page)
         seal();
         FOpenPage = &page;
     }
-    auto memo = std::make_unique<MemoView>();
+    // Boxes already packed leave their objects for the next ones: no allocation per box.
+    std::unique_ptr<MemoView> memo;
+    if (FSpare.empty()) {
+        memo = std::make_unique<MemoView>();
+    } else {
+        memo = std::move(FSpare.back());
+        FSpare.pop_back();
+        *memo = MemoView();
+    }
     memo->Name = nextObjectName("Memo");
     FOpen.push_back(std::move(memo));
     return FOpen.back().get();
@@ -124,6 +133,8 @@ void Report::seal()
             FStore->add(*m);
         page.FCount += std::uint32_t(FOpen.size());
     }
+    for (auto& m : FOpen)
+        FSpare.push_back(std::move(m));
     FOpen.clear();
     FOpenPage = nullptr;
 }

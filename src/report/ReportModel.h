@@ -235,7 +235,8 @@ private:
     long long FNameCounter = 0;
     std::shared_ptr<BoxStore> FStore;
     ReportPage* FOpenPage = nullptr;
-    std::vector<std::unique_ptr<MemoView>> FOpen;   // FOpenPage's boxes not yet packed
+    std::vector<std::unique_ptr<MemoView>> FOpen;    // FOpenPage's boxes not yet packed
+    std::vector<std::unique_ptr<MemoView>> FSpare;   // objects of packed boxes, for reuse
 };
 
 } // namespace report
