@@ -32,6 +32,31 @@ void addStripBox(report::ReportPage& page, double left, double top, double width
 
 } // namespace
 
+TTextRow::TTextRow(std::initializer_list<QString> texts)
+{
+    std::size_t i = 0;
+    for (const QString& t : texts) {
+        if (i >= N)
+            break;
+        FJoined += t;
+        FEnd[i++] = std::int32_t(FJoined.size());
+    }
+    for (; i < N; ++i)
+        FEnd[i] = std::int32_t(FJoined.size());
+}
+
+void TTextRow::set(std::size_t i, const QString& text)
+{
+    const qsizetype from = start(i);
+    const qsizetype delta = text.size() - (FEnd[i] - from);
+    if (FEnd[i] == from)
+        FJoined.insert(from, text);   // filling an empty cell, the usual case
+    else
+        FJoined.replace(from, FEnd[i] - from, text);
+    for (std::size_t k = i; k < N; ++k)
+        FEnd[k] += std::int32_t(delta);
+}
+
 TBlock::TBlock(TBlockKind kind, std::int64_t start, const QString& header, const QString& title1,
                const QString& title2)
     : Kind(kind), Header(header)
@@ -55,8 +80,7 @@ TBlock::TBlock(TBlockKind kind, std::int64_t start, const QString& header, const
         Title[3] = QStringLiteral("TIE");
         break;
     }
-    for (int i = 0; i < 10; ++i)
-        Positions[std::size_t(i)] = QString::number(start + i);
+    Positions = TPositionRow(start);
     NextStart = start + 10;
 }
 
@@ -73,12 +97,14 @@ bool TBlock::AddPosition(std::int64_t value, std::int64_t prefix)
         return HasRoom = false;
     const QString text = prefix < 0 ? QString::number(value)
                                     : QString::number(prefix) + QLatin1Char('/') + QString::number(value);
-    Cells[std::size_t(Count)] = text;
+    Cells.set(std::size_t(Count), text);
     if (Kind == bkRxiTxo)
-        Cells[std::size_t(Count) + 6] = text;
+        Cells.set(std::size_t(Count) + 6, text);
     ++Count;
-    if (Count >= Capacity)
+    if (Count >= Capacity) {
         HasRoom = false;
+        Cells.squeeze();
+    }
     return HasRoom;
 }
 

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -21,8 +23,70 @@ enum TBlockKind : std::uint8_t {
 };
 
 using TRow1 = std::array<QString, 4>;
-using TRow2 = std::array<QString, 10>;
-using TRow3 = std::array<QString, 10>;
+
+// A row of texts read like an array of strings, held as one string: a run of 100 000
+// ports makes tens of thousands of strips, and ten heap strings each cost more than the
+// texts themselves.
+class TTextRow {
+public:
+    static constexpr std::size_t N = 10;
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QString;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = QString;
+        iterator() = default;
+        iterator(const TTextRow* row, std::size_t i) : FRow(row), FIndex(i) {}
+        QString operator*() const { return (*FRow)[FIndex]; }
+        iterator& operator++() { ++FIndex; return *this; }
+        iterator operator++(int) { iterator old = *this; ++FIndex; return old; }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.FIndex == b.FIndex; }
+
+    private:
+        const TTextRow* FRow = nullptr;
+        std::size_t FIndex = 0;
+    };
+
+    TTextRow() = default;
+    TTextRow(std::initializer_list<QString> texts);
+
+    QString operator[](std::size_t i) const { return FJoined.mid(start(i), FEnd[i] - start(i)); }
+    void set(std::size_t i, const QString& text);
+    // Gives back the room kept for growing, once the row is filled.
+    void squeeze() { FJoined.squeeze(); }
+    static constexpr std::size_t size() { return N; }
+    QString front() const { return (*this)[0]; }
+    QString back() const { return (*this)[N - 1]; }
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, N}; }
+    friend bool operator==(const TTextRow& a, const TTextRow& b) { return a.FJoined == b.FJoined && a.FEnd == b.FEnd; }
+
+private:
+    qsizetype start(std::size_t i) const { return i == 0 ? 0 : FEnd[i - 1]; }
+    QString FJoined;
+    std::array<std::int32_t, N> FEnd{};
+};
+
+// The ten position numbers of a strip, made from its first one when read.
+class TPositionRow {
+public:
+    static constexpr std::size_t N = 10;
+    TPositionRow() = default;
+    explicit TPositionRow(std::int64_t first) : FFirst(first) {}
+    QString operator[](std::size_t i) const { return QString::number(FFirst + std::int64_t(i)); }
+    static constexpr std::size_t size() { return N; }
+    QString front() const { return (*this)[0]; }
+    QString back() const { return (*this)[N - 1]; }
+    friend bool operator==(const TPositionRow&, const TPositionRow&) = default;
+
+private:
+    std::int64_t FFirst = 0;
+};
+
+using TRow2 = TTextRow;
+using TRow3 = TPositionRow;
 
 class TBlock {
 public:

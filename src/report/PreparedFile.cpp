@@ -51,23 +51,37 @@ const char* vAlignName(TVAlign a)
 
 // ---- Building: the one place that makes the report's structures from what was read.
 
-PreparedPage& newPage(PreparedReport& report, std::size_t boxCount)
+// The pages of one file keep their boxes in one store.
+PreparedPage& newPage(PreparedReport& report, std::size_t)
 {
     PreparedPage& page = report.pages.emplace_back();
-    page.boxes.reserve(boxCount);
+    if (report.pages.size() > 1)
+        page.shareStoreWith(report.pages[report.pages.size() - 2]);
     return page;
 }
 
+// The box being read; it joins its page's store once it is whole.
+struct BoxInProgress {
+    PreparedPage* page = nullptr;
+    PreparedBox box;
+};
+thread_local BoxInProgress tBox;
+
 PreparedBox& newBox(PreparedPage& page, std::size_t lineCount)
 {
-    PreparedBox& box = page.boxes.emplace_back();
-    box.lines.reserve(lineCount);
-    return box;
+    tBox.page = &page;
+    tBox.box = {};
+    tBox.box.lines.reserve(lineCount);
+    return tBox.box;
 }
 
 void addLine(PreparedBox& box, const LaidLine& line) { box.lines.push_back(line); }
 
-void finishBox(PreparedBox& box, MemoView&& properties) { box.box = std::move(properties); }
+void finishBox(PreparedBox& box, MemoView&& properties)
+{
+    tBox.page->addLoadedBox(properties, std::move(box.lines));
+    box = {};
+}
 
 struct PageFields {
     TPrinterOrientation orientation = poPortrait;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "BoxStore.h"
 #include "ReportModel.h"
 #include "TextLayout.h"
 
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -12,6 +14,65 @@ struct PreparedBox {
     MemoView box;
     std::vector<LaidLine> lines;
     friend bool operator==(const PreparedBox&, const PreparedBox&) = default;
+};
+
+// One box of a prepared page read in place, without copying its text: what the renderer,
+// the search and the file writer use.
+struct BoxRef {
+    double left = 0;   // Align resolved
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    const BoxStyle* style = nullptr;
+    QStringView text;
+    const std::vector<LaidLine>* loadedLines = nullptr;   // as read from a file, else null
+    std::uint32_t index = 0;                              // in the store
+
+    // The box's lines: as read, or laid out now (into `buffer`, which is reused).
+    const std::vector<LaidLine>& lines(std::vector<LaidLine>& buffer) const;
+};
+
+// The boxes of a prepared page. They live in a store shared with the model they came from
+// (or the file they were read from); a box is read as a PreparedBox value, or in place as
+// a BoxRef. Lines are laid out when asked for, except for boxes read from a file.
+class PreparedBoxes {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = PreparedBox;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = PreparedBox;
+        iterator() = default;
+        iterator(const PreparedBoxes* boxes, std::size_t i) : FBoxes(boxes), FIndex(i) {}
+        PreparedBox operator*() const { return (*FBoxes)[FIndex]; }
+        iterator& operator++() { ++FIndex; return *this; }
+        iterator operator++(int) { iterator old = *this; ++FIndex; return old; }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.FIndex == b.FIndex; }
+
+    private:
+        const PreparedBoxes* FBoxes = nullptr;
+        std::size_t FIndex = 0;
+    };
+
+    std::size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
+    PreparedBox operator[](std::size_t i) const;
+    PreparedBox front() const { return (*this)[0]; }
+    PreparedBox back() const { return (*this)[FCount - 1]; }
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, FCount}; }
+    BoxRef ref(std::size_t i) const;
+
+    friend bool operator==(const PreparedBoxes& a, const PreparedBoxes& b);
+
+private:
+    friend struct PreparedPage;
+    std::shared_ptr<BoxStore> FStore;
+    std::uint32_t FFirst = 0;
+    std::uint32_t FCount = 0;
+    double FCentreRoom = 0;   // printable width of the page when prepared, for centred boxes
 };
 
 // A page as it will be output. Sizes in millimetres, boxes in units from the printable
@@ -24,15 +85,24 @@ struct PreparedPage {
     double topMargin = 10;
     double rightMargin = 10;
     double bottomMargin = 10;
-    std::vector<PreparedBox> boxes;
+    PreparedBoxes boxes;
 
     static PreparedPage fromPage(const ReportPage& page);
-    // Lays out a box placed on this page (resolves Align, computes the lines).
+    // Lays out a box placed on this page (resolves Align; its lines are made when drawn).
     void addBox(const MemoView& box);
+    // Adds a box as read from a file: Left as it was resolved, and its lines.
+    void addLoadedBox(const MemoView& box, std::vector<LaidLine> lines);
+    // Boxes added from now on go to `store`: the pages of one file share one.
+    void appendTo(std::shared_ptr<BoxStore> store);
+    void shareStoreWith(const PreparedPage& other);
 
     double widthUnits() const;
     double heightUnits() const;
     friend bool operator==(const PreparedPage&, const PreparedPage&) = default;
+
+private:
+    // Where the next box goes: the end of a store of this page's own, its range last.
+    BoxStore& storeForAppend();
 };
 
 // Prepared output: what the preview shows, the printer prints and the exports write.

@@ -120,12 +120,12 @@ int appendUtf8(std::string& out, char32_t cp)
 
 // Draws one line as glyphs at the font's design advances, with the text attached so that
 // PDF readers can search and copy it.
-void drawLine(cairo_t* cr, const EmbeddedFont& font, const TFont& tfont, const QString& text,
+void drawLine(cairo_t* cr, const EmbeddedFont& font, const TFont& tfont, QStringView text,
               const LaidLine& line, double originX, double originY, GlyphRun& run)
 {
     if (line.length <= 0)
         return;
-    const QStringView view = QStringView(text).mid(line.start, line.length);
+    const QStringView view = text.mid(line.start, line.length);
     const double perUnit = units::pt(tfont.Size) / font.unitsPerEm();
     run.glyphs.clear();
     run.clusters.clear();
@@ -159,9 +159,13 @@ void drawLine(cairo_t* cr, const EmbeddedFont& font, const TFont& tfont, const Q
 }
 
 // Adds a box's frame to the current path.
-void addFrame(cairo_t* cr, const MemoView& b, double x, double y)
+void addFrame(cairo_t* cr, const BoxRef& r, double x, double y)
 {
-    if (b.Frame.Typ == ftAll) {
+    struct {
+        double Width, Height;
+    } b{r.width, r.height};
+    const int typ = r.style->Frame.Typ;
+    if (typ == ftAll) {
         // One closed rectangle instead of four lines: a quarter of the PDF operators.
         cairo_rectangle(cr, x, y, b.Width, b.Height);
         return;
@@ -170,10 +174,10 @@ void addFrame(cairo_t* cr, const MemoView& b, double x, double y)
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);
     };
-    if (b.Frame.Typ & ftLeft) line(x, y, x, y + b.Height);
-    if (b.Frame.Typ & ftRight) line(x + b.Width, y, x + b.Width, y + b.Height);
-    if (b.Frame.Typ & ftTop) line(x, y, x + b.Width, y);
-    if (b.Frame.Typ & ftBottom) line(x, y + b.Height, x + b.Width, y + b.Height);
+    if (typ & ftLeft) line(x, y, x, y + b.Height);
+    if (typ & ftRight) line(x + b.Width, y, x + b.Width, y + b.Height);
+    if (typ & ftTop) line(x, y, x + b.Width, y);
+    if (typ & ftBottom) line(x, y + b.Height, x + b.Width, y + b.Height);
 }
 
 // Every frame of the page before the texts, with the line style set once. Each box is its
@@ -183,15 +187,16 @@ void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
 {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     double width = -1;
-    for (const PreparedBox& pb : page.boxes) {
-        const MemoView& b = pb.box;
-        if (b.Frame.Typ == 0)
+    for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+        const BoxRef b = page.boxes.ref(i);
+        const TFrame& frame = b.style->Frame;
+        if (frame.Typ == 0)
             continue;
-        if (b.Frame.Width != width) {
-            width = b.Frame.Width;
+        if (frame.Width != width) {
+            width = frame.Width;
             cairo_set_line_width(cr, width);
         }
-        addFrame(cr, b, ox + b.Left, oy + b.Top);
+        addFrame(cr, b, ox + b.left, oy + b.top);
         cairo_stroke(cr);
     }
 }
@@ -202,6 +207,11 @@ QRectF boxRectOnPage(const PreparedPage& page, const PreparedBox& pb)
 {
     return {units::mm(page.leftMargin) + pb.box.Left, units::mm(page.topMargin) + pb.box.Top,
             pb.box.Width, pb.box.Height};
+}
+
+QRectF boxRectOnPage(const PreparedPage& page, const BoxRef& b)
+{
+    return {units::mm(page.leftMargin) + b.left, units::mm(page.topMargin) + b.top, b.width, b.height};
 }
 
 void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintOptions& options)
@@ -219,16 +229,22 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
     drawFrames(cr, page, ox, oy);
     ScaledFonts fonts(cr);
     GlyphRun run;
-    for (const PreparedBox& pb : page.boxes) {
-        const MemoView& b = pb.box;
-        if (pb.lines.empty())
+    std::vector<LaidLine> buffer;
+    for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+        const BoxRef b = page.boxes.ref(i);
+        // An empty box draws no text: nothing to lay out.
+        if (b.text.isEmpty() && !b.loadedLines)
             continue;
-        const double x = ox + b.Left;
-        const double y = oy + b.Top;
-        fonts.use(b.Font);
-        const EmbeddedFont& font = EmbeddedFont::face(b.Font.bold());
-        for (const LaidLine& line : pb.lines)
-            drawLine(cr, font, b.Font, b.Text, line, x, y, run);
+        const std::vector<LaidLine>& lines = b.lines(buffer);
+        if (lines.empty())
+            continue;
+        const double x = ox + b.left;
+        const double y = oy + b.top;
+        const TFont& tfont = b.style->Font;
+        fonts.use(tfont);
+        const EmbeddedFont& font = EmbeddedFont::face(tfont.bold());
+        for (const LaidLine& line : lines)
+            drawLine(cr, font, tfont, b.text, line, x, y, run);
     }
     cairo_restore(cr);
 }

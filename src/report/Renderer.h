@@ -30,5 +30,6 @@ QImage renderPageRegion(const PreparedPage& page, double dpi, const QRect& regio
 
 // Rectangle of a box in page units (margins included).
 QRectF boxRectOnPage(const PreparedPage& page, const PreparedBox& box);
+QRectF boxRectOnPage(const PreparedPage& page, const BoxRef& box);
 
 } // namespace report

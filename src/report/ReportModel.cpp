@@ -1,10 +1,24 @@
 #include "ReportModel.h"
 
+#include "BoxStore.h"
 #include "Units.h"
 
 #include <utility>
 
 namespace report {
+
+MemoList::Ref MemoList::operator[](std::size_t i) const
+{
+    if (i < FPacked)
+        return Ref(FStore->memo(FFirst + std::uint32_t(i)));
+    return Ref(*FOpen[i - FPacked]);
+}
+
+ReportPage::~ReportPage()
+{
+    if (FOwnsReport)
+        delete FReport;
+}
 
 void ReportPage::SetOrientation(TPrinterOrientation value)
 {
@@ -23,11 +37,27 @@ void ReportPage::SetOrientation(TPrinterOrientation value)
 
 MemoView* ReportPage::AddMemo()
 {
-    auto memo = std::make_unique<MemoView>();
-    if (FReport)
-        memo->Name = FReport->nextObjectName("Memo");
-    FMemos.push_back(std::move(memo));
-    return FMemos.back().get();
+    if (!FReport) {
+        FReport = new Report;
+        FOwnsReport = true;
+    }
+    return FReport->addMemo(*this);
+}
+
+MemoList ReportPage::memos() const
+{
+    MemoList list;
+    if (!FReport)
+        return list;
+    list.FStore = FReport->FStore.get();
+    list.FFirst = FFirst;
+    list.FPacked = FCount;
+    if (FReport->FOpenPage == this) {
+        list.FOpen.reserve(FReport->FOpen.size());
+        for (const auto& m : FReport->FOpen)
+            list.FOpen.push_back(m.get());
+    }
+    return list;
 }
 
 double ReportPage::printableWidthUnits() const
@@ -40,19 +70,89 @@ double ReportPage::printableHeightUnits() const
     return units::mm(PaperHeight - TopMargin - BottomMargin);
 }
 
+Report::Report() : FStore(std::make_shared<BoxStore>()) {}
+
+Report::~Report() = default;
+
 void Report::Clear()
 {
+    FOpen.clear();
+    FSpare.clear();
+    FOpenPage = nullptr;
     FPages.clear();
     FNameCounter = 0;
+    // Prepared output that still reads the old boxes keeps them alive.
+    FStore = std::make_shared<BoxStore>();
 }
 
 ReportPage* Report::AddPage()
 {
+    seal();
     auto page = std::make_unique<ReportPage>();
     page->FReport = this;
     page->Name = nextObjectName("Page");
+    page->FFirst = FStore->size();
     FPages.push_back(std::move(page));
     return FPages.back().get();
+}
+
+MemoView* Report::addMemo(ReportPage& page)
+{
+    if (FOpenPage != &page) {
+        seal();
+        FOpenPage = &page;
+    }
+    // Boxes already packed leave their objects for the next ones: no allocation per box.
+    std::unique_ptr<MemoView> memo;
+    if (FSpare.empty()) {
+        memo = std::make_unique<MemoView>();
+    } else {
+        memo = std::move(FSpare.back());
+        FSpare.pop_back();
+        *memo = MemoView();
+    }
+    memo->Name = nextObjectName("Memo");
+    FOpen.push_back(std::move(memo));
+    return FOpen.back().get();
+}
+
+void Report::seal()
+{
+    if (!FOpenPage)
+        return;
+    ReportPage& page = *FOpenPage;
+    if (!FOpen.empty()) {
+        // The page's boxes stay one range: a page filled again after others moves to the end.
+        if (page.FFirst + page.FCount != FStore->size()) {
+            const std::uint32_t first = FStore->size();
+            for (std::uint32_t i = 0; i < page.FCount; ++i)
+                FStore->copy(page.FFirst + i);
+            page.FFirst = first;
+        }
+        for (const auto& m : FOpen)
+            FStore->add(*m);
+        page.FCount += std::uint32_t(FOpen.size());
+    }
+    for (auto& m : FOpen)
+        FSpare.push_back(std::move(m));
+    FOpen.clear();
+    FOpenPage = nullptr;
+}
+
+std::pair<std::uint32_t, std::uint32_t> Report::packedRange(const ReportPage& page) const
+{
+    if (FOpenPage != &page || FOpen.empty())
+        return {page.FFirst, page.FCount};
+    std::uint32_t first = page.FFirst;
+    if (first + page.FCount != FStore->size()) {
+        first = FStore->size();
+        for (std::uint32_t i = 0; i < page.FCount; ++i)
+            FStore->copy(page.FFirst + i);
+    }
+    // Copies: the open boxes stay open, and are packed again when the page is sealed.
+    for (const auto& m : FOpen)
+        FStore->add(*m);
+    return {first, page.FCount + std::uint32_t(FOpen.size())};
 }
 
 ObjectName Report::nextObjectName(const char* prefix)

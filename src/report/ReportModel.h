@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,9 @@ public:
     }
     operator QString() const { return toString(); }   // NOLINT: reads as a string
     bool isEmpty() const { return !FPrefix && FText.isEmpty(); }
+    bool isNumbered() const { return FPrefix != nullptr; }
+    const char* prefix() const { return FPrefix; }
+    long long number() const { return FNumber; }
 
     friend bool operator==(const ObjectName& a, const ObjectName& b)
     {
@@ -92,8 +97,66 @@ public:
     friend bool operator==(const MemoView&, const MemoView&) = default;
 };
 
+class BoxStore;
+class Report;
+
+// The boxes of a page as the model holds them, read as MemoView values: a read copies the
+// box out of the packed store. Change a box only through the pointer AddMemo returned.
+class MemoList {
+public:
+    // One box read out: `->` and `*` as on the pointer the list used to hold.
+    class Ref {
+    public:
+        explicit Ref(MemoView memo) : FMemo(std::move(memo)) {}
+        const MemoView* operator->() const { return &FMemo; }
+        MemoView operator*() const { return FMemo; }
+        const MemoView* get() const { return &FMemo; }
+
+    private:
+        MemoView FMemo;
+    };
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Ref;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Ref;
+        iterator() = default;
+        iterator(const MemoList* list, std::size_t i) : FList(list), FIndex(i) {}
+        Ref operator*() const { return (*FList)[FIndex]; }
+        iterator& operator++() { ++FIndex; return *this; }
+        iterator operator++(int) { iterator old = *this; ++FIndex; return old; }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.FIndex == b.FIndex; }
+
+    private:
+        const MemoList* FList = nullptr;
+        std::size_t FIndex = 0;
+    };
+
+    std::size_t size() const { return FPacked + FOpen.size(); }
+    bool empty() const { return size() == 0; }
+    Ref operator[](std::size_t i) const;
+    Ref front() const { return (*this)[0]; }
+    Ref back() const { return (*this)[size() - 1]; }
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+
+private:
+    friend class ReportPage;
+    const BoxStore* FStore = nullptr;
+    std::uint32_t FFirst = 0;
+    std::uint32_t FPacked = 0;
+    std::vector<const MemoView*> FOpen;
+};
+
 class ReportPage {
 public:
+    ReportPage() = default;
+    ~ReportPage();
+    ReportPage(const ReportPage&) = delete;
+    ReportPage& operator=(const ReportPage&) = delete;
+
     ObjectName Name;
     // Paper sizes and margins in millimetres; A4 portrait until changed.
     double PaperWidth = 210;
@@ -107,25 +170,31 @@ public:
     // Changing the orientation swaps the paper dimensions and turns the margins with them.
     void SetOrientation(TPrinterOrientation value);
 
-    // Appends a text box owned by the page; the pointer stays valid while the page lives.
+    // Appends a text box owned by the page. The pointer stays valid until a page is added
+    // to the report, a box is added to another of its pages, or the report is cleared:
+    // then the box is packed into the report's store.
     MemoView* AddMemo();
-    const std::vector<std::unique_ptr<MemoView>>& memos() const { return FMemos; }
+    MemoList memos() const;
 
     double printableWidthUnits() const;
     double printableHeightUnits() const;
 
 private:
     friend class Report;
+    friend struct PreparedPage;
     TPrinterOrientation FOrientation = poPortrait;
-    std::vector<std::unique_ptr<MemoView>> FMemos;
-    class Report* FReport = nullptr;
+    bool FOwnsReport = false;        // a page made on its own keeps its boxes in a report of its own
+    std::uint32_t FFirst = 0;        // its packed boxes in the report's store
+    std::uint32_t FCount = 0;
+    Report* FReport = nullptr;
 };
 
 class PreparedReport;
 
 class Report {
 public:
-    Report() = default;
+    Report();
+    ~Report();
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
@@ -136,7 +205,8 @@ public:
     const std::vector<std::unique_ptr<ReportPage>>& pages() const { return FPages; }
 
     // Lays out every page (text lines, centred boxes) into prepared output; defined with the
-    // prepared output (PreparedReport.cpp), which the model itself does not need.
+    // prepared output (PreparedReport.cpp), which the model itself does not need. The output
+    // shares the model's packed boxes and stays valid whatever the model does next.
     std::shared_ptr<const PreparedReport> Prepare() const;
 
     // Prepares every page afresh and hands the result to the preview; returns when the
@@ -152,8 +222,21 @@ public:
     ObjectName nextObjectName(const char* prefix);
 
 private:
+    friend class ReportPage;
+    friend struct PreparedPage;
+    MemoView* addMemo(ReportPage& page);
+    // Packs the boxes of the page being filled into the store.
+    void seal();
+    // The page's boxes as one range at the end of the store, its open boxes included
+    // (copies, so that they stay open); for preparing.
+    std::pair<std::uint32_t, std::uint32_t> packedRange(const ReportPage& page) const;
+
     std::vector<std::unique_ptr<ReportPage>> FPages;
     long long FNameCounter = 0;
+    std::shared_ptr<BoxStore> FStore;
+    ReportPage* FOpenPage = nullptr;
+    std::vector<std::unique_ptr<MemoView>> FOpen;    // FOpenPage's boxes not yet packed
+    std::vector<std::unique_ptr<MemoView>> FSpare;   // objects of packed boxes, for reuse
 };
 
 } // namespace report

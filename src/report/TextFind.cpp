@@ -10,7 +10,7 @@ namespace {
 
 TextHit searchBox(const PreparedReport& report, int page, int box, const QString& needle, int offset)
 {
-    const QString& text = report.pages[std::size_t(page)].boxes[std::size_t(box)].box.Text;
+    const QStringView text = report.pages[std::size_t(page)].boxes.ref(std::size_t(box)).text;
     if (offset > text.size())
         return {};
     const qsizetype at = text.indexOf(needle, offset, Qt::CaseInsensitive);
@@ -54,15 +54,16 @@ std::vector<QRectF> hitRects(const PreparedPage& page, const TextHit& hit)
     std::vector<QRectF> out;
     if (hit.box < 0 || hit.box >= int(page.boxes.size()))
         return out;
-    const PreparedBox& pb = page.boxes[std::size_t(hit.box)];
-    const EmbeddedFont& font = EmbeddedFont::face(pb.box.Font.bold());
-    const double pts = pb.box.Font.Size;
+    const BoxRef pb = page.boxes.ref(std::size_t(hit.box));
+    const EmbeddedFont& font = EmbeddedFont::face(pb.style->Font.bold());
+    const double pts = pb.style->Font.Size;
     const QRectF boxRect = boxRectOnPage(page, pb);
     const double ascent = font.ascent(pts);
     const double height = font.lineHeight(pts);
     const int hitEnd = hit.start + hit.length;
-    const QStringView text(pb.box.Text);
-    for (const LaidLine& line : pb.lines) {
+    const QStringView text = pb.text;
+    std::vector<LaidLine> buffer;
+    for (const LaidLine& line : pb.lines(buffer)) {
         const int lineEnd = line.start + line.length;
         const int s = std::max(hit.start, line.start);
         const int e = std::min(hitEnd, lineEnd);

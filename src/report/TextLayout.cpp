@@ -1,5 +1,6 @@
 #include "TextLayout.h"
 
+#include "BoxStore.h"
 #include "EmbeddedFont.h"
 #include "Units.h"
 
@@ -15,28 +16,27 @@ struct Span {
 };
 
 // Splits at CR, LF or CR LF; a break at the very end adds no empty line.
-std::vector<Span> hardLines(const QString& text)
+template <typename Out>
+void hardLines(QStringView text, Out&& out)
 {
-    std::vector<Span> out;
     const int n = int(text.size());
     int start = 0;
     for (int i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'\r' || c == u'\n') {
-            out.push_back({start, i - start});
+            out({start, i - start});
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;
             start = i + 1;
         }
     }
-    if (start < n || out.empty())
-        out.push_back({start, n - start});
-    return out;
+    if (start < n || start == 0)
+        out({start, n - start});
 }
 
-double widthOf(const EmbeddedFont& font, double pts, const QString& text, int start, int length)
+double widthOf(const EmbeddedFont& font, double pts, QStringView text, int start, int length)
 {
-    return font.lineWidth(QStringView(text).mid(start, length), pts);
+    return font.lineWidth(text.mid(start, length), pts);
 }
 
 bool startsPair(const QChar* s, int k, int n)
@@ -47,11 +47,16 @@ bool startsPair(const QChar* s, int k, int n)
 // Greedy wrapping of one hard line into the available width. Widths come from running sums
 // of the advances, so every character is measured once however long its word is; a word
 // wider than the box is broken between whole characters.
-void wrapLine(const EmbeddedFont& font, double pts, const QString& text, Span line, double room,
+void wrapLine(const EmbeddedFont& font, double pts, QStringView text, Span line, double room,
               std::vector<Span>& out)
 {
     const double limit = room + kWrapTolerance;
-    const QChar* s = text.constData() + line.start;
+    // Most lines fit: one pass over their advances, no table.
+    if (widthOf(font, pts, text, line.start, line.length) <= limit) {
+        out.push_back(line);
+        return;
+    }
+    const QChar* s = text.data() + line.start;
     const int n = line.length;
     std::vector<long long> sum(std::size_t(n) + 1, 0);
     for (int i = 0; i < n; ++i) {
@@ -118,51 +123,59 @@ double calcWidth(const MemoView& box)
 {
     const EmbeddedFont& font = EmbeddedFont::face(box.Font.bold());
     double widest = 0;
-    for (const Span& s : hardLines(box.Text))
+    hardLines(box.Text, [&](Span s) {
         widest = std::max(widest, widthOf(font, box.Font.Size, box.Text, s.start, s.length));
+    });
     return std::round(widest + 2 * box.GapX);
 }
 
-std::vector<LaidLine> layout(const MemoView& box)
+void layoutInto(QStringView text, const BoxStyle& style, double width, double height, std::vector<LaidLine>& lines)
 {
-    const EmbeddedFont& font = EmbeddedFont::face(box.Font.bold());
-    const double pts = box.Font.Size;
+    lines.clear();
+    const EmbeddedFont& font = EmbeddedFont::face(style.Font.bold());
+    const double pts = style.Font.Size;
 
-    std::vector<Span> spans;
-    const double room = box.Width - 2 * box.GapX;
-    for (const Span& s : hardLines(box.Text)) {
-        if (box.WordWrap)
-            wrapLine(font, pts, box.Text, s, room, spans);
+    thread_local std::vector<Span> spans;
+    spans.clear();
+    const double room = width - 2 * style.GapX;
+    hardLines(text, [&](Span s) {
+        if (style.WordWrap)
+            wrapLine(font, pts, text, s, room, spans);
         else
             spans.push_back(s);
-    }
+    });
 
     const double lineHeight = font.lineHeight(pts);
     const double ascent = font.ascent(pts);
     const double total = double(spans.size()) * lineHeight
-                         + double(spans.size() > 0 ? spans.size() - 1 : 0) * box.LineSpacing;
-    double top = box.GapY;
-    if (box.VAlign == vaCenter)
-        top = (box.Height - total) / 2;
-    else if (box.VAlign == vaBottom)
-        top = box.Height - box.GapY - total;
+                         + double(spans.size() > 0 ? spans.size() - 1 : 0) * style.LineSpacing;
+    double top = style.GapY;
+    if (style.VAlign == vaCenter)
+        top = (height - total) / 2;
+    else if (style.VAlign == vaBottom)
+        top = height - style.GapY - total;
 
-    std::vector<LaidLine> lines;
     lines.reserve(spans.size());
     for (const Span& s : spans) {
         LaidLine l;
         l.start = s.start;
         l.length = s.length;
-        l.width = widthOf(font, pts, box.Text, s.start, s.length);
-        switch (box.HAlign) {
-        case haLeft: l.x = box.GapX; break;
-        case haRight: l.x = box.Width - box.GapX - l.width; break;
-        case haCenter: l.x = (box.Width - l.width) / 2; break;
+        l.width = widthOf(font, pts, text, s.start, s.length);
+        switch (style.HAlign) {
+        case haLeft: l.x = style.GapX; break;
+        case haRight: l.x = width - style.GapX - l.width; break;
+        case haCenter: l.x = (width - l.width) / 2; break;
         }
         l.baseline = top + ascent;
-        top += lineHeight + box.LineSpacing;
+        top += lineHeight + style.LineSpacing;
         lines.push_back(l);
     }
+}
+
+std::vector<LaidLine> layout(const MemoView& box)
+{
+    std::vector<LaidLine> lines;
+    layoutInto(box.Text, BoxStyle::of(box), box.Width, box.Height, lines);
     return lines;
 }
 

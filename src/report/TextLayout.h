@@ -8,6 +8,8 @@
 
 namespace report {
 
+struct BoxStyle;
+
 // One laid-out line of a box: where its text starts and where its baseline lies, in units
 // relative to the box's own top-left corner.
 struct LaidLine {
@@ -25,6 +27,9 @@ namespace TextLayout {
 // Lines of a text: breaks at CR, LF and CR LF; with word wrap also at blanks (and inside a
 // word too long for the box).
 std::vector<LaidLine> layout(const MemoView& box);
+// The same for a box given by its parts, into `out` (cleared first): the renderer lays out
+// every box as it draws it, reusing one buffer.
+void layoutInto(QStringView text, const BoxStyle& style, double width, double height, std::vector<LaidLine>& out);
 
 double calcWidth(const MemoView& box);
 

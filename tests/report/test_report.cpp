@@ -28,6 +28,8 @@ private slots:
     void frameIsDrawn();
     void orientationSwapsPaper();
     void uniqueNames();
+    void preparedOutputKeepsWhatItSaw();
+    void boxAddedToAnEarlierPage();
     void secondRunShowsOnlyItsPages();
     void pagesKeepTheirOwnSizes();
 };
@@ -295,6 +297,54 @@ void TestReport::uniqueNames()
         names.insert(p->AddMemo()->Name);
     }
     QCOMPARE(names.size(), 9);
+}
+
+// Prepared output shares the model's boxes: whatever the model does afterwards, it shows
+// what was there when it was prepared.
+void TestReport::preparedOutputKeepsWhatItSaw()
+{
+    Report r;
+    MemoView* open = r.AddPage()->AddMemo();
+    open->Text = QStringLiteral("first");
+    const auto before = r.Prepare();
+    open->Text = QStringLiteral("changed");   // still open: the page was not left
+    r.AddPage()->AddMemo()->Text = QStringLiteral("second");
+    const auto after = r.Prepare();
+    r.Clear();
+    r.AddPage()->AddMemo()->Text = QStringLiteral("next run");
+
+    QCOMPARE(before->pages.size(), std::size_t(1));
+    QCOMPARE(before->pages[0].boxes.front().box.Text, QStringLiteral("first"));
+    QCOMPARE(after->pages.size(), std::size_t(2));
+    QCOMPARE(after->pages[0].boxes.front().box.Text, QStringLiteral("changed"));
+    QCOMPARE(after->pages[1].boxes.front().box.Text, QStringLiteral("second"));
+    QCOMPARE(after->pages[1].boxes.front().box.Name, ObjectName(QStringLiteral("Memo4")));
+}
+
+void TestReport::boxAddedToAnEarlierPage()
+{
+    Report r;
+    ReportPage* first = r.AddPage();
+    first->AddMemo()->Text = QStringLiteral("a");
+    ReportPage* second = r.AddPage();
+    second->AddMemo()->Text = QStringLiteral("b");
+    MemoView* late = first->AddMemo();
+    late->SetBounds(1, 2, 30, 40);
+    late->Frame.Typ = ftAll;
+    late->Text = QStringLiteral("c");
+    second->AddMemo()->Text = QStringLiteral("d");
+
+    QCOMPARE(first->memos().size(), std::size_t(2));
+    QCOMPARE(first->memos()[1]->Text, QStringLiteral("c"));
+    QCOMPARE(first->memos()[1]->Frame.Typ, int(ftAll));
+    QCOMPARE(first->memos()[1]->Width, 30.0);
+    QCOMPARE(second->memos().size(), std::size_t(2));
+    const auto prepared = r.Prepare();
+    QStringList texts;
+    for (const PreparedPage& p : prepared->pages)
+        for (const PreparedBox& b : p.boxes)
+            texts << b.box.Text;
+    QCOMPARE(texts, (QStringList{"a", "c", "b", "d"}));
 }
 
 void TestReport::secondRunShowsOnlyItsPages()

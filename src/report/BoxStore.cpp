@@ -1,0 +1,247 @@
+#include "BoxStore.h"
+
+#include <QHashFunctions>
+
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace report {
+namespace {
+
+std::uint64_t mix(std::uint64_t x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return x;
+}
+
+std::uint64_t bitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+std::uint64_t hashOf(const BoxStyle& s)
+{
+    std::uint64_t h = mix(std::uint64_t(std::uint32_t(s.Font.Size)) << 32 | std::uint32_t(s.Font.Style));
+    h = mix(h ^ (std::uint64_t(std::uint32_t(s.Frame.Typ)) << 32 | std::uint64_t(s.Align) << 16
+                 | std::uint64_t(s.HAlign) << 8 | std::uint64_t(s.VAlign) << 1 | (s.WordWrap ? 1 : 0)));
+    for (double d : {s.Frame.Width, s.GapX, s.GapY, s.LineSpacing})
+        h = mix(h ^ bitsOf(d));
+    return h;
+}
+
+constexpr std::size_t kRecentTexts = 1024;
+
+} // namespace
+
+BoxStyle BoxStyle::of(const MemoView& b)
+{
+    BoxStyle s;
+    s.Font = b.Font;
+    s.Frame = b.Frame;
+    s.Align = b.Align;
+    s.HAlign = b.HAlign;
+    s.VAlign = b.VAlign;
+    s.GapX = b.GapX;
+    s.GapY = b.GapY;
+    s.LineSpacing = b.LineSpacing;
+    s.WordWrap = b.WordWrap;
+    return s;
+}
+
+void BoxStyle::applyTo(MemoView& b) const
+{
+    b.Font = Font;
+    b.Frame = Frame;
+    b.Align = Align;
+    b.HAlign = HAlign;
+    b.VAlign = VAlign;
+    b.GapX = GapX;
+    b.GapY = GapY;
+    b.LineSpacing = LineSpacing;
+    b.WordWrap = WordWrap;
+}
+
+BoxStore::Record& BoxStore::append()
+{
+    if (FSize >= kLoaded)
+        throw std::bad_alloc();
+    if (FSize == 0)
+        FRecords.push_back(std::make_unique<Record[]>(kFirstRecords));
+    else if (FSize >= kFirstRecords && (FSize - kFirstRecords) % kRecordsPerChunk == 0)
+        FRecords.push_back(std::make_unique<Record[]>(kRecordsPerChunk));
+    ++FSize;
+    return const_cast<Record&>(record(FSize - 1));
+}
+
+std::uint32_t BoxStore::value(double v, int field)
+{
+    const std::uint64_t bits = bitsOf(v);
+    if (FLastBits[field] == bits)
+        return FLastIndex[field];
+    if (FValueSlots.size() < 2 * (FValues.size() + 1)) {
+        // Keep the table at most half full.
+        std::vector<std::uint32_t> table(std::max<std::size_t>(64, FValueSlots.size() * 2), 0);
+        const std::size_t mask = table.size() - 1;
+        for (std::uint32_t i = 0; i < FValues.size(); ++i) {
+            std::size_t at = mix(bitsOf(FValues[i])) & mask;
+            while (table[at] != 0)
+                at = (at + 1) & mask;
+            table[at] = i + 1;
+        }
+        FValueSlots = std::move(table);
+    }
+    const std::size_t mask = FValueSlots.size() - 1;
+    std::size_t at = mix(bits) & mask;
+    std::uint32_t index = 0;
+    for (;;) {
+        const std::uint32_t slot = FValueSlots[at];
+        if (slot == 0) {
+            index = std::uint32_t(FValues.size());
+            FValues.push_back(v);
+            FValueSlots[at] = index + 1;
+            break;
+        }
+        if (bitsOf(FValues[slot - 1]) == bits) {
+            index = slot - 1;
+            break;
+        }
+        at = (at + 1) & mask;
+    }
+    FLastBits[field] = bits;
+    FLastIndex[field] = index;
+    return index;
+}
+
+std::uint32_t BoxStore::styleIndex(const BoxStyle& s)
+{
+    if (!FStyles.empty() && FStyles[FLastStyle] == s)
+        return FLastStyle;
+    std::vector<std::uint32_t>& bucket = FStyleBuckets[hashOf(s)];
+    for (std::uint32_t i : bucket)
+        if (FStyles[i] == s)
+            return FLastStyle = i;
+    FStyles.push_back(s);
+    bucket.push_back(std::uint32_t(FStyles.size() - 1));
+    return FLastStyle = std::uint32_t(FStyles.size() - 1);
+}
+
+QStringView BoxStore::text(std::uint32_t i) const
+{
+    const std::uint32_t ref = record(i).text;
+    if (ref == kNoText)
+        return {};
+    const char16_t* at = FTextChunks[ref >> kChunkShift].get() + (ref & (kTextChunk - 1));
+    const std::uint32_t length = std::uint32_t(at[0]) | std::uint32_t(at[1]) << 16;
+    return QStringView(at + 2, qsizetype(length));
+}
+
+std::uint32_t BoxStore::textRef(QStringView text)
+{
+    if (text.isEmpty())
+        return kNoText;
+    if (FRecentTexts.empty())
+        FRecentTexts.assign(kRecentTexts, kNoText);
+    std::uint32_t& recent = FRecentTexts[qHash(text) % kRecentTexts];
+    if (recent != kNoText) {
+        const char16_t* at = FTextChunks[recent >> kChunkShift].get() + (recent & (kTextChunk - 1));
+        const std::uint32_t length = std::uint32_t(at[0]) | std::uint32_t(at[1]) << 16;
+        if (QStringView(at + 2, qsizetype(length)) == text)
+            return recent;
+    }
+    const std::size_t need = std::size_t(text.size()) + 2;
+    if (FTextChunks.empty() || need > FTextRoom - FTextUsed) {
+        if (FTextChunks.size() >= (std::size_t(1) << (32 - kChunkShift)) - 1)
+            throw std::bad_alloc();
+        // A text longer than a chunk gets one of its own, used from offset 0 only.
+        FTextRoom = std::max<std::size_t>(need, FTextChunks.empty() ? kFirstText : kTextChunk);
+        FTextChunks.push_back(std::make_unique_for_overwrite<char16_t[]>(FTextRoom));
+        FTextUsed = 0;
+    }
+    char16_t* at = FTextChunks.back().get() + FTextUsed;
+    const auto length = std::uint32_t(text.size());
+    at[0] = char16_t(length & 0xFFFF);
+    at[1] = char16_t(length >> 16);
+    std::memcpy(at + 2, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+    const std::uint32_t ref = std::uint32_t(FTextChunks.size() - 1) << kChunkShift | std::uint32_t(FTextUsed);
+    FTextUsed += need;
+    recent = ref;
+    return ref;
+}
+
+void BoxStore::fill(Record& r, const MemoView& box)
+{
+    r.left = value(box.Left, 0);
+    r.top = value(box.Top, 1);
+    r.width = value(box.Width, 2);
+    r.height = value(box.Height, 3);
+    r.style = styleIndex(BoxStyle::of(box));
+    r.text = textRef(box.Text);
+}
+
+std::uint32_t BoxStore::add(const MemoView& box)
+{
+    const long long number = box.Name.number();
+    static const char* const memo = "Memo";
+    const char* prefix = box.Name.prefix();
+    if (!box.Name.isNumbered() || (prefix != memo && qstrcmp(prefix, memo) != 0) || number < 0 || number >= kLoaded) {
+        // A name of its own: kept as text, the box laid out when drawn like any other.
+        Record& r = append();
+        fill(r, box);
+        r.name = kLoaded | std::uint32_t(FLoaded.size());
+        FLoaded.push_back({box.Name.toString(), {}, false});
+        return FSize - 1;
+    }
+    Record& r = append();
+    fill(r, box);
+    r.name = std::uint32_t(number);
+    return FSize - 1;
+}
+
+std::uint32_t BoxStore::addLoaded(const MemoView& box, std::vector<LaidLine> lines)
+{
+    Record& r = append();
+    fill(r, box);
+    r.name = kLoaded | std::uint32_t(FLoaded.size());
+    FLoaded.push_back({box.Name.toString(), std::move(lines), true});
+    return FSize - 1;
+}
+
+std::uint32_t BoxStore::copy(std::uint32_t index)
+{
+    const Record r = record(index);
+    append() = r;
+    return FSize - 1;
+}
+
+ObjectName BoxStore::name(std::uint32_t i) const
+{
+    const std::uint32_t n = record(i).name;
+    if (n & kLoaded)
+        return FLoaded[n & ~kLoaded].name;
+    return ObjectName("Memo", n);
+}
+
+const std::vector<LaidLine>* BoxStore::loadedLines(std::uint32_t i) const
+{
+    const std::uint32_t n = record(i).name;
+    if (!(n & kLoaded) || !FLoaded[n & ~kLoaded].asRead)
+        return nullptr;
+    return &FLoaded[n & ~kLoaded].lines;
+}
+
+MemoView BoxStore::memo(std::uint32_t i) const
+{
+    MemoView m;
+    m.Name = name(i);
+    m.Left = left(i);
+    m.Top = top(i);
+    m.Width = width(i);
+    m.Height = height(i);
+    style(i).applyTo(m);
+    m.Text = text(i).toString();
+    return m;
+}
+
+} // namespace report

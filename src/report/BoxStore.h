@@ -1,0 +1,127 @@
+#pragma once
+
+#include "ReportModel.h"
+#include "TextLayout.h"
+
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace report {
+
+// The look of a box: everything but its bounds, text and name. A report has a handful.
+struct BoxStyle {
+    TFont Font;
+    TFrame Frame;
+    TBandAlign Align = baNone;
+    THAlign HAlign = haLeft;
+    TVAlign VAlign = vaTop;
+    double GapX = 2;
+    double GapY = 1;
+    double LineSpacing = 2;
+    bool WordWrap = true;
+
+    static BoxStyle of(const MemoView& box);
+    void applyTo(MemoView& box) const;
+    friend bool operator==(const BoxStyle&, const BoxStyle&) = default;
+};
+
+// Text boxes packed for runs of hundreds of thousands: a box is a few indices into tables
+// of the report's distinct values, styles and texts (some 28 bytes a box, where a MemoView
+// with its own heap text takes ten times that). Append-only: a box once written never
+// changes, so prepared output reads the boxes of its model while the model goes on growing.
+class BoxStore {
+public:
+    BoxStore() = default;
+    BoxStore(const BoxStore&) = delete;
+    BoxStore& operator=(const BoxStore&) = delete;
+
+    std::uint32_t size() const { return FSize; }
+
+    // Appends a box; its name must be one the report numbered (or empty).
+    std::uint32_t add(const MemoView& box);
+    // Appends a box as read from a file: its name and lines are kept as they were.
+    std::uint32_t addLoaded(const MemoView& box, std::vector<LaidLine> lines);
+
+    // Appends a copy of box `index`.
+    std::uint32_t copy(std::uint32_t index);
+
+    double left(std::uint32_t i) const { return FValues[record(i).left]; }
+    double top(std::uint32_t i) const { return FValues[record(i).top]; }
+    double width(std::uint32_t i) const { return FValues[record(i).width]; }
+    double height(std::uint32_t i) const { return FValues[record(i).height]; }
+    const BoxStyle& style(std::uint32_t i) const { return FStyles[record(i).style]; }
+    QStringView text(std::uint32_t i) const;
+    ObjectName name(std::uint32_t i) const;
+    // The lines a box was read with; null for boxes laid out when drawn.
+    const std::vector<LaidLine>* loadedLines(std::uint32_t i) const;
+
+    MemoView memo(std::uint32_t i) const;
+
+private:
+    struct Record {
+        std::uint32_t left = 0;
+        std::uint32_t top = 0;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        std::uint32_t text = 0;    // kNoText or chunk << kChunkShift | offset of the length prefix
+        std::uint32_t style = 0;
+        std::uint32_t name = 0;    // the report's number, or kLoaded | index into FLoaded
+    };
+    struct Loaded {
+        QString name;
+        std::vector<LaidLine> lines;
+        bool asRead = false;   // lines and Left as read; otherwise laid out when drawn
+    };
+    // The first chunks are small: a page read from a file or made in a test has a store
+    // of its own with a box or two.
+    static constexpr std::uint32_t kFirstRecords = 64;
+    static constexpr std::uint32_t kRecordsPerChunk = 4096;
+    static constexpr std::uint32_t kFirstText = 1024;
+    static constexpr std::uint32_t kChunkShift = 16;
+    static constexpr std::uint32_t kTextChunk = 1u << kChunkShift;   // code units
+    static constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kLoaded = 0x80000000u;
+
+    const Record& record(std::uint32_t i) const
+    {
+        if (i < kFirstRecords)
+            return FRecords[0][i];
+        i -= kFirstRecords;
+        return FRecords[1 + i / kRecordsPerChunk][i % kRecordsPerChunk];
+    }
+    Record& append();
+    std::uint32_t value(double v, int field);
+    std::uint32_t styleIndex(const BoxStyle& s);
+    std::uint32_t textRef(QStringView text);
+    void fill(Record& r, const MemoView& box);
+
+    std::vector<std::unique_ptr<Record[]>> FRecords;
+    std::uint32_t FSize = 0;
+
+    // Distinct values by their bits, in an open-addressed table of indices + 1.
+    std::vector<double> FValues;
+    std::vector<std::uint32_t> FValueSlots;
+    // The value each of the four bounds had in the box before: most boxes repeat it.
+    std::uint64_t FLastBits[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+    std::uint32_t FLastIndex[4] = {0, 0, 0, 0};
+
+    std::vector<BoxStyle> FStyles;
+    std::uint32_t FLastStyle = 0;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> FStyleBuckets;
+
+    // Texts, each after a two-unit length, in chunks that never move; a text longer than a
+    // chunk gets a chunk of its own.
+    std::vector<std::unique_ptr<char16_t[]>> FTextChunks;
+    std::size_t FTextRoom = 0;   // code units of the last chunk
+    std::size_t FTextUsed = 0;
+    // Recent texts by hash, so that titles repeated on every strip are stored once.
+    std::vector<std::uint32_t> FRecentTexts;
+
+    std::vector<Loaded> FLoaded;
+};
+
+} // namespace report
