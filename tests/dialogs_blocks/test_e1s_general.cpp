@@ -1,6 +1,5 @@
 // The E1 T&P dialog, driven as a user drives it.
-#include "../blocks/SheetText.h"
-#include "DialogDriver.h"
+#include "BlockDialogTest.h"
 #include "uE1s_General.h"
 
 namespace {
@@ -27,8 +26,6 @@ const QList<QStringList> kDefaultCells{
 class TestE1sGeneral : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { Report = &FHost; }
-    void cleanupTestCase() { Report = nullptr; }
     void form();
     void checks_data();
     void checks();
@@ -39,7 +36,7 @@ private slots:
     void screenshots();
 
 private:
-    TReport FHost;
+    OwnReportHost FHost;
 };
 
 void TestE1sGeneral::form()
@@ -92,27 +89,8 @@ void TestE1sGeneral::checks_data()
 
 void TestE1sGeneral::checks()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, pos);
-    QFETCH(QString, ports);
-    QFETCH(QString, message);
-    QFETCH(QString, focus);
-    MessageRecorder messages;
-    PreviewRecorder preview;
-    TE1s_General d;
-    d.LoadControls();
-    QVERIFY(showActive(d));
-    typeInto(&d, "edt_SysName", name);
-    typeInto(&d, "edt_SysPos", pos);
-    typeInto(&d, "spin_TotalPorts", ports);
-    click(&d, "btn_Ok");
-    QCOMPARE(messages.texts(), QStringList{message});
-    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QVERIFY(d.isVisible());
-    QCOMPARE(d.result(), 0);
-    QCOMPARE(preview.shows(), 0);
-    QVERIFY(d.Blocks().empty());
-    QCOMPARE(d.Rec, TRec_E1sGeneral{});   // nothing stored
+    checkRefusedRow<TE1s_General>(
+        {{"edt_SysName", column("name")}, {"edt_SysPos", column("pos")}, {"spin_TotalPorts", column("ports")}});
 }
 
 void TestE1sGeneral::sheets_data()
@@ -152,32 +130,10 @@ void TestE1sGeneral::sheets_data()
 
 void TestE1sGeneral::sheets()
 {
-    QFETCH(QString, blockType);
-    QFETCH(QString, ports);
-    QFETCH(QString, perCard);
-    QFETCH(QString, countFrom);
-    QFETCH(QString, card);
-    QFETCH(QString, rxi);
-    QFETCH(QStringList, sheets);
-    MessageRecorder messages;
-    PreviewRecorder preview;
-    TE1s_General d;
-    d.LoadControls();
-    QVERIFY(showActive(d));
-    typeInto(&d, "edt_SysName", "HZL+001");
-    typeInto(&d, "edt_SysPos", "2A4S6");
-    typeInto(&d, "spin_TotalPorts", ports);
-    typeInto(&d, "spin_PortsPerCard", perCard);
-    chooseItem(&d, "cb_PortsCountFrom", countFrom);
-    typeInto(&d, "spin_Card", card);
-    chooseItem(&d, "cb_BlockType", blockType);
-    typeInto(&d, "spin_FirstRxiPos", rxi);
-    click(&d, "btn_Ok");
-    QCOMPARE(messages.texts(), QStringList{});
-    QCOMPARE(preview.shows(), 1);
-    QCOMPARE(shownSheets(preview), sheets);
-    QCOMPARE(d.result(), int(QDialog::Accepted));
-    QVERIFY(!d.isVisible());
+    checkSheetsRow<TE1s_General>({{"edt_SysName", "HZL+001"}, {"edt_SysPos", "2A4S6"},
+        {"spin_TotalPorts", column("ports")}, {"spin_PortsPerCard", column("perCard")},
+        {"cb_PortsCountFrom", column("countFrom")}, {"spin_Card", column("card")},
+        {"cb_BlockType", column("blockType")}, {"spin_FirstRxiPos", column("rxi")}});
 }
 
 void TestE1sGeneral::executeKeepsAcceptedValues()

@@ -1,6 +1,5 @@
 // The Martis subscriber ties dialog, driven as a user drives it.
-#include "../blocks/SheetText.h"
-#include "DialogDriver.h"
+#include "BlockDialogTest.h"
 #include "uBlocks_MartisSubs.h"
 
 namespace {
@@ -15,8 +14,6 @@ QString strip(const QString& cells, int first)
 class TestMartisSubs : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { Report = &FHost; }
-    void cleanupTestCase() { Report = nullptr; }
     void form();
     void checks_data();
     void checks();
@@ -26,7 +23,7 @@ private slots:
     void screenshots();
 
 private:
-    TReport FHost;
+    OwnReportHost FHost;
 };
 
 void TestMartisSubs::form()
@@ -59,25 +56,8 @@ void TestMartisSubs::checks_data()
 
 void TestMartisSubs::checks()
 {
-    QFETCH(QString, node);
-    QFETCH(QString, mdf);
-    QFETCH(QString, ties);
-    QFETCH(QString, message);
-    QFETCH(QString, focus);
-    MessageRecorder messages;
-    PreviewRecorder preview;
-    TBlocks_MartisSubs d;
-    d.LoadControls();
-    QVERIFY(showActive(d));
-    typeInto(&d, "edt_Node", node);
-    typeInto(&d, "edt_MdfPos", mdf);
-    typeInto(&d, "spin_NumTies", ties);
-    click(&d, "btn_Ok");
-    QCOMPARE(messages.texts(), QStringList{message});
-    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QVERIFY(d.isVisible());
-    QCOMPARE(preview.shows(), 0);
-    QCOMPARE(d.Rec, TRec_MartisSubs{});
+    checkRefusedRow<TBlocks_MartisSubs>(
+        {{"edt_Node", column("node")}, {"edt_MdfPos", column("mdf")}, {"spin_NumTies", column("ties")}});
 }
 
 void TestMartisSubs::sheets_data()
@@ -103,26 +83,9 @@ void TestMartisSubs::sheets_data()
 
 void TestMartisSubs::sheets()
 {
-    QFETCH(QString, blockType);
-    QFETCH(QString, tpPos);
-    QFETCH(QString, startTie);
-    QFETCH(QString, ties);
-    QFETCH(QStringList, sheets);
-    MessageRecorder messages;
-    PreviewRecorder preview;
-    TBlocks_MartisSubs d;
-    d.LoadControls();
-    QVERIFY(showActive(d));
-    typeInto(&d, "edt_Node", "hzl+001");
-    typeInto(&d, "edt_MdfPos", "2a4s6");
-    typeInto(&d, "spin_TpPos", tpPos);
-    typeInto(&d, "spin_StartTie", startTie);
-    typeInto(&d, "spin_NumTies", ties);
-    chooseItem(&d, "cb_BlockType", blockType);
-    click(&d, "btn_Ok");
-    QCOMPARE(messages.texts(), QStringList{});
-    QCOMPARE(shownSheets(preview), sheets);
-    QCOMPARE(d.result(), int(QDialog::Accepted));
+    checkSheetsRow<TBlocks_MartisSubs>({{"edt_Node", "hzl+001"}, {"edt_MdfPos", "2a4s6"},
+        {"spin_TpPos", column("tpPos")}, {"spin_StartTie", column("startTie")}, {"spin_NumTies", column("ties")},
+        {"cb_BlockType", column("blockType")}});
 }
 
 void TestMartisSubs::executeRoundTrip()

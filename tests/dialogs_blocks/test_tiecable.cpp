@@ -1,6 +1,5 @@
 // The tie cable dialog, driven as a user drives it.
-#include "../blocks/SheetText.h"
-#include "DialogDriver.h"
+#include "BlockDialogTest.h"
 #include "uE1s_TieCable.h"
 
 namespace {
@@ -10,12 +9,9 @@ QString strip(const QString& farRack, const QString& cells, int first)
     return QString("TIE|TC-01|%1|TIE ; %2 ; %3-%4").arg(farRack, cells).arg(first).arg(first + 9);
 }
 
-void fillIn(QWidget* d, const QString& ties)
+Entries filledIn(const QString& ties)
 {
-    typeInto(d, "edt_RackA", "2a4s6v1");
-    typeInto(d, "edt_CableName", "tc-01");
-    typeInto(d, "edt_RackB", "3b1s2v4");
-    typeInto(d, "spin_NumTies", ties);
+    return {{"edt_RackA", "2a4s6v1"}, {"edt_CableName", "tc-01"}, {"edt_RackB", "3b1s2v4"}, {"spin_NumTies", ties}};
 }
 
 } // namespace
@@ -23,8 +19,6 @@ void fillIn(QWidget* d, const QString& ties)
 class TestTieCable : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { Report = &FHost; }
-    void cleanupTestCase() { Report = nullptr; }
     void form();
     void checks_data();
     void checks();
@@ -35,7 +29,7 @@ private slots:
     void screenshots();
 
 private:
-    TReport FHost;
+    OwnReportHost FHost;
 };
 
 void TestTieCable::form()
@@ -73,27 +67,8 @@ void TestTieCable::checks_data()
 
 void TestTieCable::checks()
 {
-    QFETCH(QString, rackA);
-    QFETCH(QString, rackB);
-    QFETCH(QString, cable);
-    QFETCH(QString, ties);
-    QFETCH(QString, message);
-    QFETCH(QString, focus);
-    MessageRecorder messages;
-    PreviewRecorder preview;
-    TE1s_TieCable d;
-    d.LoadControls();
-    QVERIFY(showActive(d));
-    typeInto(&d, "edt_RackA", rackA);
-    typeInto(&d, "edt_RackB", rackB);
-    typeInto(&d, "edt_CableName", cable);
-    typeInto(&d, "spin_NumTies", ties);
-    click(&d, "btn_Ok");
-    QCOMPARE(messages.texts(), QStringList{message});
-    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QVERIFY(d.isVisible());
-    QCOMPARE(preview.shows(), 0);
-    QCOMPARE(d.Rec, TRec_TieCable{});
+    checkRefusedRow<TE1s_TieCable>({{"edt_RackA", column("rackA")}, {"edt_RackB", column("rackB")},
+                                    {"edt_CableName", column("cable")}, {"spin_NumTies", column("ties")}});
 }
 
 void TestTieCable::sheets_data()
@@ -117,26 +92,13 @@ void TestTieCable::sheets_data()
 
 void TestTieCable::sheets()
 {
-    QFETCH(QString, blockType);
-    QFETCH(QString, ties);
-    QFETCH(QString, firstTie);
-    QFETCH(QStringList, sheets);
-    MessageRecorder messages;
-    PreviewRecorder preview;
-    TE1s_TieCable d;
-    d.LoadControls();
-    QVERIFY(showActive(d));
-    fillIn(&d, ties);
-    typeInto(&d, "spin_FirstTie", firstTie);
-    typeInto(&d, "spin_PosA", "1");
-    typeInto(&d, "spin_PosB", "101");
-    chooseItem(&d, "cb_BlockType", blockType);
-    click(&d, "btn_Ok");
-    QCOMPARE(messages.texts(), QStringList{});
-    QCOMPARE(shownSheets(preview), sheets);
-    QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(d.Rec.CableName, QString("TC-01"));
-    QCOMPARE(d.Rec.BlockType, blockType == "Krone" ? 0 : 1);
+    const QString blockType = column("blockType");
+    checkSheetsRow<TE1s_TieCable>(filledIn(column("ties")) + Entries{{"spin_FirstTie", column("firstTie")},
+                                      {"spin_PosA", "1"}, {"spin_PosB", "101"}, {"cb_BlockType", blockType}},
+                                  [&](const TE1s_TieCable& d) {
+                                      QCOMPARE(d.Rec.CableName, QString("TC-01"));
+                                      QCOMPARE(d.Rec.BlockType, blockType == "Krone" ? 0 : 1);
+                                  });
 }
 
 void TestTieCable::firstTieBackAtOne()
@@ -146,7 +108,7 @@ void TestTieCable::firstTieBackAtOne()
     TRec_TieCable rec;
     int result = -1;
     whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
-        fillIn(d, "12");
+        enterAll(d, filledIn("12"));
         typeInto(d, "spin_FirstTie", "40");
         typeInto(d, "spin_PosA", "21");
         typeInto(d, "spin_PosB", "-9");
@@ -183,7 +145,7 @@ void TestTieCable::enterAcceptsEscapeCancels()
     TRec_TieCable rec;
     int result = -1;
     whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
-        fillIn(d, "2");
+        enterAll(d, filledIn("2"));
         QTest::keyClick(control<QWidget>(d, "spin_NumTies"), Qt::Key_Return);
     });
     QCOMPARE(result, int(QDialog::Accepted));

@@ -16,16 +16,14 @@
 
 namespace {
 
-// Runs `drive` on the dialog of type D once the action has opened it.
+// Triggers the window's action while `drive` works the dialog of type D it opens.
 template <class D, class F>
-void whenOpen(F drive)
+void triggerWhile(TMain& w, const char* action, F drive)
 {
-    QTimer::singleShot(0, [drive] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        const auto closer = qScopeGuard([d] { if (d->isVisible()) d->reject(); });
-        drive(d);
-    });
+    QAction* act = w.action(action);
+    QVERIFY2(act && act->isEnabled(), action);
+    whileDialogExecutes<D>(drive);
+    act->trigger();
 }
 
 } // namespace
@@ -33,14 +31,11 @@ void whenOpen(F drive)
 class TestFiberActions : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { FSaved = Report; Report = &FHost; }
-    void cleanupTestCase() { Report = FSaved; }
     void tails();
     void ifcCable();
 
 private:
-    TReport FHost;
-    TReport* FSaved = nullptr;
+    OwnReportHost FHost;
 };
 
 void TestFiberActions::tails()
@@ -48,18 +43,12 @@ void TestFiberActions::tails()
     MessageRecorder messages;
     PreviewRecorder preview;
     TMain w;
-    QAction* act = w.action("act_Tails");
-    QVERIFY(act && act->isEnabled());
-    whenOpen<TFiber_Tails>([](TFiber_Tails* d) {
-        typeInto(d, "edt_Traffic", "skn-skn oeg 0001");
-        typeInto(d, "edt_SysSys", "2a4s1c201p3");
-        typeInto(d, "edt_SysRem", "2a4s6f1p5");
-        typeInto(d, "edt_3MSys", "1b5s12d4p7");
-        typeInto(d, "edt_3MRem", "1b6s21p15");
-        typeInto(d, "edt_EquipType", "Alcatel 1531");
-        click(d, "btn_Ok");
+    triggerWhile<TFiber_Tails>(w, "act_Tails", [](const DialogControls<TFiber_Tails>& s) {
+        enterAll(s.dialog, {{"edt_Traffic", "skn-skn oeg 0001"}, {"edt_SysSys", "2a4s1c201p3"},
+                            {"edt_SysRem", "2a4s6f1p5"}, {"edt_3MSys", "1b5s12d4p7"},
+                            {"edt_3MRem", "1b6s21p15"}, {"edt_EquipType", "Alcatel 1531"}});
+        s.ok();
     });
-    act->trigger();
     QCOMPARE(messages.texts(), QStringList{});
     QCOMPARE(preview.shows(), 1);
     QCOMPARE(preview.pageCount(), 10);
@@ -67,11 +56,10 @@ void TestFiberActions::tails()
     QCOMPARE(w.Rec_Tails.EquipType, QString("Alcatel 1531"));
 
     // Opened again, the dialog shows what was accepted.
-    whenOpen<TFiber_Tails>([](TFiber_Tails* d) {
-        QCOMPARE(d->findChild<QLineEdit*>("edt_SysRem")->text(), QString("2A4S6F1P5"));
-        d->reject();
+    triggerWhile<TFiber_Tails>(w, "act_Tails", [](const DialogControls<TFiber_Tails>& s) {
+        QCOMPARE(s.get<QLineEdit>("edt_SysRem")->text(), QString("2A4S6F1P5"));
+        s.dialog->reject();
     });
-    act->trigger();
     QCOMPARE(w.Rec_Tails.SysRem, QString("2A4S6F1P5"));
 }
 
@@ -80,14 +68,11 @@ void TestFiberActions::ifcCable()
     MessageRecorder messages;
     PreviewRecorder preview;
     TMain w;
-    QAction* act = w.action("act_IfcCable");
-    QVERIFY(act && act->isEnabled());
-    whenOpen<TFiber_IFC>([](TFiber_IFC* d) {
-        typeInto(d, "edt_RackA", "2a4");
-        typeInto(d, "edt_RackB", "1b6");
-        click(d, "btn_Ok");
+    triggerWhile<TFiber_IFC>(w, "act_IfcCable", [](const DialogControls<TFiber_IFC>& s) {
+        s.type("edt_RackA", "2a4");
+        s.type("edt_RackB", "1b6");
+        s.ok();
     });
-    act->trigger();
     QCOMPARE(messages.texts(), QStringList{});
     QCOMPARE(preview.pageCount(), 6);
     QCOMPARE(w.Rec_IFC.RackA, QString("2A4"));

@@ -20,18 +20,7 @@
 namespace {
 
 using Ctl = DialogControls<TFiber_IFC>;
-using Shown = ShownDialog<TFiber_IFC>;
-
-Shown showDialog(const TRec_IFC& rec = {})
-{
-    return showRecordDialog<TFiber_IFC>(rec);
-}
-
-template <class F>
-void whileExecuting(F drive)
-{
-    whileDialogExecutes<TFiber_IFC>(drive);
-}
+using Shown = ShownDialog<TFiber_IFC>;   // shown when made
 
 // The side A and side B of a typical run.
 TRec_IFC typical()
@@ -54,8 +43,6 @@ TRec_IFC typical()
 class TestFiberIfc : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { FSaved = Report; Report = &FHost; }
-    void cleanupTestCase() { Report = FSaved; }
     void validation_data();
     void validation();
     void runPageByPage();
@@ -67,8 +54,7 @@ private slots:
     void screenshot();
 
 private:
-    TReport FHost;
-    TReport* FSaved = nullptr;
+    OwnReportHost FHost;
 };
 
 void TestFiberIfc::validation_data()
@@ -101,7 +87,7 @@ void TestFiberIfc::validation()
     MessageRecorder messages;
     PreviewRecorder preview;
     const TRec_IFC start;
-    Shown s = showDialog(start);
+    Shown s(start);
     s.type("edt_RackA", rackA);
     s.type("edt_RackB", rackB);
     s.spin("spin_ShelfA", 5);
@@ -110,23 +96,14 @@ void TestFiberIfc::validation()
     s.typeCombo("cb_Fibers", fibers);
     s.ok();
 
-    QCOMPARE(messages.texts(), QStringList{message});
-    QVERIFY(QApplication::focusWidget());
-    QWidget* focused = QApplication::focusWidget();
-    // An editable combo box takes the focus through its own line edit.
-    if (focused->parentWidget() && qobject_cast<QComboBox*>(focused->parentWidget()))
-        focused = focused->parentWidget();
-    QCOMPARE(focused->objectName(), focus);
-    QVERIFY(s.dialog->isVisible());
-    QCOMPARE(preview.shows(), 0);
-    QCOMPARE(s.dialog->Rec, start);
+    checkRefused(*s.dialog, messages, preview, message, focus, start);
 }
 
 void TestFiberIfc::runPageByPage()
 {
     MessageRecorder messages;
     PreviewRecorder preview;
-    Shown s = showDialog();
+    Shown s;
     s.type("edt_RackA", "2a4");
     s.spin("spin_ShelfA", 3);
     s.choose("cb_FaceA", "2");
@@ -183,7 +160,7 @@ void TestFiberIfc::texts()
     TRec_IFC rec = typical();
     rec.FaceA = face;
     rec.TFNo = tf;
-    Shown s = showDialog(rec);
+    Shown s(rec);
     s.typeCombo("cb_Fibers", fibers);
     s.ok();
     QCOMPARE(messages.texts(), QStringList{});
@@ -199,7 +176,7 @@ void TestFiberIfc::badFibreCountThroughExecute()
     PreviewRecorder preview;
     TRec_IFC rec;
     const TRec_IFC before = rec;
-    whileExecuting([&](const Ctl& s) {
+    whileDialogExecutes<TFiber_IFC>([&](const Ctl& s) {
         s.type("edt_RackA", "2A4");
         s.spin("spin_ShelfA", 3);
         s.choose("cb_FaceA", "2");
@@ -223,7 +200,7 @@ void TestFiberIfc::executeRoundTrip()
     PreviewRecorder preview;
     TRec_IFC rec = typical();
     rec.Fibers = 36;
-    whileExecuting([&](const Ctl& s) {
+    whileDialogExecutes<TFiber_IFC>([&](const Ctl& s) {
         QCOMPARE(s.get<QLineEdit>("edt_RackA")->text(), QString("2A4"));
         QCOMPARE(s.get<QSpinBox>("spin_ShelfA")->value(), 3);
         QCOMPARE(s.get<QComboBox>("cb_FaceA")->currentText(), QString("2"));
@@ -249,7 +226,7 @@ void TestFiberIfc::executeRoundTrip()
     QCOMPARE(preview.pageTexts(5).value(2), QString("3C1S1F3P1-36"));
 
     // A cancelled run hands the record back as it came in.
-    whileExecuting([&](const Ctl& s) {
+    whileDialogExecutes<TFiber_IFC>([&](const Ctl& s) {
         s.type("edt_RackA", "ZZZ");
         s.spin("spin_TFNo", 99);
         QTest::mouseClick(s.get<QPushButton>("btn_Cancel"), Qt::LeftButton);
@@ -262,7 +239,7 @@ void TestFiberIfc::firstRunShowsDefaults()
 {
     MessageRecorder messages;
     PreviewRecorder preview;
-    Shown s = showDialog();
+    Shown s;
     QCOMPARE(s.get<QComboBox>("cb_Fibers")->currentText(), QString("48"));
     QCOMPARE(s.get<QSpinBox>("spin_ShelfA")->value(), 1);
     QCOMPARE(s.get<QSpinBox>("spin_TFNo")->value(), 1);
@@ -275,7 +252,7 @@ void TestFiberIfc::firstRunShowsDefaults()
 
 void TestFiberIfc::screenshot()
 {
-    Shown s = showDialog(typical());
+    Shown s(typical());
     const qreal dpr = s.dialog->devicePixelRatioF();
     const QString path = testOutputDir("dialogs_fibre") + QString("/ifc-%1.png").arg(qRound(dpr * 100));
     QVERIFY(s.dialog->grab().save(path));

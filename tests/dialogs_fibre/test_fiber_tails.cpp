@@ -25,18 +25,7 @@ namespace {
 using Block = QPair<QString, QString>;   // right block: upper over lower
 
 using Ctl = DialogControls<TFiber_Tails>;
-using Shown = ShownDialog<TFiber_Tails>;
-
-Shown showDialog(const TRec_Tails& rec = {})
-{
-    return showRecordDialog<TFiber_Tails>(rec);
-}
-
-template <class F>
-void whileExecuting(F drive)
-{
-    whileDialogExecutes<TFiber_Tails>(drive);
-}
+using Shown = ShownDialog<TFiber_Tails>;   // shown when made
 
 TRec_Tails onlyGroups(bool sys, bool m3, bool drawer)
 {
@@ -63,8 +52,6 @@ QList<Block> rightBlocks(const PreviewRecorder& preview, int first, int count)
 class TestFiberTails : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { FSaved = Report; Report = &FHost; }
-    void cleanupTestCase() { Report = FSaved; }
     void validation_data();
     void validation();
     void systemTails_data();
@@ -83,8 +70,7 @@ private slots:
     void screenshot();
 
 private:
-    TReport FHost;
-    TReport* FSaved = nullptr;
+    OwnReportHost FHost;
 };
 
 void TestFiberTails::validation_data()
@@ -124,7 +110,7 @@ void TestFiberTails::validation()
     PreviewRecorder preview;
     TRec_Tails start;
     start.Traffic = "KEPT";
-    Shown s = showDialog(start);
+    Shown s(start);
     const char* edits[] = {"edt_Traffic", "edt_SysSys", "edt_SysRem", "edt_3MSys", "edt_3MRem", "edt_EquipType"};
     for (int i = 0; i < 6; ++i)
         s.type(edits[i], texts[i]);
@@ -133,13 +119,7 @@ void TestFiberTails::validation()
     s.check("chbx_Drawer", groups.contains('D'));
     s.ok();
 
-    QCOMPARE(messages.texts(), QStringList{message});
-    QVERIFY(QApplication::focusWidget());
-    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QVERIFY(s.dialog->isVisible());
-    QCOMPARE(s.dialog->result(), 0);
-    QCOMPARE(preview.shows(), 0);
-    QCOMPARE(s.dialog->Rec, start);
+    checkRefused(*s.dialog, messages, preview, message, focus, start);
 }
 
 void TestFiberTails::systemTails_data()
@@ -165,7 +145,7 @@ void TestFiberTails::systemTails()
     QFETCH(QList<Block>, blocks);
     MessageRecorder messages;
     PreviewRecorder preview;
-    Shown s = showDialog(onlyGroups(true, false, false));
+    Shown s(onlyGroups(true, false, false));
     s.type("edt_SysSys", sys.toLower());   // typed in lower case, labelled in upper
     s.type("edt_SysRem", rem);
     s.choose("cb_FirstPort", firstPort);
@@ -204,7 +184,7 @@ void TestFiberTails::tails3M()
     QFETCH(QList<Block>, blocks);
     MessageRecorder messages;
     PreviewRecorder preview;
-    Shown s = showDialog(onlyGroups(false, true, false));
+    Shown s(onlyGroups(false, true, false));
     s.type("edt_3MSys", sys);
     s.type("edt_3MRem", rem.toLower());
     s.choose("cb_Swapped", swapped ? 1 : 0);
@@ -244,7 +224,7 @@ void TestFiberTails::trafficLines()
     rec.Sys3M = "1P1";
     rec.Rem3M = "2P1";
     rec.EquipType = "E";
-    Shown s = showDialog(rec);
+    Shown s(rec);
     s.type("edt_Traffic", traffic);
     s.type("edt_Circuit", circuit);
     s.ok();
@@ -264,7 +244,7 @@ void TestFiberTails::fullRunInOrder()
 {
     MessageRecorder messages;
     PreviewRecorder preview;
-    Shown s = showDialog();
+    Shown s;
     s.type("edt_Traffic", "skn-skn oeg 0001");
     s.type("edt_Circuit", "skn-vof fg-0001");
     s.type("edt_SysSys", "2a4s1c201p3");
@@ -299,7 +279,7 @@ void TestFiberTails::drawerLabels()
     PreviewRecorder preview;
     TRec_Tails rec = onlyGroups(false, false, true);
     rec.SysSys = "";
-    Shown s = showDialog(rec);
+    Shown s(rec);
     s.type("edt_EquipType", "Alcatel 1531");
     s.ok();
     QCOMPARE(messages.texts(), QStringList{});
@@ -314,7 +294,7 @@ void TestFiberTails::noGroupsGiveAnEmptyRun()
     MessageRecorder messages;
     PreviewRecorder preview;
     LabelLayout::AddDrawerPage(Report->frxReport, "LEFT", "OVER");
-    Shown s = showDialog(onlyGroups(false, false, false));
+    Shown s(onlyGroups(false, false, false));
     s.ok();
     QCOMPARE(messages.texts(), QStringList{});
     QCOMPARE(preview.shows(), 1);
@@ -333,7 +313,7 @@ void TestFiberTails::toSystemTellsTheUser()
     rec.Sys3M = "1B5S12D4P7";
     rec.Rem3M = "1B6S21P15";
     rec.FirstPort = 2;
-    Shown s = showDialog(rec);
+    Shown s(rec);
     QCOMPARE(s.get<QComboBox>("cb_FirstPort")->currentText(), QString("To System"));
     s.ok();
 
@@ -346,7 +326,7 @@ void TestFiberTails::toSystemTellsTheUser()
 
     // Its system edits are required like those of the other two choices.
     messages.clear();
-    Shown again = showDialog(rec);
+    Shown again(rec);
     again.type("edt_SysRem", "");
     again.ok();
     QCOMPARE(messages.texts(), QStringList{"Remote side needs a value"});
@@ -358,7 +338,7 @@ void TestFiberTails::groupsFollowTheirCheckBoxes()
     rec.SystemTails = false;
     rec.Labels3M = true;
     rec.DrawerLabels = false;
-    Shown s = showDialog(rec);
+    Shown s(rec);
     QVERIFY(!s.get("grp_System")->isEnabled());
     QVERIFY(s.get("grp_3M")->isEnabled());
     QVERIFY(!s.get("grp_Drawer")->isEnabled());
@@ -390,7 +370,7 @@ void TestFiberTails::executeRoundTrip()
     preview.onShow = [&](const report::PreparedReport&) {
         shownWhileOpen = QApplication::activeModalWidget() != nullptr;
     };
-    whileExecuting([&](const Ctl& s) {
+    whileDialogExecutes<TFiber_Tails>([&](const Ctl& s) {
         // The controls show the record.
         QCOMPARE(s.get<QLineEdit>("edt_Traffic")->text(), rec.Traffic);
         QCOMPARE(s.get<QLineEdit>("edt_Circuit")->text(), rec.Circuit);
@@ -406,20 +386,17 @@ void TestFiberTails::executeRoundTrip()
         s.check("chbx_Drawer", true);
         s.ok();
     });
+    // What was typed and chosen; everything else as it came in.
+    TRec_Tails expected = rec;
+    expected.Traffic = "X-Y Z";
+    expected.Circuit = "C";
+    expected.FirstPort = 0;
+    expected.Swapped = false;
+    expected.DrawerLabels = true;
     const int result = TFiber_Tails::Execute(rec);
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(shownWhileOpen);
     QCOMPARE(preview.pageCount(), 10);
-    TRec_Tails expected;
-    expected.Traffic = "X-Y Z";
-    expected.Circuit = "C";
-    expected.SysSys = "2A4S1C201P3";
-    expected.SysRem = "2A4S6F1P5";
-    expected.FirstPort = 0;
-    expected.Sys3M = "1B5S12D4P7";
-    expected.Rem3M = "1B6S21P15";
-    expected.Swapped = false;
-    expected.EquipType = "Alcatel 1531";
     QCOMPARE(rec, expected);
 }
 
@@ -429,7 +406,7 @@ void TestFiberTails::executeCancel()
     PreviewRecorder preview;
     TRec_Tails rec = onlyGroups(true, true, true);
     const TRec_Tails before = rec;
-    whileExecuting([&](const Ctl& s) {
+    whileDialogExecutes<TFiber_Tails>([&](const Ctl& s) {
         s.type("edt_Traffic", "OTHER");
         s.check("chbx_3M", false);
         s.ok();   // refused: the system side is empty
@@ -447,7 +424,7 @@ void TestFiberTails::screenshot()
     rec.Traffic = "SKN-SKN OEG 0001";
     rec.SysSys = "2A4S1C201P3";
     rec.Labels3M = false;
-    Shown s = showDialog(rec);
+    Shown s(rec);
     const qreal dpr = s.dialog->devicePixelRatioF();
     const QString path = testOutputDir("dialogs_fibre")
                          + QString("/tails-%1.png").arg(qRound(dpr * 100));

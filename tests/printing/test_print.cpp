@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "PrintDialog.h"
 #include "PrintPdf.h"
+#include "PrintFixtures.h"
 #include "PrintPlan.h"
 #include "PrintRun.h"
 #include "TapeMedia.h"
@@ -46,17 +47,9 @@ std::shared_ptr<const report::PreparedReport> tapeRun(const QStringList& texts, 
 std::shared_ptr<const report::PreparedReport> fullInkLabel(double lengthMm, double widthMm)
 {
     report::Report rep;
-    report::ReportPage* page = rep.AddPage();
-    page->SetOrientation(report::poLandscape);
-    page->PaperWidth = lengthMm;
-    page->PaperHeight = widthMm;
-    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 0;
-    report::MemoView* frame = page->AddMemo();
-    frame->SetBounds(0, 0, mm(lengthMm), mm(widthMm));
-    frame->Frame.Typ = report::ftAll;
-    frame->Frame.Width = mm(1);
+    addFramedTapePage(rep, lengthMm, widthMm, 1);
     // A mark at the label's start (left end) only.
-    report::MemoView* start = page->AddMemo();
+    report::MemoView* start = rep.pages().back()->AddMemo();
     start->SetBounds(0, 0, mm(3), mm(widthMm));
     start->Frame.Typ = report::ftAll;
     start->Frame.Width = mm(3);

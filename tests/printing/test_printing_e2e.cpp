@@ -1,6 +1,7 @@
 // Prints label runs through the program's print path on a private CUPS scheduler with the
 // Brother tape driver, and reads what the driver would send to the printer.
 #include "CupsServer.h"
+#include "PrintFixtures.h"
 #include "PtRaster.h"
 
 #include "CupsPrinters.h"
@@ -100,19 +101,10 @@ std::shared_ptr<const report::PreparedReport> tapeRun(bool twelve, const QString
 // Labels of given lengths, each framed edge to edge with its length written on it.
 std::shared_ptr<const report::PreparedReport> lengthRun(bool twelve, const QList<double>& lengths)
 {
-    using report::units::mm;
     const double tape = twelve ? 12 : 9;
     report::Report rep;
     for (double length : lengths) {
-        report::ReportPage* page = rep.AddPage();
-        page->SetOrientation(report::poLandscape);
-        page->PaperWidth = length;
-        page->PaperHeight = tape;
-        page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 0;
-        report::MemoView* frame = page->AddMemo();
-        frame->SetBounds(0, 0, mm(length), mm(tape));
-        frame->Frame.Typ = report::ftAll;
-        frame->Frame.Width = mm(0.5);
+        report::MemoView* frame = addFramedTapePage(rep, length, tape, 0.5);
         frame->HAlign = report::haCenter;
         frame->VAlign = report::vaCenter;
         frame->Font.Size = 8;

@@ -27,6 +27,18 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
+
+// A report host the test object owns, in place while the object lives; the one before comes
+// back after.
+struct OwnReportHost {
+    TReport host;
+    TReport* saved = Report;
+    OwnReportHost() { Report = &host; }
+    ~OwnReportHost() { Report = saved; }
+    OwnReportHost(const OwnReportHost&) = delete;
+    OwnReportHost& operator=(const OwnReportHost&) = delete;
+};
 
 // The report host, the message recorder and the preview recorder a dialog run needs.
 struct RunSeams {
@@ -82,6 +94,38 @@ inline void chooseItem(QWidget* dialog, const char* name, const QString& item)
     QCOMPARE(combo->currentText(), item);
 }
 
+// Enters a value as the user would: a drop-down list gets the item picked, any other control
+// the text typed over.
+inline void enterInto(QWidget* dialog, const char* name, const QString& text)
+{
+    auto* combo = dialog->findChild<QComboBox*>(QString::fromLatin1(name));
+    if (combo && !combo->isEditable())
+        chooseItem(dialog, name, text);
+    else
+        typeInto(dialog, name, text);
+}
+
+// Controls and what goes into them, entered in this order.
+struct Entry {
+    const char* control = nullptr;
+    QString text;
+};
+using Entries = QList<Entry>;
+
+inline void enterAll(QWidget* dialog, const Entries& entries)
+{
+    for (const Entry& e : entries)
+        enterInto(dialog, e.control, e.text);
+}
+
+// The current data row's value in `column`, like QFETCH for a name known at run time; a
+// missing column or another type ends the test program, naming it.
+template <class T = QString>
+T column(const char* name)
+{
+    return *static_cast<T*>(QTest::qData(name, qMetaTypeId<T>()));
+}
+
 inline void click(QWidget* dialog, const char* name)
 {
     QTest::mouseClick(control<QAbstractButton>(dialog, name), Qt::LeftButton);
@@ -109,6 +153,21 @@ inline QString focusName()
     if (w && (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
         w = w->parentWidget();
     return w ? w->objectName() : QString();
+}
+
+// What the user sees after OK on input the dialog refuses: that one message, the cursor on the
+// control to mend, the dialog still open, no preview, and the record as it came in.
+template <class Dialog, class Record = std::remove_cvref_t<decltype(Dialog::Rec)>>
+void checkRefused(const Dialog& d, const MessageRecorder& messages, const PreviewRecorder& preview,
+                  const QString& message, const QString& focus, const Record& start)
+{
+    QCOMPARE(messages.texts(), QStringList{message});
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(focusName(), focus);
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), 0);
+    QCOMPARE(preview.shows(), 0);
+    QCOMPARE(d.Rec, start);
 }
 
 // Every edit, spin edit and list is named for screen readers by its buddy label, every
@@ -207,23 +266,27 @@ struct DialogControls {
     void ok() const { click(dialog, "btn_Ok"); }
 };
 
-// A record dialog the test owns and shows itself (without exec).
+// A record dialog the test owns, loaded with `rec` and shown (without exec) when it is made.
 template <class Dialog>
 struct ShownDialog : DialogControls<Dialog> {
+    using Record = std::remove_cvref_t<decltype(Dialog::Rec)>;
     std::unique_ptr<Dialog> owner;
+
+    explicit ShownDialog(const Record& rec = {})
+        : owner(std::make_unique<Dialog>())
+    {
+        this->dialog = owner.get();
+        this->dialog->Rec = rec;
+        this->dialog->LoadControls();
+        if (!showActive(*this->dialog))
+            qWarning("dialog not active");
+    }
 };
 
 template <class Dialog, class Record>
 ShownDialog<Dialog> showRecordDialog(const Record& rec)
 {
-    ShownDialog<Dialog> s;
-    s.owner = std::make_unique<Dialog>();
-    s.dialog = s.owner.get();
-    s.dialog->Rec = rec;
-    s.dialog->LoadControls();
-    if (!showActive(*s.dialog))
-        qWarning("dialog not active");
-    return s;
+    return ShownDialog<Dialog>(rec);
 }
 
 // Drives the dialog Execute is about to run; closed with Cancel if the test gives up half-way.

@@ -1,0 +1,23 @@
+#pragma once
+
+// Label pages built by hand for the print tests, where a layout's own pages would not ink
+// where the test needs it.
+#include "ReportModel.h"
+#include "Units.h"
+
+// Appends a tape label page of exactly `lengthMm` by `widthMm` (landscape, no margins) whose
+// one box is framed edge to edge with a line `frameMm` wide; returns that box.
+inline report::MemoView* addFramedTapePage(report::Report& rep, double lengthMm, double widthMm, double frameMm)
+{
+    using report::units::mm;
+    report::ReportPage* page = rep.AddPage();
+    page->SetOrientation(report::poLandscape);
+    page->PaperWidth = lengthMm;
+    page->PaperHeight = widthMm;
+    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 0;
+    report::MemoView* frame = page->AddMemo();
+    frame->SetBounds(0, 0, mm(lengthMm), mm(widthMm));
+    frame->Frame.Typ = report::ftAll;
+    frame->Frame.Width = mm(frameMm);
+    return frame;
+}
