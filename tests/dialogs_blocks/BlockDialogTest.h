@@ -54,3 +54,16 @@ void checkSheetsRow(const Entries& entries, const std::function<void(const Dialo
     if (more)
         more(run.d);
 }
+
+// The dialog loaded with `rec` as the user sees it, saved under the test output folder.
+template <class Dialog>
+void checkScreenshot(const std::remove_cvref_t<decltype(Dialog::Rec)>& rec, const QString& name)
+{
+    Dialog d;
+    d.Rec = rec;
+    d.LoadControls();
+    QVERIFY(showActive(d));
+    const QImage shot(screenshot(d, QStringLiteral("dialogs_blocks"), name));
+    QVERIFY(!shot.isNull());
+    QCOMPARE(shot.size(), d.size() * d.devicePixelRatioF());
+}

@@ -196,14 +196,10 @@ void TestE1sGeneral::cancelKeepsRecord()
 
 void TestE1sGeneral::screenshots()
 {
-    TE1s_General d;
-    d.Rec.SysName = "HZL+001 (HIT 7025)";
-    d.Rec.SysPos = "2A4S6";
-    d.LoadControls();
-    QVERIFY(showActive(d));
-    const QImage shot(screenshot(d, QStringLiteral("dialogs_blocks"), "E1s_General"));
-    QVERIFY(!shot.isNull());
-    QCOMPARE(shot.size(), d.size() * d.devicePixelRatioF());
+    TRec_E1sGeneral rec;
+    rec.SysName = "HZL+001 (HIT 7025)";
+    rec.SysPos = "2A4S6";
+    checkScreenshot<TE1s_General>(rec, "E1s_General");
 }
 
 QTEST_MAIN(TestE1sGeneral)

@@ -125,11 +125,9 @@ void TestMartisSubs::executeRoundTrip()
 
 void TestMartisSubs::screenshots()
 {
-    TBlocks_MartisSubs d;
-    d.Rec.Node = "HZL+001 (HIT 7025)";
-    d.LoadControls();
-    QVERIFY(showActive(d));
-    QVERIFY(!QImage(screenshot(d, QStringLiteral("dialogs_blocks"), "Blocks_MartisSubs")).isNull());
+    TRec_MartisSubs rec;
+    rec.Node = "HZL+001 (HIT 7025)";
+    checkScreenshot<TBlocks_MartisSubs>(rec, "Blocks_MartisSubs");
 }
 
 QTEST_MAIN(TestMartisSubs)

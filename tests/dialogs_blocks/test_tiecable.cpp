@@ -160,12 +160,10 @@ void TestTieCable::enterAcceptsEscapeCancels()
 
 void TestTieCable::screenshots()
 {
-    TE1s_TieCable d;
-    d.Rec.RackA = "2A4S6V1";
-    d.Rec.CableName = "TC-01";
-    d.LoadControls();
-    QVERIFY(showActive(d));
-    QVERIFY(!QImage(screenshot(d, QStringLiteral("dialogs_blocks"), "E1s_TieCable")).isNull());
+    TRec_TieCable rec;
+    rec.RackA = "2A4S6V1";
+    rec.CableName = "TC-01";
+    checkScreenshot<TE1s_TieCable>(rec, "E1s_TieCable");
 }
 
 QTEST_MAIN(TestTieCable)
