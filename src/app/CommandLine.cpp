@@ -374,6 +374,14 @@ int run(const QStringList& args, const Streams& s)
         const std::optional<QStringList> lines = labelLines(*bytes, name, &error);
         if (!lines)
             return fail(s, ExitBadInput, error);
+        // The same limits as Simple Labels: nothing is made that could not be opened again.
+        if (const auto found = LabelLayout::firstSimpleLineOverLimits(*lines, o.tape, o.marginMm)) {
+            QString of = name;
+            if (!of.startsWith(u'"'))
+                of[0] = of[0].toLower();   // "Line 3 of standard input"
+            const QString line = QStringLiteral("Line %1 of %2").arg(found->line + 1).arg(of);
+            return fail(s, ExitBadInput, LabelLayout::simpleLineMessage(line, *found) + u'.');
+        }
         report::Report rep;
         LabelLayout::AddSimpleLabelPages(rep, *lines, o.tape, o.marginMm);
         prepared = rep.Prepare();

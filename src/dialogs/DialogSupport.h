@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LabelLimits.h"
+
 #include <QDialog>
 
 #include <QAbstractButton>
@@ -7,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -29,6 +32,19 @@ QWidget* dialogParent();
 // A failed check: the one-sentence message, then the cursor on the control to mend.
 // Returns false, for `return refuse(...)` in a ValidateInput.
 bool refuse(QWidget* dialog, QWidget* focus, const QString& text);
+
+// A text that would make a label past its limits: the sentence, then the cursor on the edit
+// that holds it (the first edit given when none of them does).
+template <class Rec>
+bool refuseText(QWidget* dialog, const LabelLimits::TTextOverLimits<Rec>& over,
+                std::initializer_list<std::pair<QString Rec::*, QWidget*>> edits)
+{
+    QWidget* focus = edits.begin()->second;
+    for (const auto& [field, edit] : edits)
+        if (field == over.field)
+            focus = edit;
+    return refuse(dialog, focus, over.message);
+}
 
 // The life of a record dialog: copy the caller's record in, show it in the controls, run
 // the dialog modally, copy the record back whatever the result (it changes only through a

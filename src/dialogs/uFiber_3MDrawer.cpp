@@ -151,26 +151,38 @@ bool TFiber_3MDrawer::ValidateInput()
     }
     if (drawer && ui->spin_DrawerNo->value() <= 0)
         return fail(QStringLiteral("Drawer No must be more than 0"), ui->spin_DrawerNo);
+    // What could not be saved and opened again is not made.
+    if (const auto over = CheckFiberDrawerLimits(controlsRecord()))
+        return DialogSupport::refuseText(this, *over, {{&TRec_3MDrawer::StacA, ui->edt_StacA},
+                                                       {&TRec_3MDrawer::StacB, ui->edt_StacB},
+                                                       {&TRec_3MDrawer::RemStac, ui->edt_RemStac}});
     return true;
+}
+
+TRec_3MDrawer TFiber_3MDrawer::controlsRecord() const
+{
+    TRec_3MDrawer r = Rec;
+    r.StacA = ui->edt_StacA->text();
+    r.StacB = ui->edt_StacB->text();
+    r.Route = ui->cb_Route->currentText();
+    r.CableID = ui->spin_CableID->value();
+    // Without cable labels the count is not checked; an unreadable one keeps the last value.
+    if (const auto fibers = fiberCount())
+        r.Fibers = *fibers;
+    r.RemStac = ui->edt_RemStac->text();
+    r.RemStartFib = ui->spin_RemStartFib->value();
+    r.RemFibers = ui->spin_RemFibers->value();
+    r.Distance = ui->jce_Distance->value();
+    r.DrawerNo = ui->spin_DrawerNo->value();
+    r.CableInfo = ui->chbx_CableInfo->isChecked();
+    r.EndPointInfo = ui->chbx_EndPointInfo->isChecked();
+    r.DrawerInfo = ui->chbx_DrawerInfo->isChecked();
+    return r;
 }
 
 void TFiber_3MDrawer::StoreControls()
 {
-    Rec.StacA = ui->edt_StacA->text();
-    Rec.StacB = ui->edt_StacB->text();
-    Rec.Route = ui->cb_Route->currentText();
-    Rec.CableID = ui->spin_CableID->value();
-    // Without cable labels the count is not checked; an unreadable one keeps the last value.
-    if (const auto fibers = fiberCount())
-        Rec.Fibers = *fibers;
-    Rec.RemStac = ui->edt_RemStac->text();
-    Rec.RemStartFib = ui->spin_RemStartFib->value();
-    Rec.RemFibers = ui->spin_RemFibers->value();
-    Rec.Distance = ui->jce_Distance->value();
-    Rec.DrawerNo = ui->spin_DrawerNo->value();
-    Rec.CableInfo = ui->chbx_CableInfo->isChecked();
-    Rec.EndPointInfo = ui->chbx_EndPointInfo->isChecked();
-    Rec.DrawerInfo = ui->chbx_DrawerInfo->isChecked();
+    Rec = controlsRecord();
     // The accepted record keeps the two stacs in the order the cable label prints them.
     if (Rec.CableInfo)
         LabelLayout::OrderPair(Rec.StacA, Rec.StacB);

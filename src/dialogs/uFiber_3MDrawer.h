@@ -35,6 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls as a record, the stacs as typed.
+    TRec_3MDrawer controlsRecord() const;
     void FormShow();
     // True when the typed key is to be discarded.
     bool cb_FibersKeyPress(const QKeyEvent& key) const;

@@ -72,23 +72,39 @@ bool TFiber_Tails::ValidateInput()
         if (c.active && c.edit->text().isEmpty())
             return DialogSupport::refuse(this, c.edit, QString::fromLatin1(c.message));
     }
+    // What could not be saved and opened again is not made.
+    if (const auto over = CheckFiberTailsLimits(controlsRecord()))
+        return DialogSupport::refuseText(this, *over, {{&TRec_Tails::Traffic, ui->edt_Traffic},
+                                                       {&TRec_Tails::Circuit, ui->edt_Circuit},
+                                                       {&TRec_Tails::SysSys, ui->edt_SysSys},
+                                                       {&TRec_Tails::SysRem, ui->edt_SysRem},
+                                                       {&TRec_Tails::Sys3M, ui->edt_3MSys},
+                                                       {&TRec_Tails::Rem3M, ui->edt_3MRem},
+                                                       {&TRec_Tails::EquipType, ui->edt_EquipType}});
     return true;
+}
+
+TRec_Tails TFiber_Tails::controlsRecord() const
+{
+    TRec_Tails r = Rec;
+    r.Traffic = LabelLayout::trimControls(ui->edt_Traffic->text());
+    r.Circuit = LabelLayout::trimControls(ui->edt_Circuit->text());
+    r.SysSys = ui->edt_SysSys->text();
+    r.SysRem = ui->edt_SysRem->text();
+    r.FirstPort = std::uint8_t(qMax(0, ui->cb_FirstPort->currentIndex()));
+    r.Sys3M = ui->edt_3MSys->text();
+    r.Rem3M = ui->edt_3MRem->text();
+    r.Swapped = ui->cb_Swapped->currentIndex() == 1;
+    r.EquipType = ui->edt_EquipType->text();
+    r.SystemTails = ui->chbx_System->isChecked();
+    r.Labels3M = ui->chbx_3M->isChecked();
+    r.DrawerLabels = ui->chbx_Drawer->isChecked();
+    return r;
 }
 
 void TFiber_Tails::StoreControls()
 {
-    Rec.Traffic = LabelLayout::trimControls(ui->edt_Traffic->text());
-    Rec.Circuit = LabelLayout::trimControls(ui->edt_Circuit->text());
-    Rec.SysSys = ui->edt_SysSys->text();
-    Rec.SysRem = ui->edt_SysRem->text();
-    Rec.FirstPort = std::uint8_t(qMax(0, ui->cb_FirstPort->currentIndex()));
-    Rec.Sys3M = ui->edt_3MSys->text();
-    Rec.Rem3M = ui->edt_3MRem->text();
-    Rec.Swapped = ui->cb_Swapped->currentIndex() == 1;
-    Rec.EquipType = ui->edt_EquipType->text();
-    Rec.SystemTails = ui->chbx_System->isChecked();
-    Rec.Labels3M = ui->chbx_3M->isChecked();
-    Rec.DrawerLabels = ui->chbx_Drawer->isChecked();
+    Rec = controlsRecord();
 }
 
 void TFiber_Tails::BuildLabels()

@@ -32,6 +32,8 @@ public:
     QString TrafficLine2;
 
 private:
+    // The record as StoreControls would leave it.
+    TRec_Tails controlsRecord() const;
     void EnableGroupsClick();
     void btn_OkClick();
 

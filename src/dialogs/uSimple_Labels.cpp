@@ -204,22 +204,12 @@ bool TSimple_Labels::ValidateInput()
     if (list->count() > kMaxRunPages)
         return DialogSupport::refuse(this, list, QStringLiteral("The list holds %1 lines, more than the %2 labels one run can make")
                                                      .arg(list->count()).arg(kMaxRunPages));
-    const int fontSize = LabelLayout::simpleLabelFontSize(ui->cb_PrintEnds->currentIndex() == 1
-                                                              ? LabelLayout::TapeWidth::Tape12mm
-                                                              : LabelLayout::TapeWidth::Tape9mm);
-    for (int i = 0; i < list->count(); ++i) {
-        const QString text = list->item(i)->text();
-        const auto refuseLine = [&](const QString& message) {
-            list->setCurrentRow(i);
-            return DialogSupport::refuse(this, list, message);
-        };
-        if (text.size() > kMaxLabelTextLength)
-            return refuseLine(QStringLiteral("Line %1 holds more than %2 characters, more than a label can carry")
-                                  .arg(i + 1).arg(kMaxLabelTextLength));
-        const double lengthMm = LabelLayout::TapeLabelLengthMm(text, fontSize, margin);
-        if (lengthMm > kMaxPaperMm)
-            return refuseLine(QStringLiteral("Line %1 would make a label %2 m long, longer than the %3 m a label can be")
-                                  .arg(i + 1).arg(lengthMm / 1000, 0, 'f', 2).arg(kMaxPaperMm / 1000));
+    const LabelLayout::TapeWidth tape = ui->cb_PrintEnds->currentIndex() == 1 ? LabelLayout::TapeWidth::Tape12mm
+                                                                               : LabelLayout::TapeWidth::Tape9mm;
+    if (const auto found = LabelLayout::firstSimpleLineOverLimits(lines(), tape, margin)) {
+        list->setCurrentRow(int(found->line));
+        return DialogSupport::refuse(
+            this, list, LabelLayout::simpleLineMessage(QStringLiteral("Line %1").arg(found->line + 1), *found));
     }
     return true;
 }

@@ -34,14 +34,25 @@ bool TSystem_ATN::ValidateInput()
         return DialogSupport::refuse(this, ui->edt_NodeID, QStringLiteral("Node ID needs a value"));
     if (ui->edt_NodeIP->text().isEmpty())
         return DialogSupport::refuse(this, ui->edt_NodeIP, QStringLiteral("Node IP needs a value"));
+    // What could not be saved and opened again is not made.
+    if (const auto over = CheckShelfLimits(controlsRecord()))
+        return DialogSupport::refuseText(this, *over, {{&TRec_ATN::NodeID, ui->edt_NodeID},
+                                                       {&TRec_ATN::NodeIP, ui->edt_NodeIP}});
     return true;
+}
+
+TRec_ATN TSystem_ATN::controlsRecord() const
+{
+    TRec_ATN r = Rec;
+    r.Shelf = ui->spin_Shelf->value();
+    r.NodeID = ui->edt_NodeID->text();
+    r.NodeIP = ui->edt_NodeIP->text();
+    return r;
 }
 
 void TSystem_ATN::StoreControls()
 {
-    Rec.Shelf = ui->spin_Shelf->value();
-    Rec.NodeID = ui->edt_NodeID->text();
-    Rec.NodeIP = ui->edt_NodeIP->text();
+    Rec = controlsRecord();
 }
 
 void TSystem_ATN::BuildLabels()

@@ -27,5 +27,7 @@ public:
     TRec_ATN Rec;
 
 private:
+    // The record as StoreControls would leave it.
+    TRec_ATN controlsRecord() const;
     std::unique_ptr<Ui::System_ATN> ui;
 };

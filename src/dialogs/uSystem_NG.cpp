@@ -40,16 +40,29 @@ bool TSystem_NG::ValidateInput()
         return DialogSupport::refuse(this, ui->edt_ManIP, QStringLiteral("Management IP needs a value"));
     if (ui->edt_Mask->text().isEmpty())
         return DialogSupport::refuse(this, ui->edt_Mask, QStringLiteral("Management IP Mask needs a value"));
+    // What could not be saved and opened again is not made.
+    if (const auto over = CheckShelfLimits(controlsRecord()))
+        return DialogSupport::refuseText(this, *over, {{&TRec_NG::NodeID, ui->edt_NodeID},
+                                                       {&TRec_NG::NodeIP, ui->edt_NodeIP},
+                                                       {&TRec_NG::ManIP, ui->edt_ManIP},
+                                                       {&TRec_NG::Mask, ui->edt_Mask}});
     return true;
+}
+
+TRec_NG TSystem_NG::controlsRecord() const
+{
+    TRec_NG r = Rec;
+    r.Shelf = ui->spin_Shelf->value();
+    r.NodeID = ui->edt_NodeID->text();
+    r.NodeIP = ui->edt_NodeIP->text();
+    r.ManIP = ui->edt_ManIP->text();
+    r.Mask = ui->edt_Mask->text();
+    return r;
 }
 
 void TSystem_NG::StoreControls()
 {
-    Rec.Shelf = ui->spin_Shelf->value();
-    Rec.NodeID = ui->edt_NodeID->text();
-    Rec.NodeIP = ui->edt_NodeIP->text();
-    Rec.ManIP = ui->edt_ManIP->text();
-    Rec.Mask = ui->edt_Mask->text();
+    Rec = controlsRecord();
 }
 
 void TSystem_NG::BuildLabels()

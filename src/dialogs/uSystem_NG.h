@@ -27,5 +27,7 @@ public:
     TRec_NG Rec;
 
 private:
+    // The record as StoreControls would leave it.
+    TRec_NG controlsRecord() const;
     std::unique_ptr<Ui::System_NG> ui;
 };

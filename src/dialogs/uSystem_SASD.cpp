@@ -40,18 +40,32 @@ bool TSystem_SASD::ValidateInput()
         return DialogSupport::refuse(this, ui->edt_NodeIP, QStringLiteral("Node IP needs a value"));
     if (ui->spin_VLAN->value() < 1)
         return DialogSupport::refuse(this, ui->spin_VLAN, QStringLiteral("VLAN must be more than 0"));
+    // What could not be saved and opened again is not made.
+    if (const auto over = CheckShelfLimits(controlsRecord()))
+        return DialogSupport::refuseText(this, *over, {{&TRec_SASD::NodeID, ui->edt_NodeID},
+                                                       {&TRec_SASD::NodeIP, ui->edt_NodeIP},
+                                                       {&TRec_SASD::Circuit, ui->edt_Circuit},
+                                                       {&TRec_SASD::Serial, ui->edt_Serial},
+                                                       {&TRec_SASD::Faults, ui->edt_Faults}});
     return true;
+}
+
+TRec_SASD TSystem_SASD::controlsRecord() const
+{
+    TRec_SASD r = Rec;
+    r.Shelf = ui->spin_Shelf->value();
+    r.NodeID = ui->edt_NodeID->text();
+    r.NodeIP = ui->edt_NodeIP->text();
+    r.VLAN = ui->spin_VLAN->value();
+    r.Circuit = ui->edt_Circuit->text();
+    r.Serial = ui->edt_Serial->text();
+    r.Faults = ui->edt_Faults->text();
+    return r;
 }
 
 void TSystem_SASD::StoreControls()
 {
-    Rec.Shelf = ui->spin_Shelf->value();
-    Rec.NodeID = ui->edt_NodeID->text();
-    Rec.NodeIP = ui->edt_NodeIP->text();
-    Rec.VLAN = ui->spin_VLAN->value();
-    Rec.Circuit = ui->edt_Circuit->text();
-    Rec.Serial = ui->edt_Serial->text();
-    Rec.Faults = ui->edt_Faults->text();
+    Rec = controlsRecord();
 }
 
 void TSystem_SASD::BuildLabels()

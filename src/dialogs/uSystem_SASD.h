@@ -28,5 +28,7 @@ public:
     TRec_SASD Rec;
 
 private:
+    // The record as StoreControls would leave it.
+    TRec_SASD controlsRecord() const;
     std::unique_ptr<Ui::System_SASD> ui;
 };

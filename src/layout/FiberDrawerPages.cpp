@@ -17,3 +17,12 @@ void AddFiberDrawerPages(report::Report& report, const TRec_3MDrawer& rec)
     if (rec.DrawerInfo)
         LabelLayout::AddTape9mmPage(report, DrawerTexts::drawerLabel(rec), 16);
 }
+
+std::optional<LabelLimits::TTextOverLimits<TRec_3MDrawer>> CheckFiberDrawerLimits(const TRec_3MDrawer& rec)
+{
+    return LabelLimits::firstTextOverLimits<TRec_3MDrawer>(rec,
+                                                           {{&TRec_3MDrawer::StacA, QStringLiteral("Stac A")},
+                                                            {&TRec_3MDrawer::StacB, QStringLiteral("Stac B")},
+                                                            {&TRec_3MDrawer::RemStac, QStringLiteral("Remote STAC")}},
+                                                           AddFiberDrawerPages);
+}

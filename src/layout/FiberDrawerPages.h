@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelLimits.h"
 #include "Labels.Types.h"
 #include "ReportModel.h"
 
@@ -8,3 +9,7 @@
 // only where the record asks for it. The caller clears the report first and shows the
 // preview after.
 void AddFiberDrawerPages(report::Report& report, const TRec_3MDrawer& rec);
+
+// The text that would make one of these labels longer or fuller than a label may be, and
+// the sentence that says so; none when every label fits.
+std::optional<LabelLimits::TTextOverLimits<TRec_3MDrawer>> CheckFiberDrawerLimits(const TRec_3MDrawer& rec);

@@ -60,3 +60,16 @@ TTailsOutcome AddFiberTailsPages(report::Report& report, const TRec_Tails& rec)
         run.AddDrawerLabels();
     return outcome;
 }
+
+std::optional<LabelLimits::TTextOverLimits<TRec_Tails>> CheckFiberTailsLimits(const TRec_Tails& rec)
+{
+    return LabelLimits::firstTextOverLimits<TRec_Tails>(rec,
+                                                        {{&TRec_Tails::Traffic, QStringLiteral("Traffic name")},
+                                                         {&TRec_Tails::Circuit, QStringLiteral("Circuit name")},
+                                                         {&TRec_Tails::SysSys, QStringLiteral("System side")},
+                                                         {&TRec_Tails::SysRem, QStringLiteral("Remote side")},
+                                                         {&TRec_Tails::Sys3M, QStringLiteral("3M side")},
+                                                         {&TRec_Tails::Rem3M, QStringLiteral("Remote side")},
+                                                         {&TRec_Tails::EquipType, QStringLiteral("Equip type")}},
+                                                        [](report::Report& r, const TRec_Tails& x) { AddFiberTailsPages(r, x); });
+}

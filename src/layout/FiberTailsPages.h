@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelLimits.h"
 #include "Labels.Types.h"
 #include "ReportModel.h"
 
@@ -16,3 +17,8 @@ enum class TTailsOutcome : std::uint8_t {
 // for it, in that order. Every tail carries the traffic lines on its left. The caller clears
 // the report first and shows the preview after.
 TTailsOutcome AddFiberTailsPages(report::Report& report, const TRec_Tails& rec);
+
+// The text that would make one of these labels longer or fuller than a label may be, and
+// the sentence that says so; none when every label fits. The traffic and circuit names are
+// taken as the run lays them out (trimmed).
+std::optional<LabelLimits::TTextOverLimits<TRec_Tails>> CheckFiberTailsLimits(const TRec_Tails& rec);

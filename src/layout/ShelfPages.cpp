@@ -40,3 +40,37 @@ void AddShelfPages(report::Report& report, const TRec_SASD& rec)
     if (!rec.Faults.isEmpty())
         addLabel(report, QStringLiteral("FAULTS TEL %1").arg(rec.Faults));
 }
+
+namespace {
+
+template <class Rec>
+std::optional<LabelLimits::TTextOverLimits<Rec>> checkShelf(const Rec& rec,
+                                                            std::initializer_list<LabelLimits::TNamedText<Rec>> texts)
+{
+    return LabelLimits::firstTextOverLimits(rec, texts, [](report::Report& r, const Rec& x) { AddShelfPages(r, x); });
+}
+
+} // namespace
+
+std::optional<LabelLimits::TTextOverLimits<TRec_ATN>> CheckShelfLimits(const TRec_ATN& rec)
+{
+    return checkShelf<TRec_ATN>(rec, {{&TRec_ATN::NodeID, QStringLiteral("Node ID")},
+                                      {&TRec_ATN::NodeIP, QStringLiteral("Node IP")}});
+}
+
+std::optional<LabelLimits::TTextOverLimits<TRec_NG>> CheckShelfLimits(const TRec_NG& rec)
+{
+    return checkShelf<TRec_NG>(rec, {{&TRec_NG::NodeID, QStringLiteral("Node ID")},
+                                     {&TRec_NG::NodeIP, QStringLiteral("Node IP")},
+                                     {&TRec_NG::ManIP, QStringLiteral("Management IP")},
+                                     {&TRec_NG::Mask, QStringLiteral("Management IP Mask")}});
+}
+
+std::optional<LabelLimits::TTextOverLimits<TRec_SASD>> CheckShelfLimits(const TRec_SASD& rec)
+{
+    return checkShelf<TRec_SASD>(rec, {{&TRec_SASD::NodeID, QStringLiteral("Node ID")},
+                                       {&TRec_SASD::NodeIP, QStringLiteral("Node IP")},
+                                       {&TRec_SASD::Circuit, QStringLiteral("Circuit No")},
+                                       {&TRec_SASD::Serial, QStringLiteral("Serial No")},
+                                       {&TRec_SASD::Faults, QStringLiteral("Faults No")}});
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelLimits.h"
 #include "Labels.Types.h"
 #include "ReportModel.h"
 
@@ -9,3 +10,9 @@ void AddShelfPages(report::Report& report, const TRec_ATN& rec);
 void AddShelfPages(report::Report& report, const TRec_NG& rec);
 // Circuit, serial number and faults line only where given.
 void AddShelfPages(report::Report& report, const TRec_SASD& rec);
+
+// The text that would make one of these labels longer or fuller than a label may be, and
+// the sentence that says so; none when every label fits.
+std::optional<LabelLimits::TTextOverLimits<TRec_ATN>> CheckShelfLimits(const TRec_ATN& rec);
+std::optional<LabelLimits::TTextOverLimits<TRec_NG>> CheckShelfLimits(const TRec_NG& rec);
+std::optional<LabelLimits::TTextOverLimits<TRec_SASD>> CheckShelfLimits(const TRec_SASD& rec);

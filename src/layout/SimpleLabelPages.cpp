@@ -20,4 +20,29 @@ void AddSimpleLabelPages(report::Report& report, const QStringList& lines, TapeW
     }
 }
 
+std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList& lines, TapeWidth tape,
+                                                               int endMarginMm)
+{
+    using namespace report::limits;
+    const int fontSize = simpleLabelFontSize(tape);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // Counted before measuring: a text past the count need not be measured at all.
+        if (lines[i].size() > kMaxLabelTextLength)
+            return TSimpleLineOverLimits{i, {i, true, 0}};
+        const double lengthMm = TapeLabelLengthMm(lines[i], fontSize, endMarginMm);
+        if (lengthMm > kMaxPaperMm)
+            return TSimpleLineOverLimits{i, {i, false, lengthMm}};
+    }
+    return std::nullopt;
+}
+
+QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found)
+{
+    if (found.over.tooManyCharacters)
+        return QStringLiteral("%1 holds more than %2 characters, more than a label can carry")
+            .arg(lineName)
+            .arg(report::limits::kMaxLabelTextLength);
+    return LabelLimits::overLimitsMessage(lineName, found.over);
+}
+
 } // namespace LabelLayout

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelLimits.h"
 #include "OutputLimits.h"
 #include "ReportModel.h"
 
@@ -23,5 +24,17 @@ int simpleLabelFontSize(TapeWidth tape);
 // `endMarginMm` at each end. Lines are used as they stand (not trimmed); an empty line makes
 // an empty label. Adds pages only: the caller clears the report first.
 void AddSimpleLabelPages(report::Report& report, const QStringList& lines, TapeWidth tape, int endMarginMm);
+
+// The first line that would make a label past the limits (more than kMaxLabelTextLength
+// characters or longer than kMaxPaperMm), as AddSimpleLabelPages would lay it out.
+struct TSimpleLineOverLimits {
+    qsizetype line = 0;   // from 0
+    LabelLimits::TPageOverLimits over;
+};
+std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList& lines, TapeWidth tape,
+                                                               int endMarginMm);
+// Its sentence, naming the line as `lineName` ("Line 3"): "Line 3 would make a label 12.31 m
+// long, longer than the 10 m a label can be".
+QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found);
 
 } // namespace LabelLayout

@@ -3,6 +3,7 @@
 #include "CliRunner.h"
 #include "CommandLine.h"
 #include "DialogDriver.h"
+#include "LabelLayout.h"
 #include "PreparedFile.h"
 #include "PdfExport.h"
 #include "PngExport.h"
@@ -229,6 +230,12 @@ void TestCli::badInput_data()
                                        << "\"%DIR%/big.txt\" is larger than 4 MB, too large for a label list.";
     QTest::newRow("one line too many") << (QStringList{"--simple", "%DIR%/many.txt"} + pdf) << QByteArray()
                                        << "\"%DIR%/many.txt\" holds 10001 lines, more than the 10000 labels of one run.";
+    // A line is held to what Simple Labels would make of it, on the tape and margin asked for.
+    QTest::newRow("a line past 10000 characters") << (QStringList{"--simple", "%DIR%/wide.txt"} + pdf) << QByteArray()
+        << "Line 2 of \"%DIR%/wide.txt\" holds more than 10000 characters, more than a label can carry.";
+    QTest::newRow("a label past 10 m") << (QStringList{"--simple", "--tape", "12"} + pdf)
+                                       << ("A\nB\n" + QByteArray(1200, 'W') + "\n")
+                                       << "Line 3 of standard input would make a label %LONG% m long, longer than the 10 m a label can be.";
     QTest::newRow("binary") << (QStringList{"--simple", "-"} + pdf) << QByteArray("PK\x03\x04\0\0", 6)
                             << "Standard input is not a text file.";
     QTest::newRow("not UTF-8") << (QStringList{"--simple"} + pdf) << QByteArray("KABEL \xd8 5\n")
@@ -257,13 +264,15 @@ void TestCli::badInput()
         many += "P" + QByteArray::number(i) + "\n";
     writeFile(dir.filePath(QStringLiteral("many.txt")), many);
     writeFile(dir.filePath(QStringLiteral("list.tgp")), kList);
+    writeFile(dir.filePath(QStringLiteral("wide.txt")), "A\n" + QByteArray(10001, 'I') + "\n");
+    const double longMm = LabelLayout::TapeLabelLengthMm(QString(1200, u'W'), LabelLayout::simpleLabelFontSize(LabelLayout::TapeWidth::Tape12mm));
 
     CliOptions o;
     o.input = stdinData;
     const CliRun r = runTagwright(placeholders(args, dir), o);
     QVERIFY(!r.crashed);
     QCOMPARE(r.exitCode, 2);
-    QCOMPARE(r.errText(), placeholders(sentence, dir));
+    QCOMPARE(r.errText(), placeholders(sentence, dir).replace("%LONG%", QString::number(longMm / 1000, 'f', 2)));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
 }
 

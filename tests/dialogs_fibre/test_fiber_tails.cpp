@@ -8,6 +8,8 @@
 #include "uReport.h"
 
 #include "LabelLayout.h"
+#include "LongestText.h"
+#include "PreparedFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +56,8 @@ class TestFiberTails : public QObject {
 private slots:
     void validation_data();
     void validation();
+    void textsPastLabelLimits_data();
+    void textsPastLabelLimits();
     void systemTails_data();
     void systemTails();
     void tails3M_data();
@@ -120,6 +124,68 @@ void TestFiberTails::validation()
     s.ok();
 
     checkRefused(*s.dialog, messages, preview, message, focus, start);
+}
+
+void TestFiberTails::textsPastLabelLimits_data()
+{
+    // Every group ticked and filled; the pasted text is what is too much. An empty message
+    // means the run is made.
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");   // a pattern
+    const QString tooLong = QString(4000, u'W');
+    const QString length = QStringLiteral(" would make a label \\d+\\.\\d\\d m long, longer than the 10 m a label can be");
+    const QString chars = QStringLiteral(" would make a label of more than 10000 characters, more than a label can carry");
+    QTest::newRow("system side") << "edt_SysSys" << tooLong << "System side" + length;
+    QTest::newRow("3M remote side") << "edt_3MRem" << tooLong + "1" << "Remote side" + length;
+    QTest::newRow("circuit name") << "edt_Circuit" << tooLong << "Circuit name" + length;
+    // The drawer label is 40 mm whatever it holds; its texts can still be too many.
+    QTest::newRow("equip type, characters") << "edt_EquipType" << QString(10000, u'I') << "Equip type" + chars;
+    QTest::newRow("traffic name, characters") << "edt_Traffic" << QString(10001, u'I') << "Traffic name" + chars;
+    // The widest right block is "TXO " and the system side: its longest that fits is made.
+    const int fits = longestFitting([](int n) {
+        report::Report scratch;
+        return LabelLayout::AddTailPage(scratch, QString(), QStringLiteral("T"), "TXO " + QString(n, u'W'),
+                                        QStringLiteral("R1"));
+    });
+    QTest::newRow("system side just fits") << "edt_SysSys" << QString(fits, u'W') << "";
+    QTest::newRow("system side one letter over") << "edt_SysSys" << QString(fits + 1, u'W')
+                                                 << "System side would make a label 10\\.00 m long, longer than the 10 m a label can be";
+}
+
+void TestFiberTails::textsPastLabelLimits()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    MessageRecorder messages;
+    PreviewRecorder preview;
+    TRec_Tails start;
+    start.Traffic = "KEPT";
+    Shown s = showDialog(start);
+    const char* edits[] = {"edt_Traffic", "edt_SysSys", "edt_SysRem", "edt_3MSys", "edt_3MRem", "edt_EquipType"};
+    const QStringList texts{"T", "S", "R1", "M1", "N1", "E"};
+    for (int i = 0; i < 6; ++i)
+        s.type(edits[i], texts[i]);
+    pasteInto(s.get(qPrintable(edit)), pasted);
+    s.ok();
+
+    if (message.isEmpty()) {
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(preview.shows(), 1);
+        QCOMPARE(preview.pageCount(), 10);
+        QCOMPARE(report::preparedLimitProblem(*preview.last()), QString());
+        QVERIFY(!s.dialog->isVisible());
+        return;
+    }
+    QCOMPARE(messages.texts().size(), 1);
+    const QString shown = messages.texts().front();
+    QVERIFY2(QRegularExpression(QLatin1Char('^') + message + QLatin1Char('$')).match(shown).hasMatch(), qPrintable(shown));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), edit);
+    QVERIFY(s.dialog->isVisible());
+    QCOMPARE(preview.shows(), 0);
+    QCOMPARE(s.dialog->Rec, start);
 }
 
 void TestFiberTails::systemTails_data()

@@ -1,6 +1,10 @@
 // The 3M drawer dialog driven as a user would: the checks in order, the distance question,
 // the label texts, the fibre count filter and the record round trip.
 #include "DialogDriver.h"
+#include "DrawerTexts.h"
+#include "LabelLayout.h"
+#include "LongestText.h"
+#include "PreparedFile.h"
 #include "FixedPointEdit.h"
 #include "uFiber_3MDrawer.h"
 
@@ -33,14 +37,6 @@ struct Drawer {
     }
 };
 
-void pasteInto(QLineEdit* edit, const QString& text)
-{
-    QApplication::clipboard()->setText(text);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keySequence(edit, QKeySequence::Paste);
-}
-
 QLineEdit* fibersEdit(QWidget* d)
 {
     return control<QComboBox>(d, "cb_Fibers")->lineEdit();
@@ -54,6 +50,8 @@ private slots:
     void firstRunWithDefaults();
     void checksInOrder_data();
     void checksInOrder();
+    void textsPastLabelLimits_data();
+    void textsPastLabelLimits();
     void distanceZeroAnsweredNo();
     void distanceTexts_data();
     void distanceTexts();
@@ -174,6 +172,58 @@ void TestDrawerDialog::checksInOrder()
     click(&f.d, "btn_Ok");
     QCOMPARE(seams.messages.texts(), QStringList{message});
     QCOMPARE(focusName(), focus);
+    QCOMPARE(seams.preview.shows(), 0);
+    QVERIFY(f.d.isVisible());
+    QVERIFY(f.d.Rec == before);
+}
+
+void TestDrawerDialog::textsPastLabelLimits_data()
+{
+    // From a form that passes, the pasted text is what is too much; an empty message means
+    // the run is made.
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");   // a pattern
+    const QString tooLong = QString(2000, u'W');
+    const QString length = QStringLiteral(" would make a label 1\\d\\.\\d\\d m long, longer than the 10 m a label can be");
+    // Sorted after Stac B on the label, yet the edit to mend is Stac A's.
+    QTest::newRow("stac A") << "edt_StacA" << tooLong << "Stac A" + length;
+    QTest::newRow("stac B") << "edt_StacB" << tooLong << "Stac B" + length;
+    QTest::newRow("remote stac") << "edt_RemStac" << tooLong << "Remote STAC" + length;
+    const int fits = longestFitting([](int n) {
+        TRec_3MDrawer rec;
+        rec.RemStac = QString(n, u'W');
+        rec.Distance = 15000;   // 1.5 km, as fillValid types it
+        return LabelLayout::TapeLabelLengthMm(DrawerTexts::endPointLabel(rec), 16);
+    });
+    QTest::newRow("remote stac just fits") << "edt_RemStac" << QString(fits, u'W') << "";
+    QTest::newRow("remote stac one letter over") << "edt_RemStac" << QString(fits + 1, u'W')
+                                                 << "Remote STAC would make a label 10\\.00 m long, longer than the 10 m a label can be";
+}
+
+void TestDrawerDialog::textsPastLabelLimits()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    RunSeams seams;
+    Drawer f;
+    f.fillValid();
+    const TRec_3MDrawer before = f.d.Rec;
+    pasteInto(control(&f.d, qPrintable(edit)), pasted);
+    click(&f.d, "btn_Ok");
+    if (message.isEmpty()) {
+        QCOMPARE(seams.messages.texts(), QStringList());
+        QCOMPARE(seams.preview.pageCount(), 4);
+        QCOMPARE(seams.preview.firstTexts().at(2), pasted + " FIB 1-12 (1.5 KM)");
+        QCOMPARE(report::preparedLimitProblem(*seams.preview.last()), QString());
+        QVERIFY(!f.d.isVisible());
+        return;
+    }
+    QCOMPARE(seams.messages.texts().size(), 1);
+    const QString shown = seams.messages.texts().front();
+    QVERIFY2(QRegularExpression(QLatin1Char('^') + message + QLatin1Char('$')).match(shown).hasMatch(), qPrintable(shown));
+    QCOMPARE(focusName(), edit);
     QCOMPARE(seams.preview.shows(), 0);
     QVERIFY(f.d.isVisible());
     QVERIFY(f.d.Rec == before);

@@ -1,6 +1,9 @@
 // The ATN, NG and SAS-D shelf dialogs: checks, label lists, defaults, and the main window's
 // records going in and out through the navigator's actions.
 #include "DialogDriver.h"
+#include "LabelLayout.h"
+#include "LongestText.h"
+#include "PreparedFile.h"
 #include "uMain.h"
 #include "uSystem_ATN.h"
 #include "uSystem_NG.h"
@@ -47,6 +50,8 @@ private slots:
     void checksInOrder();
     void labels_data();
     void labels();
+    void textsPastLabelLimits_data();
+    void textsPastLabelLimits();
     void firstRunShowsDefaults_data();
     void firstRunShowsDefaults();
     void enterPressesOkOnlyInSasd();
@@ -132,6 +137,77 @@ void TestShelfDialogs::labels()
     }
     QCOMPARE(d->result(), int(QDialog::Accepted));
     QVERIFY(!d->isVisible());
+}
+
+void TestShelfDialogs::textsPastLabelLimits_data()
+{
+    // The typed entries make every other check pass; the pasted text is what is too much.
+    // An empty message means the run is made.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");   // a pattern
+    QTest::addColumn<QString>("focus");
+    const QStringList node{"edt_NodeID=N", "edt_NodeIP=I"};
+    const QStringList ng = node + QStringList{"edt_ManIP=M", "edt_Mask=K"};
+    const QString tooLong = QString(2000, u'W');
+    const QString length = QStringLiteral(" would make a label 1\\d\\.\\d\\d m long, longer than the 10 m a label can be");
+    const QString chars = QStringLiteral(" would make a label of more than 10000 characters, more than a label can carry");
+    QTest::newRow("ATN node ID") << "ATN" << node << "edt_NodeID" << tooLong << "Node ID" + length << "edt_NodeID";
+    QTest::newRow("ATN node IP") << "ATN" << node << "edt_NodeIP" << tooLong << "Node IP" + length << "edt_NodeIP";
+    QTest::newRow("NG node ID") << "NG" << ng << "edt_NodeID" << tooLong << "Node ID" + length << "edt_NodeID";
+    QTest::newRow("NG management IP") << "NG" << ng << "edt_ManIP" << tooLong << "Management IP" + length << "edt_ManIP";
+    QTest::newRow("NG mask") << "NG" << ng << "edt_Mask" << tooLong << "Management IP Mask" + length << "edt_Mask";
+    QTest::newRow("SAS-D circuit") << "SAS-D" << node << "edt_Circuit" << tooLong << "Circuit No" + length
+                                   << "edt_Circuit";
+    // Narrow letters: 10 001 characters on a label shorter than 16 m.
+    QTest::newRow("SAS-D serial, characters") << "SAS-D" << node << "edt_Serial" << QString(10001 - 7, u'I')
+                                              << "Serial No" + chars << "edt_Serial";
+    QTest::newRow("SAS-D faults") << "SAS-D" << node << "edt_Faults" << tooLong << "Faults No" + length
+                                  << "edt_Faults";
+    QTest::newRow("first text wins") << "ATN" << QStringList{"edt_NodeID=N", "edt_NodeIP=" + tooLong}
+                                     << "edt_NodeID" << tooLong << "Node ID" + length << "edt_NodeID";
+    // The longest node IP whose label ("IP " and the text) fits in 10 m is made, and saved.
+    const int fits = longestFitting([](int n) {
+        return LabelLayout::TapeLabelLengthMm(QStringLiteral("IP ") + QString(n, u'W'), 16);
+    });
+    QTest::newRow("ATN node IP just fits") << "ATN" << node << "edt_NodeIP" << QString(fits, u'W') << "" << "";
+    QTest::newRow("ATN node IP one letter over") << "ATN" << node << "edt_NodeIP" << QString(fits + 1, u'W')
+                                                 << "Node IP would make a label 10\\.00 m long, longer than the 10 m a label can be"
+                                                 << "edt_NodeIP";
+}
+
+void TestShelfDialogs::textsPastLabelLimits()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, edit);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    RunSeams seams;
+    std::unique_ptr<QDialog> d = makeShelf(kind);
+    showAndActivate(d.get());
+    typeAll(d.get(), typed);
+    pasteInto(control(d.get(), qPrintable(edit)), pasted);
+    QCOMPARE(control<QLineEdit>(d.get(), qPrintable(edit))->text(), pasted);
+    click(d.get(), "btn_Ok");
+    if (message.isEmpty()) {
+        QVERIFY(seams.messages.entries().isEmpty());
+        QCOMPARE(seams.preview.shows(), 1);
+        for (const report::PreparedPage& page : seams.preview.last()->pages)
+            QVERIFY(page.paperWidth <= 10000);
+        QCOMPARE(report::preparedLimitProblem(*seams.preview.last()), QString());
+        QVERIFY(!d->isVisible());
+        return;
+    }
+    QCOMPARE(seams.messages.texts().size(), 1);
+    const QString shown = seams.messages.texts().front();
+    QVERIFY2(QRegularExpression(QLatin1Char('^') + message + QLatin1Char('$')).match(shown).hasMatch(), qPrintable(shown));
+    QCOMPARE(focusName(), focus);
+    QCOMPARE(seams.preview.shows(), 0);
+    QVERIFY(d->isVisible());
 }
 
 void TestShelfDialogs::firstRunShowsDefaults_data()

@@ -3,6 +3,7 @@
 #include "FiberDrawerPages.h"
 #include "FiberIfcPages.h"
 #include "FiberTailsPages.h"
+#include "LabelLimits.h"
 #include "ShelfPages.h"
 
 #include <QtTest>
@@ -69,6 +70,10 @@ private slots:
     void tailsToSystemMakesNoSystemTails();
     void cableLabelPages_data();
     void cableLabelPages();
+    void pagesOverLabelLimits_data();
+    void pagesOverLabelLimits();
+    void textsOverLabelLimits_data();
+    void textsOverLabelLimits();
 };
 
 void TestLayoutRecords::shelfPages_data()
@@ -301,3 +306,130 @@ void TestLayoutRecords::cableLabelPages()
 
 QTEST_GUILESS_MAIN(TestLayoutRecords)
 #include "test_layout_records.moc"
+
+void TestLayoutRecords::pagesOverLabelLimits_data()
+{
+    // Pages of the given lengths (mm) and text lengths; the first over the limits, or -1.
+    QTest::addColumn<QList<double>>("lengths");
+    QTest::addColumn<QList<int>>("characters");
+    QTest::addColumn<int>("over");
+    QTest::addColumn<bool>("tooManyCharacters");
+    QTest::newRow("all fit, at the limits") << QList<double>{40, 10000} << QList<int>{10000, 3} << -1 << false;
+    QTest::newRow("a hair past 10 m") << QList<double>{40, 10000.001} << QList<int>{3, 3} << 1 << false;
+    QTest::newRow("one character too many") << QList<double>{40, 40} << QList<int>{3, 10001} << 1 << true;
+    QTest::newRow("the first of two") << QList<double>{12000, 40} << QList<int>{3, 10001} << 0 << false;
+    QTest::newRow("characters before length") << QList<double>{12000} << QList<int>{10001} << 0 << true;
+}
+
+void TestLayoutRecords::pagesOverLabelLimits()
+{
+    QFETCH(QList<double>, lengths);
+    QFETCH(QList<int>, characters);
+    QFETCH(int, over);
+    QFETCH(bool, tooManyCharacters);
+    report::Report r;
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        report::ReportPage* page = r.AddPage();
+        page->PaperWidth = 9;
+        page->PaperHeight = lengths[i];
+        // The characters of a label are those of all its boxes.
+        page->AddMemo()->Text = QString(characters[i] / 2, u'x');
+        page->AddMemo()->Text = QString(characters[i] - characters[i] / 2, u'x');
+    }
+    const std::optional<LabelLimits::TPageOverLimits> found = LabelLimits::firstPageOverLimits(r);
+    QCOMPARE(found.has_value(), over >= 0);
+    if (!found)
+        return;
+    QCOMPARE(found->page, qsizetype(over));
+    QCOMPARE(found->tooManyCharacters, tooManyCharacters);
+    QCOMPARE(found->lengthMm, lengths[over]);
+}
+
+namespace {
+
+// A check's message, or empty; and the length of the run's first label past 10 m (or of its
+// longest when all fit).
+template <class Rec, class Check, class Build>
+QPair<QString, double> limitOutcome(const Rec& rec, Check check, Build build)
+{
+    report::Report r;
+    build(r, rec);
+    double longest = 0;
+    for (const auto& page : r.pages())
+        if (longest <= 10000)
+            longest = qMax(longest, page->PaperWidth);
+    const auto over = check(rec);
+    return {over ? over->message : QString(), longest};
+}
+
+QString tooLongMessage(const QString& what, double lengthMm)
+{
+    return QStringLiteral("%1 would make a label %2 m long, longer than the 10 m a label can be")
+        .arg(what)
+        .arg(lengthMm / 1000, 0, 'f', 2);
+}
+
+} // namespace
+
+void TestLayoutRecords::textsOverLabelLimits_data()
+{
+    // The message names the text to mend and the length of the page the run would make.
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("texts");   // the record's texts in the order of its checks
+    QTest::addColumn<QString>("blamed");      // empty: every label fits
+    const QString w = QString(2500, u'W');
+    QTest::newRow("SAS-D fits") << "SAS-D" << QStringList{"N", "I", "", "", "10214"} << "";
+    QTest::newRow("SAS-D node ID") << "SAS-D" << QStringList{w, "I", "", "", "10214"} << "Node ID";
+    QTest::newRow("SAS-D serial, no circuit") << "SAS-D" << QStringList{"N", "I", "", w, ""} << "Serial No";
+    QTest::newRow("SAS-D two, the first wins") << "SAS-D" << QStringList{"N", w, "", w, ""} << "Node IP";
+    QTest::newRow("drawer fits") << "3M" << QStringList{"CBG", "KBTX", "PTB"} << "";
+    QTest::newRow("drawer stac A sorts last") << "3M" << QStringList{w, "CBG", "PTB"} << "Stac A";
+    QTest::newRow("drawer remote stac") << "3M" << QStringList{"CBG", "KBTX", w} << "Remote STAC";
+    QTest::newRow("tails fit") << "tails" << QStringList{"T", "", "S", "R1", "M1", "N1", "E"} << "";
+    // Half the tail label's length on each side of its bar.
+    QTest::newRow("tails remote side") << "tails" << QStringList{"T", "", "S", w + "1", "M1", "N1", "E"}
+                                       << "Remote side";
+    QTest::newRow("tails circuit") << "tails" << QStringList{"T", w, "S", "R1", "M1", "N1", "E"} << "Circuit name";
+}
+
+void TestLayoutRecords::textsOverLabelLimits()
+{
+    QFETCH(QString, family);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, blamed);
+    QPair<QString, double> outcome;
+    if (family == "SAS-D") {
+        TRec_SASD rec;
+        rec.NodeID = texts[0];
+        rec.NodeIP = texts[1];
+        rec.Circuit = texts[2];
+        rec.Serial = texts[3];
+        rec.Faults = texts[4];
+        outcome = limitOutcome(rec, [](const TRec_SASD& x) { return CheckShelfLimits(x); },
+                               [](report::Report& r, const TRec_SASD& x) { AddShelfPages(r, x); });
+    } else if (family == "3M") {
+        TRec_3MDrawer rec;
+        rec.StacA = texts[0];
+        rec.StacB = texts[1];
+        rec.RemStac = texts[2];
+        outcome = limitOutcome(rec, CheckFiberDrawerLimits, AddFiberDrawerPages);
+    } else {
+        TRec_Tails rec;
+        rec.Traffic = texts[0];
+        rec.Circuit = texts[1];
+        rec.SysSys = texts[2];
+        rec.SysRem = texts[3];
+        rec.Sys3M = texts[4];
+        rec.Rem3M = texts[5];
+        rec.EquipType = texts[6];
+        outcome = limitOutcome(rec, CheckFiberTailsLimits,
+                               [](report::Report& r, const TRec_Tails& x) { AddFiberTailsPages(r, x); });
+    }
+    if (blamed.isEmpty()) {
+        QCOMPARE(outcome.first, QString());
+        QVERIFY(outcome.second <= 10000);
+        return;
+    }
+    QVERIFY(outcome.second > 10000);
+    QCOMPARE(outcome.first, tooLongMessage(blamed, outcome.second));
+}

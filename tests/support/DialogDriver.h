@@ -14,6 +14,7 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -81,6 +82,19 @@ inline void typeInto(QWidget* w, const QString& text)
 inline void typeInto(QWidget* dialog, const char* name, const QString& text)
 {
     typeInto(control(dialog, name), text);
+}
+
+// Replaces what an edit holds by pasting, as a user brings in a long text.
+inline void pasteInto(QWidget* w, const QString& text)
+{
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        edit = combo->lineEdit();
+    QVERIFY(edit);
+    QApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keySequence(edit, QKeySequence::Paste);
 }
 
 // Picks a drop-down item with the arrow keys.
