@@ -162,7 +162,7 @@ void TestFiberTails::textsPastLabelLimits()
     PreviewRecorder preview;
     TRec_Tails start;
     start.Traffic = "KEPT";
-    Shown s = showDialog(start);
+    Shown s(start);
     const char* edits[] = {"edt_Traffic", "edt_SysSys", "edt_SysRem", "edt_3MSys", "edt_3MRem", "edt_EquipType"};
     const QStringList texts{"T", "S", "R1", "M1", "N1", "E"};
     for (int i = 0; i < 6; ++i)
