@@ -19,3 +19,10 @@ void AddFiberIfcPages(report::Report& report, const TRec_IFC& rec)
     LabelLayout::AddIfcPage(report, tf, sideA, sideB);
     LabelLayout::AddIfcPage(report, tf, sideB, sideA);
 }
+
+std::optional<LabelLimits::TTextOverLimits<TRec_IFC>> CheckFiberIfcLimits(const TRec_IFC& rec)
+{
+    return LabelLimits::firstTextOverLimits<TRec_IFC>(
+        rec, {{&TRec_IFC::RackA, QStringLiteral("Rack A")}, {&TRec_IFC::RackB, QStringLiteral("Rack B")}},
+        AddFiberIfcPages);
+}

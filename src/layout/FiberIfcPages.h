@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelLimits.h"
 #include "Labels.Types.h"
 #include "ReportModel.h"
 
@@ -7,3 +8,7 @@
 // IFC label with side A first, then with side B first. The caller clears the report first
 // and shows the preview after.
 void AddFiberIfcPages(report::Report& report, const TRec_IFC& rec);
+
+// The rack that would make one of these labels fuller than a label may be, and the sentence
+// that says so; none when every label fits.
+std::optional<LabelLimits::TTextOverLimits<TRec_IFC>> CheckFiberIfcLimits(const TRec_IFC& rec);

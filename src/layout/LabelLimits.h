@@ -45,10 +45,31 @@ struct TTextOverLimits {
     QString message;
 };
 
-// Which text of the record makes a label past the limits, trying the texts in the order given:
-// the first that, with the ones before it and the later ones empty, lays out a page past
-// them. The message tells of the run's first page past them. `build(report, rec)` adds the
-// family's pages. Only a record that fails is built again, once per text at most.
+// Which text of the record takes it past a limit, trying the texts in the order given: the
+// first that, with the ones before it and the later ones empty, makes `over(rec)` find
+// something. `over` returns an optional; `message(name, found)` words what the whole record
+// made. Only a record that fails is tried again, once per text at most.
+template <class Rec, class Over, class Message>
+std::optional<TTextOverLimits<Rec>> firstTextOver(const Rec& rec, std::initializer_list<TNamedText<Rec>> texts,
+                                                  Over over, Message message)
+{
+    const auto whole = over(rec);
+    if (!whole || texts.size() == 0)
+        return std::nullopt;
+    Rec partial = rec;
+    for (const TNamedText<Rec>& t : texts)
+        (partial.*t.field).clear();
+    for (const TNamedText<Rec>& t : texts) {
+        partial.*t.field = rec.*t.field;
+        if (over(partial))
+            return TTextOverLimits<Rec>{t.field, message(t.name, *whole)};
+    }
+    // Not one of the texts: the first is where the user starts mending.
+    return TTextOverLimits<Rec>{texts.begin()->field, message(texts.begin()->name, *whole)};
+}
+
+// Which text of the record makes a label past the limits (see firstTextOver); the message
+// tells of the run's first page past them. `build(report, rec)` adds the family's pages.
 template <class Rec, class Build>
 std::optional<TTextOverLimits<Rec>> firstTextOverLimits(const Rec& rec, std::initializer_list<TNamedText<Rec>> texts,
                                                         Build build)
@@ -58,19 +79,7 @@ std::optional<TTextOverLimits<Rec>> firstTextOverLimits(const Rec& rec, std::ini
         build(scratch, r);
         return firstPageOverLimits(scratch);
     };
-    const std::optional<TPageOverLimits> whole = over(rec);
-    if (!whole || texts.size() == 0)
-        return std::nullopt;
-    Rec partial = rec;
-    for (const TNamedText<Rec>& t : texts)
-        (partial.*t.field).clear();
-    for (const TNamedText<Rec>& t : texts) {
-        partial.*t.field = rec.*t.field;
-        if (over(partial))
-            return TTextOverLimits<Rec>{t.field, overLimitsMessage(t.name, *whole)};
-    }
-    // Not one of the texts: the first is where the user starts mending.
-    return TTextOverLimits<Rec>{texts.begin()->field, overLimitsMessage(texts.begin()->name, *whole)};
+    return firstTextOver(rec, texts, over, overLimitsMessage);
 }
 
 } // namespace LabelLimits

@@ -1,9 +1,12 @@
 // What pages each label family makes from its record, without any dialog or widget.
+#include "BlockFill.h"
+#include "BlockLimits.h"
 #include "CableFlagPages.h"
 #include "FiberDrawerPages.h"
 #include "FiberIfcPages.h"
 #include "FiberTailsPages.h"
 #include "LabelLimits.h"
+#include "PreparedFile.h"
 #include "ShelfPages.h"
 
 #include <QtTest>
@@ -74,6 +77,10 @@ private slots:
     void pagesOverLabelLimits();
     void textsOverLabelLimits_data();
     void textsOverLabelLimits();
+    void blockRunsTooLargeToSave_data();
+    void blockRunsTooLargeToSave();
+    void blockRunEstimateMatchesTheSavedFile_data();
+    void blockRunEstimateMatchesTheSavedFile();
 };
 
 void TestLayoutRecords::shelfPages_data()
@@ -432,4 +439,149 @@ void TestLayoutRecords::textsOverLabelLimits()
     }
     QVERIFY(outcome.second > 10000);
     QCOMPARE(outcome.first, tooLongMessage(blamed, outcome.second));
+}
+
+namespace {
+
+// A block dialog's record with its texts in the order of its checks, and the strips it makes.
+struct BlockRun {
+    QString family;
+    QStringList texts;
+    int count = 0;
+
+    std::optional<QString> refusal() const
+    {
+        std::optional<QString> out;
+        const auto take = [&out](const auto& over) {
+            if (over)
+                out = over->message;
+        };
+        if (family.startsWith("E1"))
+            take(CheckE1Limits(e1()));
+        else if (family == "tie")
+            take(CheckTieCableLimits(tie(), 1));
+        else
+            take(CheckMartisSubsLimits(martis()));
+        return out;
+    }
+    TBlockList blocks() const
+    {
+        TBlockList b;
+        if (family.startsWith("E1"))
+            FillE1Blocks(b, e1());
+        else if (family == "tie")
+            FillTieCableBlocks(b, tie(), 1);
+        else
+            FillMartisSubsBlocks(b, martis());
+        return b;
+    }
+    TRec_E1sGeneral e1() const
+    {
+        TRec_E1sGeneral r;
+        r.SysName = texts.value(0);
+        r.SysPos = texts.value(1);
+        r.TotalPorts = count;
+        r.BlockType = family == "E1 (NC)" ? 1 : 0;
+        return r;
+    }
+    TRec_TieCable tie() const
+    {
+        TRec_TieCable r;
+        r.RackA = texts.value(0);
+        r.RackB = texts.value(1);
+        r.CableName = texts.value(2);
+        r.NumTies = count;
+        return r;
+    }
+    TRec_MartisSubs martis() const
+    {
+        TRec_MartisSubs r;
+        r.Node = texts.value(0);
+        r.MdfPos = texts.value(1);
+        r.NumTies = count;
+        return r;
+    }
+};
+
+} // namespace
+
+void TestLayoutRecords::blockRunsTooLargeToSave_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("blamed");   // empty: the run may be made; a sentence: what is said
+    // As long as a line edit takes.
+    const QString w = QString(32767, u'W');
+    const QString named = QStringLiteral("HZL+001 (HIT 7025) TRIBUTARY SHELF 1 TO SKN+002 ").repeated(4);
+    QTest::newRow("E1, the most ports with a long name") << "E1" << QStringList{named, "2A4S6 ROW 12 SUITE 3"}
+                                                         << kMaxBlockPositions << "";
+    QTest::newRow("E1, a full name on a few sheets") << "E1" << QStringList{w, "2A4S6"} << 2000 << "";
+    QTest::newRow("E1, full name") << "E1" << QStringList{w, "2A4S6"} << kMaxBlockPositions << "System Name";
+    QTest::newRow("E1, full position") << "E1" << QStringList{"HZL+001", w} << kMaxBlockPositions
+                                       << "System Position";
+    QTest::newRow("E1 (NC) strips, full name") << "E1 (NC)" << QStringList{w, "2A4S6"} << kMaxBlockPositions
+                                               << "System Name";
+    // Rack A stands only on the strips of side B.
+    QTest::newRow("tie, full rack A") << "tie" << QStringList{w, "3B1S2V4", "TC-01"} << kMaxBlockPositions
+                                      << "Rack A";
+    QTest::newRow("tie, full cable name") << "tie" << QStringList{"2A4", "3B1", w} << kMaxBlockPositions
+                                          << "Cable name";
+    QTest::newRow("tie, the most ties") << "tie" << QStringList{named, named, named} << kMaxBlockPositions << "";
+    QTest::newRow("Martis, full MDF position") << "Martis" << QStringList{"HZL+001", w} << kMaxBlockPositions
+                                               << "MDF position";
+    QTest::newRow("Martis, the most ties") << "Martis" << QStringList{named, named} << kMaxBlockPositions << "";
+    QTest::newRow("a lone surrogate") << "Martis" << QStringList{"HZL+001", QString(QChar(0xD800))} << 5
+        << "A sheet holds a text that is not valid Unicode, so the labels cannot be saved.";
+}
+
+void TestLayoutRecords::blockRunsTooLargeToSave()
+{
+    QFETCH(QString, family);
+    QFETCH(QStringList, texts);
+    QFETCH(int, count);
+    QFETCH(QString, blamed);
+    const std::optional<QString> refusal = BlockRun{family, texts, count}.refusal();
+    if (blamed.isEmpty() || blamed.endsWith('.')) {
+        QCOMPARE(refusal.value_or(QString()), blamed);
+        return;
+    }
+    QVERIFY(refusal);
+    qInfo("%s", qPrintable(*refusal));
+    static const QRegularExpression sentence(
+        QStringLiteral("^(.+) would make sheets of about ([0-9.]+) (GiB|MiB), more than the 512 MiB a file can hold$"));
+    const QRegularExpressionMatch m = sentence.match(*refusal);
+    QVERIFY2(m.hasMatch(), qPrintable(*refusal));
+    QCOMPARE(m.captured(1), blamed);
+    const double mib = m.captured(2).toDouble() * (m.captured(3) == "GiB" ? 1024 : 1);
+    QVERIFY2(mib > 512, qPrintable(*refusal));
+}
+
+void TestLayoutRecords::blockRunEstimateMatchesTheSavedFile_data()
+{
+    // Runs small enough to lay out whole, with names that wrap over many lines.
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("count");
+    const QString named = QStringLiteral("HZL+001 (HIT 7025) TRIBUTARY SHELF 1 TO SKN+002 ").repeated(4);
+    QTest::newRow("E1, 20 000 ports") << "E1" << QStringList{named, "2A4S6"} << 20000;
+    QTest::newRow("E1, one strip") << "E1" << QStringList{named, "2A4S6"} << 1;
+    QTest::newRow("tie, racks unlike") << "tie" << QStringList{QString(3000, u'A'), "B", "TC-01"} << 3000;
+    QTest::newRow("Martis, 2000 ties") << "Martis" << QStringList{QString(2000, u'N'), "2A4S6"} << 2000;
+}
+
+void TestLayoutRecords::blockRunEstimateMatchesTheSavedFile()
+{
+    QFETCH(QString, family);
+    QFETCH(QStringList, texts);
+    QFETCH(int, count);
+    const TBlockList blocks = BlockRun{family, texts, count}.blocks();
+    const LabelLimits::TBlockRunEstimate estimate = LabelLimits::estimateBlockRun(blocks);
+    QCOMPARE(estimate.problem, QString());
+    report::Report r;
+    LayoutBlockSheets(r, blocks);
+    const double saved = double(report::preparedFileSize(*r.Prepare()));
+    qInfo("estimated %.0f bytes, saved %.0f", estimate.bytes, saved);
+    QVERIFY2(qAbs(estimate.bytes - saved) <= saved * 0.03,
+             qPrintable(QStringLiteral("estimated %1, saved %2").arg(estimate.bytes).arg(saved)));
 }
