@@ -1,6 +1,7 @@
 #include "uBlocks_MartisSubs.h"
 
 #include "BlockFill.h"
+#include "BlockLimits.h"
 #include "DialogSupport.h"
 
 #include "ui_uBlocks_MartisSubs.h"
@@ -40,17 +41,28 @@ bool TBlocks_MartisSubs::ValidateInput()
     const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), ui->spin_NumTies->value());
     if (!tooMany.isEmpty())
         return DialogSupport::refuse(this, ui->spin_NumTies, tooMany);
+    // What could not be saved and opened again is not made.
+    if (const auto over = CheckMartisSubsLimits(controlsRecord()))
+        return DialogSupport::refuseText(this, *over, {{&TRec_MartisSubs::Node, ui->edt_Node},
+                                                       {&TRec_MartisSubs::MdfPos, ui->edt_MdfPos}});
     return true;
+}
+
+TRec_MartisSubs TBlocks_MartisSubs::controlsRecord() const
+{
+    TRec_MartisSubs r = Rec;
+    r.Node = ui->edt_Node->text();
+    r.MdfPos = ui->edt_MdfPos->text();
+    r.TpPos = ui->spin_TpPos->value();
+    r.StartTie = ui->spin_StartTie->value();
+    r.NumTies = ui->spin_NumTies->value();
+    r.BlockType = std::max(0, ui->cb_BlockType->currentIndex());
+    return r;
 }
 
 void TBlocks_MartisSubs::StoreControls()
 {
-    Rec.Node = ui->edt_Node->text();
-    Rec.MdfPos = ui->edt_MdfPos->text();
-    Rec.TpPos = ui->spin_TpPos->value();
-    Rec.StartTie = ui->spin_StartTie->value();
-    Rec.NumTies = ui->spin_NumTies->value();
-    Rec.BlockType = std::max(0, ui->cb_BlockType->currentIndex());
+    Rec = controlsRecord();
 }
 
 bool TBlocks_MartisSubs::FillBlocks()

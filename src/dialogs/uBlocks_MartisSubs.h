@@ -30,6 +30,8 @@ public:
     const TBlockList& Blocks() const { return FBlocks; }
 
 private:
+    // The record as the controls show it.
+    TRec_MartisSubs controlsRecord() const;
     void btn_OkClick();
 
     std::unique_ptr<Ui::Blocks_MartisSubs> ui;

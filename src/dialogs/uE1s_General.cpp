@@ -1,6 +1,7 @@
 #include "uE1s_General.h"
 
 #include "BlockFill.h"
+#include "BlockLimits.h"
 #include "DialogSupport.h"
 
 #include "ui_uE1s_General.h"
@@ -43,20 +44,31 @@ bool TE1s_General::ValidateInput()
     const QString tooMany = BlockCountMessage(QStringLiteral("Number of Ports"), ui->spin_TotalPorts->value());
     if (!tooMany.isEmpty())
         return DialogSupport::refuse(this, ui->spin_TotalPorts, tooMany);
+    // What could not be saved and opened again is not made.
+    if (const auto over = CheckE1Limits(controlsRecord()))
+        return DialogSupport::refuseText(this, *over, {{&TRec_E1sGeneral::SysName, ui->edt_SysName},
+                                                       {&TRec_E1sGeneral::SysPos, ui->edt_SysPos}});
     return true;
+}
+
+TRec_E1sGeneral TE1s_General::controlsRecord() const
+{
+    TRec_E1sGeneral r = Rec;
+    r.SysName = ui->edt_SysName->text();
+    r.SysPos = ui->edt_SysPos->text();
+    r.Card = ui->spin_Card->value();
+    r.PortsPerCard = ui->spin_PortsPerCard->value();
+    r.TotalPorts = ui->spin_TotalPorts->value();
+    r.PortsCountFrom = std::max(0, ui->cb_PortsCountFrom->currentIndex());
+    r.BlockType = std::uint8_t(std::max(0, ui->cb_BlockType->currentIndex()));
+    r.FirstRxiPos = ui->spin_FirstRxiPos->value();
+    r.FirstTxoPos = ui->spin_FirstTxoPos->value();
+    return r;
 }
 
 void TE1s_General::StoreControls()
 {
-    Rec.SysName = ui->edt_SysName->text();
-    Rec.SysPos = ui->edt_SysPos->text();
-    Rec.Card = ui->spin_Card->value();
-    Rec.PortsPerCard = ui->spin_PortsPerCard->value();
-    Rec.TotalPorts = ui->spin_TotalPorts->value();
-    Rec.PortsCountFrom = std::max(0, ui->cb_PortsCountFrom->currentIndex());
-    Rec.BlockType = std::uint8_t(std::max(0, ui->cb_BlockType->currentIndex()));
-    Rec.FirstRxiPos = ui->spin_FirstRxiPos->value();
-    Rec.FirstTxoPos = ui->spin_FirstTxoPos->value();
+    Rec = controlsRecord();
 }
 
 bool TE1s_General::FillBlocks()

@@ -30,6 +30,8 @@ public:
     const TBlockList& Blocks() const { return FBlocks; }
 
 private:
+    // The record as the controls show it.
+    TRec_E1sGeneral controlsRecord() const;
     void btn_OkClick();
 
     std::unique_ptr<Ui::E1s_General> ui;

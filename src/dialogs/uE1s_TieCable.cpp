@@ -1,6 +1,7 @@
 #include "uE1s_TieCable.h"
 
 #include "BlockFill.h"
+#include "BlockLimits.h"
 #include "DialogSupport.h"
 
 #include "ui_uE1s_TieCable.h"
@@ -47,18 +48,30 @@ bool TE1s_TieCable::ValidateInput()
     const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), ui->spin_NumTies->value());
     if (!tooMany.isEmpty())
         return DialogSupport::refuse(this, ui->spin_NumTies, tooMany);
+    // What could not be saved and opened again is not made.
+    if (const auto over = CheckTieCableLimits(controlsRecord(), ui->spin_FirstTie->value()))
+        return DialogSupport::refuseText(this, *over, {{&TRec_TieCable::RackA, ui->edt_RackA},
+                                                       {&TRec_TieCable::RackB, ui->edt_RackB},
+                                                       {&TRec_TieCable::CableName, ui->edt_CableName}});
     return true;
+}
+
+TRec_TieCable TE1s_TieCable::controlsRecord() const
+{
+    TRec_TieCable r = Rec;
+    r.RackA = ui->edt_RackA->text();
+    r.PosA = ui->spin_PosA->value();
+    r.CableName = ui->edt_CableName->text();
+    r.NumTies = ui->spin_NumTies->value();
+    r.BlockType = std::max(0, ui->cb_BlockType->currentIndex());
+    r.PosB = ui->spin_PosB->value();
+    r.RackB = ui->edt_RackB->text();
+    return r;
 }
 
 void TE1s_TieCable::StoreControls()
 {
-    Rec.RackA = ui->edt_RackA->text();
-    Rec.PosA = ui->spin_PosA->value();
-    Rec.CableName = ui->edt_CableName->text();
-    Rec.NumTies = ui->spin_NumTies->value();
-    Rec.BlockType = std::max(0, ui->cb_BlockType->currentIndex());
-    Rec.PosB = ui->spin_PosB->value();
-    Rec.RackB = ui->edt_RackB->text();
+    Rec = controlsRecord();
 }
 
 bool TE1s_TieCable::FillBlocks()

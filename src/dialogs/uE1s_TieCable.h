@@ -31,6 +31,8 @@ public:
     const TBlockList& Blocks() const { return FBlocks; }
 
 private:
+    // The record as the controls show it.
+    TRec_TieCable controlsRecord() const;
     void btn_OkClick();
 
     std::unique_ptr<Ui::E1s_TieCable> ui;

@@ -68,20 +68,31 @@ bool TFiber_IFC::ValidateInput()
                       ui->cb_Fibers);
     if (*count <= 0)
         return refuse(QStringLiteral("Fibers must be more than 0"), ui->cb_Fibers);
+    // What could not be saved and opened again is not made.
+    if (const auto over = CheckFiberIfcLimits(controlsRecord()))
+        return DialogSupport::refuseText(this, *over, {{&TRec_IFC::RackA, ui->edt_RackA},
+                                                       {&TRec_IFC::RackB, ui->edt_RackB}});
     return true;
+}
+
+TRec_IFC TFiber_IFC::controlsRecord() const
+{
+    TRec_IFC r = Rec;
+    r.RackA = ui->edt_RackA->text();
+    r.ShelfA = ui->spin_ShelfA->value();
+    r.FaceA = numberOf(ui->cb_FaceA);
+    r.TFNo = ui->spin_TFNo->value();
+    r.Route = ui->cb_Route->currentIndex() == 1 ? rB : rA;
+    r.Fibers = numberOf(ui->cb_Fibers);
+    r.FaceB = numberOf(ui->cb_FaceB);
+    r.ShelfB = ui->spin_ShelfB->value();
+    r.RackB = ui->edt_RackB->text();
+    return r;
 }
 
 void TFiber_IFC::StoreControls()
 {
-    Rec.RackA = ui->edt_RackA->text();
-    Rec.ShelfA = ui->spin_ShelfA->value();
-    Rec.FaceA = numberOf(ui->cb_FaceA);
-    Rec.TFNo = ui->spin_TFNo->value();
-    Rec.Route = ui->cb_Route->currentIndex() == 1 ? rB : rA;
-    Rec.Fibers = numberOf(ui->cb_Fibers);
-    Rec.FaceB = numberOf(ui->cb_FaceB);
-    Rec.ShelfB = ui->spin_ShelfB->value();
-    Rec.RackB = ui->edt_RackB->text();
+    Rec = controlsRecord();
 }
 
 void TFiber_IFC::BuildLabels()

@@ -29,6 +29,8 @@ public:
     TRec_IFC Rec;
 
 private:
+    // The record as the controls show it.
+    TRec_IFC controlsRecord() const;
     void btn_OkClick();
 
     std::unique_ptr<Ui::Fiber_IFC> ui;

@@ -1,5 +1,6 @@
 // The E1 T&P dialog, driven as a user drives it.
 #include "BlockDialogTest.h"
+#include "BlockLimits.h"
 #include "uE1s_General.h"
 
 namespace {
@@ -85,6 +86,19 @@ void TestE1sGeneral::checks_data()
         << "Number of Ports cannot be more than 100000" << "spin_TotalPorts";
     QTest::newRow("two thousand million ports") << "HZL+001" << "2A4S6" << "2000000000"
         << "Number of Ports cannot be more than 100000" << "spin_TotalPorts";
+    // Texts as long as an edit takes repeat in every strip's title: sheets of gigabytes.
+    const QString full(32767, u'W');
+    for (const bool name : {true, false}) {
+        TRec_E1sGeneral rec;
+        rec.SysName = name ? full : QStringLiteral("HZL+001");
+        rec.SysPos = name ? QStringLiteral("2A4S6") : full;
+        rec.TotalPorts = 100000;
+        const QString message = CheckE1Limits(rec).value_or(LabelLimits::TTextOverLimits<TRec_E1sGeneral>{}).message;
+        QVERIFY2(message.startsWith(name ? "System Name would make sheets of about " : "System Position would make "),
+                 qPrintable(message));
+        QTest::newRow(name ? "a full name, too large to save" : "a full position, too large to save")
+            << rec.SysName << rec.SysPos << "100000" << message << (name ? "edt_SysName" : "edt_SysPos");
+    }
 }
 
 void TestE1sGeneral::checks()

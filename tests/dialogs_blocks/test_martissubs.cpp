@@ -1,5 +1,6 @@
 // The Martis subscriber ties dialog, driven as a user drives it.
 #include "BlockDialogTest.h"
+#include "BlockLimits.h"
 #include "uBlocks_MartisSubs.h"
 
 namespace {
@@ -52,6 +53,15 @@ void TestMartisSubs::checks_data()
     QTest::newRow("no MDF position") << "HZL+001" << "" << "50" << "MDF position needs a value" << "edt_MdfPos";
     QTest::newRow("too many ties") << "HZL+001" << "2A4S6" << "2147483647"
                                    << "Number of ties cannot be more than 100000" << "spin_NumTies";
+    // The MDF position repeats in every strip's title: sheets of gigabytes.
+    TRec_MartisSubs rec;
+    rec.Node = QStringLiteral("HZL+001");
+    rec.MdfPos = QString(32767, u'W');
+    rec.NumTies = 100000;
+    const QString message = CheckMartisSubsLimits(rec).value_or(LabelLimits::TTextOverLimits<TRec_MartisSubs>{}).message;
+    QVERIFY2(message.startsWith("MDF position would make sheets of about "), qPrintable(message));
+    QTest::newRow("a full MDF position, too large to save") << rec.Node << rec.MdfPos << "100000" << message
+                                                            << "edt_MdfPos";
 }
 
 void TestMartisSubs::checks()

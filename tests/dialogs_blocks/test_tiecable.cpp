@@ -1,5 +1,6 @@
 // The tie cable dialog, driven as a user drives it.
 #include "BlockDialogTest.h"
+#include "BlockLimits.h"
 #include "uE1s_TieCable.h"
 
 namespace {
@@ -63,6 +64,15 @@ void TestTieCable::checks_data()
     QTest::newRow("no ties") << "A" << "B" << "C" << "0" << "Number of ties cannot be 0" << "spin_NumTies";
     QTest::newRow("too many ties") << "A" << "B" << "C" << "100001" << "Number of ties cannot be more than 100000"
                                    << "spin_NumTies";
+    // Rack A stands in the title of every strip of side B: sheets of gigabytes.
+    TRec_TieCable rec;
+    rec.RackA = QString(32767, u'W');
+    rec.RackB = QStringLiteral("B");
+    rec.CableName = QStringLiteral("C");
+    rec.NumTies = 100000;
+    const QString message = CheckTieCableLimits(rec, 1).value_or(LabelLimits::TTextOverLimits<TRec_TieCable>{}).message;
+    QVERIFY2(message.startsWith("Rack A would make sheets of about "), qPrintable(message));
+    QTest::newRow("a full rack A, too large to save") << rec.RackA << "B" << "C" << "100000" << message << "edt_RackA";
 }
 
 void TestTieCable::checks()

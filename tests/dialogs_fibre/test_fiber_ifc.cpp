@@ -75,6 +75,12 @@ void TestFiberIfc::validation_data()
     QTest::newRow("hex") << "2A4" << "1B6" << "0x30" << "Fiber count \"0x30\" is not a whole number" << "cb_Fibers";
     QTest::newRow("zero") << "2A4" << "1B6" << "0" << "Fibers must be more than 0" << "cb_Fibers";
     QTest::newRow("negative") << "2A4" << "1B6" << "-5" << "Fibers must be more than 0" << "cb_Fibers";
+    // The IFC label carries TF 0009, a blank and both side texts: 9979 letters of rack A take it
+    // past 10 000 characters even with rack B empty.
+    QTest::newRow("rack A past a label's characters") << QString(9979, u'A') << "1B6" << "48"
+        << "Rack A would make a label of more than 10000 characters, more than a label can carry" << "edt_RackA";
+    QTest::newRow("rack B filled") << "2A4" << QString(32767, u'B') << "48"
+        << "Rack B would make a label of more than 10000 characters, more than a label can carry" << "edt_RackB";
 }
 
 void TestFiberIfc::validation()

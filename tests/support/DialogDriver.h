@@ -60,7 +60,21 @@ W* control(QWidget* dialog, const char* name)
     return w;
 }
 
-// Replaces what an edit, an editable combo box or a spin edit holds: select all, delete, type.
+// Replaces what an edit holds by pasting, as a user brings in a long text.
+inline void pasteInto(QWidget* w, const QString& text)
+{
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        edit = combo->lineEdit();
+    QVERIFY(edit);
+    QApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keySequence(edit, QKeySequence::Paste);
+}
+
+// Replaces what an edit, an editable combo box or a spin edit holds: select all, delete, type
+// (or paste, for a long text).
 inline void typeInto(QWidget* w, const QString& text)
 {
     w->setFocus();
@@ -74,6 +88,9 @@ inline void typeInto(QWidget* w, const QString& text)
         return;
     }
     QVERIFY(edit);
+    // Nobody types thousands of letters: they paste them.
+    if (text.size() > 1000)
+        return pasteInto(edit, text);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
@@ -82,19 +99,6 @@ inline void typeInto(QWidget* w, const QString& text)
 inline void typeInto(QWidget* dialog, const char* name, const QString& text)
 {
     typeInto(control(dialog, name), text);
-}
-
-// Replaces what an edit holds by pasting, as a user brings in a long text.
-inline void pasteInto(QWidget* w, const QString& text)
-{
-    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        edit = combo->lineEdit();
-    QVERIFY(edit);
-    QApplication::clipboard()->setText(text);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keySequence(edit, QKeySequence::Paste);
 }
 
 // Picks a drop-down item with the arrow keys.
