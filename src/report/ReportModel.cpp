@@ -88,12 +88,11 @@ void Report::Clear()
 ReportPage* Report::AddPage()
 {
     seal();
-    auto page = std::make_unique<ReportPage>();
-    page->FReport = this;
-    page->Name = nextObjectName("Page");
-    page->FFirst = FStore->size();
-    FPages.push_back(std::move(page));
-    return FPages.back().get();
+    ReportPage& page = FPages.emplace_back();
+    page.FReport = this;
+    page.Name = nextObjectName("Page");
+    page.FFirst = FStore->size();
+    return &page;
 }
 
 MemoView* Report::addMemo(ReportPage& page)

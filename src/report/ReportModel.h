@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -37,34 +38,78 @@ struct TFrame {
 };
 
 // An object's name, unique in its report. The report numbers its objects; the text is
-// made only when someone asks for it, so a large report carries no name strings.
+// made only when someone asks for it, so a large report carries no name strings. A
+// numbered name is two words; a name of its own keeps its text on the heap.
 class ObjectName {
 public:
     ObjectName() = default;
-    ObjectName(const QString& text) : FText(text) {}   // NOLINT: reads as a string
-    ObjectName(const char* prefix, long long number) : FPrefix(prefix), FNumber(number) {}
+    ObjectName(const QString& text) { setText(text); }   // NOLINT: reads as a string
+    ObjectName(const char* prefix, long long number) : FPrefix(prefix), FWord(number) {}
+    ObjectName(const ObjectName& other) : FPrefix(other.FPrefix), FWord(other.FWord)
+    {
+        if (!FPrefix && other.text()) {
+            FWord = 0;
+            setText(*other.text());
+        }
+    }
+    ObjectName& operator=(const ObjectName& other)
+    {
+        if (this != &other) {
+            ObjectName copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    ObjectName(ObjectName&& other) noexcept : FPrefix(other.FPrefix), FWord(other.FWord)
+    {
+        other.FPrefix = nullptr;
+        other.FWord = 0;
+    }
+    ObjectName& operator=(ObjectName&& other) noexcept
+    {
+        ObjectName moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
+    ~ObjectName() { delete text(); }
 
     QString toString() const
     {
-        return FPrefix ? QLatin1String(FPrefix) + QString::number(FNumber) : FText;
+        if (FPrefix)
+            return QLatin1String(FPrefix) + QString::number(FWord);
+        return text() ? *text() : QString();
     }
     operator QString() const { return toString(); }   // NOLINT: reads as a string
-    bool isEmpty() const { return !FPrefix && FText.isEmpty(); }
+    bool isEmpty() const { return !FPrefix && (!text() || text()->isEmpty()); }
     bool isNumbered() const { return FPrefix != nullptr; }
     const char* prefix() const { return FPrefix; }
-    long long number() const { return FNumber; }
+    long long number() const { return FPrefix ? FWord : 0; }
 
     friend bool operator==(const ObjectName& a, const ObjectName& b)
     {
         if (a.FPrefix && b.FPrefix)
-            return a.FNumber == b.FNumber && qstrcmp(a.FPrefix, b.FPrefix) == 0;
+            return a.FWord == b.FWord && qstrcmp(a.FPrefix, b.FPrefix) == 0;
         return a.toString() == b.toString();
     }
 
 private:
-    const char* FPrefix = nullptr;   // a literal: "Page", "Memo"
-    long long FNumber = 0;
-    QString FText;
+    QString* text() const
+    {
+        return FPrefix ? nullptr : reinterpret_cast<QString*>(static_cast<std::intptr_t>(FWord));
+    }
+    void setText(const QString& s)
+    {
+        if (!s.isNull())
+            FWord = static_cast<long long>(reinterpret_cast<std::intptr_t>(new QString(s)));
+    }
+    void swap(ObjectName& other) noexcept
+    {
+        std::swap(FPrefix, other.FPrefix);
+        std::swap(FWord, other.FWord);
+    }
+
+    const char* FPrefix = nullptr;   // a literal: "Page", "Memo"; null for a name of its own
+    long long FWord = 0;             // the number with FPrefix, else the owned text (or null)
 };
 
 // A text box. Bounds are report units from the top-left corner of the page's printable area.
@@ -182,14 +227,61 @@ public:
 private:
     friend class Report;
     friend struct PreparedPage;
-    TPrinterOrientation FOrientation = poPortrait;
-    bool FOwnsReport = false;        // a page made on its own keeps its boxes in a report of its own
+    Report* FReport = nullptr;
     std::uint32_t FFirst = 0;        // its packed boxes in the report's store
     std::uint32_t FCount = 0;
-    Report* FReport = nullptr;
+    TPrinterOrientation FOrientation = poPortrait;
+    bool FOwnsReport = false;        // a page made on its own keeps its boxes in a report of its own
 };
 
 class PreparedReport;
+
+// The pages of a report in order, read as pointers: `->`, `*` and `get()` as on the owning
+// pointers the report used to hold. The pages themselves live in the report, which never
+// moves one while it lasts.
+class PageList {
+public:
+    class Ref {
+    public:
+        explicit Ref(ReportPage* page) : FPage(page) {}
+        ReportPage* operator->() const { return FPage; }
+        ReportPage& operator*() const { return *FPage; }
+        ReportPage* get() const { return FPage; }
+
+    private:
+        ReportPage* FPage = nullptr;
+    };
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Ref;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Ref;
+        iterator() = default;
+        iterator(const PageList* list, std::size_t i) : FList(list), FIndex(i) {}
+        Ref operator*() const { return (*FList)[FIndex]; }
+        iterator& operator++() { ++FIndex; return *this; }
+        iterator operator++(int) { iterator old = *this; ++FIndex; return old; }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.FIndex == b.FIndex; }
+
+    private:
+        const PageList* FList = nullptr;
+        std::size_t FIndex = 0;
+    };
+
+    explicit PageList(std::deque<ReportPage>* pages) : FPages(pages) {}
+    std::size_t size() const { return FPages->size(); }
+    bool empty() const { return FPages->empty(); }
+    Ref operator[](std::size_t i) const { return Ref(&(*FPages)[i]); }
+    Ref front() const { return (*this)[0]; }
+    Ref back() const { return (*this)[size() - 1]; }
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+
+private:
+    std::deque<ReportPage>* FPages = nullptr;
+};
 
 class Report {
 public:
@@ -200,9 +292,10 @@ public:
 
     // Removes every page and box.
     void Clear();
-    // Appends a page with a name unique in the report.
+    // Appends a page with a name unique in the report. The page stays where it is until
+    // the report is cleared or destroyed.
     ReportPage* AddPage();
-    const std::vector<std::unique_ptr<ReportPage>>& pages() const { return FPages; }
+    PageList pages() const { return PageList(const_cast<std::deque<ReportPage>*>(&FPages)); }
 
     // Lays out every page (text lines, centred boxes) into prepared output; defined with the
     // prepared output (PreparedReport.cpp), which the model itself does not need. The output
@@ -231,7 +324,7 @@ private:
     // (copies, so that they stay open); for preparing.
     std::pair<std::uint32_t, std::uint32_t> packedRange(const ReportPage& page) const;
 
-    std::vector<std::unique_ptr<ReportPage>> FPages;
+    std::deque<ReportPage> FPages;   // appending never moves a page
     long long FNameCounter = 0;
     std::shared_ptr<BoxStore> FStore;
     ReportPage* FOpenPage = nullptr;

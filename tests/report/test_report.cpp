@@ -32,6 +32,9 @@ private slots:
     void boxAddedToAnEarlierPage();
     void secondRunShowsOnlyItsPages();
     void pagesKeepTheirOwnSizes();
+    void pageStaysPutWhileMoreAreAdded();
+    void namesOfTheirOwnSurviveCopies_data();
+    void namesOfTheirOwnSurviveCopies();
 };
 
 void TestReport::units()
@@ -375,6 +378,65 @@ void TestReport::pagesKeepTheirOwnSizes()
     const QImage img = renderPage(out->pages[2], 300);
     QCOMPARE(img.width(), int(std::ceil(80.25 / 25.4 * 300)));
     QCOMPARE(img.height(), int(std::ceil(9 / 25.4 * 300)));
+}
+
+// A builder may keep the first page and fill it in after thousands of others.
+void TestReport::pageStaysPutWhileMoreAreAdded()
+{
+    Report r;
+    ReportPage* first = r.AddPage();
+    const QString firstName = first->Name;
+    for (int i = 0; i < 5000; ++i)
+        r.AddPage()->AddMemo()->Text = QString::number(i);
+    first->PaperWidth = 42.5;
+    first->AddMemo()->Text = QStringLiteral("late");
+
+    QCOMPARE(r.pages().size(), std::size_t(5001));
+    QCOMPARE(r.pages().front().get(), first);
+    QCOMPARE(QString(r.pages()[0]->Name), firstName);
+    QCOMPARE(r.pages().back()->memos().front()->Text, QStringLiteral("4999"));
+    const auto out = r.Prepare();
+    QCOMPARE(out->pages[0].paperWidth, 42.5);
+    QCOMPARE(out->pages[0].boxes.front().box.Text, QStringLiteral("late"));
+    QCOMPARE(out->pages[5000].boxes.front().box.Text, QStringLiteral("4999"));
+}
+
+void TestReport::namesOfTheirOwnSurviveCopies_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("text") << QStringLiteral("Title 7");
+    QTest::newRow("looks numbered") << QStringLiteral("Memo12");
+    QTest::newRow("empty") << QString();
+}
+
+void TestReport::namesOfTheirOwnSurviveCopies()
+{
+    QFETCH(QString, name);
+    ObjectName own(name);
+    ObjectName copy = own;
+    ObjectName assigned("Memo", 3);
+    assigned = copy;
+    ObjectName moved = std::move(copy);
+    ObjectName numbered("Memo", 12);
+    numbered = std::move(moved);
+    assigned = assigned;   // NOLINT: assignment to itself keeps the name
+
+    QCOMPARE(own.toString(), name);
+    QCOMPARE(assigned.toString(), name);
+    QCOMPARE(numbered.toString(), name);
+    QCOMPARE(numbered.isNumbered(), false);
+    QCOMPARE(own.isEmpty(), name.isEmpty());
+    QVERIFY(own == ObjectName(name));
+    QVERIFY(name.isEmpty() || !(own == ObjectName("Page", 12)));
+
+    // A box with such a name keeps it in prepared output.
+    PreparedPage page;
+    MemoView box;
+    box.Name = own;
+    box.Text = QStringLiteral("x");
+    page.addBox(box);
+    const PreparedPage again = page;
+    QCOMPARE(again.boxes.front().box.Name.toString(), name);
 }
 
 QTEST_MAIN(TestReport)
