@@ -2,8 +2,8 @@
 // first page shown in the preview window and every page exported to PDF. One run per
 // process, so that the operating system's peak is the run's own.
 //   bench_memory tape [count]   one-line 9 mm tape labels (target: 100 000 under 40 MiB)
-//   bench_memory e1 [ports]     E1 T&P strips on A4 sheets, the strips kept alive as the
-//                               dialog keeps them (target: 100 000 ports under 60 MiB)
+//   bench_memory e1 [ports]     E1 T&P strips on A4 sheets, the strips freed once laid out,
+//                               as the dialog frees them (target: 100 000 ports under 60 MiB)
 #include "Allocator.h"
 #include "BlockFill.h"
 #include "LabelLayout.h"
@@ -53,9 +53,10 @@ int main(int argc, char** argv)
 
     QElapsedTimer t;
     t.start();
-    TBlockList blocks;
     report::Report r;
     if (e1) {
+        // The strips go with this scope, once laid out, as the dialog frees them.
+        TBlockList blocks;
         TRec_E1sGeneral rec;
         rec.SysName = QStringLiteral("HZL+001 (HIT 7025)");
         rec.SysPos = QStringLiteral("2A4S6");

@@ -7,6 +7,7 @@
 #include "ui_uBlocks_MartisSubs.h"
 
 #include <algorithm>
+#include <utility>
 
 TBlocks_MartisSubs::TBlocks_MartisSubs(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Blocks_MartisSubs>())
@@ -76,7 +77,7 @@ void TBlocks_MartisSubs::btn_OkClick()
     DialogSupport::acceptRun(*this, [this] {
         if (!FillBlocks())
             return false;
-        BuildBlockSheets(FBlocks);
+        BuildBlockSheets(std::move(FBlocks));
         return true;
     });
 }

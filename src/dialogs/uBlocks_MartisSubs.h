@@ -27,6 +27,7 @@ public:
     bool FillBlocks();
 
     TRec_MartisSubs Rec;
+    // The strips of the last FillBlocks; empty again once OK has laid them out on the sheets.
     const TBlockList& Blocks() const { return FBlocks; }
 
 private:

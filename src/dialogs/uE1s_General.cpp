@@ -7,6 +7,7 @@
 #include "ui_uE1s_General.h"
 
 #include <algorithm>
+#include <utility>
 
 TE1s_General::TE1s_General(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::E1s_General>())
@@ -82,7 +83,7 @@ void TE1s_General::btn_OkClick()
     DialogSupport::acceptRun(*this, [this] {
         if (!FillBlocks())
             return false;
-        BuildBlockSheets(FBlocks);
+        BuildBlockSheets(std::move(FBlocks));
         return true;
     });
 }

@@ -7,6 +7,7 @@
 #include "ui_uE1s_TieCable.h"
 
 #include <algorithm>
+#include <utility>
 
 TE1s_TieCable::TE1s_TieCable(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::E1s_TieCable>())
@@ -87,6 +88,6 @@ void TE1s_TieCable::btn_OkClick()
     StoreControls();
     if (!FillBlocks())
         return;
-    BuildBlockSheets(FBlocks);
+    BuildBlockSheets(std::move(FBlocks));
     accept();
 }

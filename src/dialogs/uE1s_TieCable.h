@@ -28,6 +28,7 @@ public:
     bool FillBlocks();
 
     TRec_TieCable Rec;
+    // The strips of the last FillBlocks; empty again once OK has laid them out on the sheets.
     const TBlockList& Blocks() const { return FBlocks; }
 
 private:

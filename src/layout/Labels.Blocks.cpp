@@ -170,8 +170,9 @@ void LayoutBlockSheets(report::Report& report, const TBlockList& blocks)
     }
 }
 
-void BuildBlockSheets(const TBlockList& blocks)
+void BuildBlockSheets(TBlockList blocks)
 {
     LayoutBlockSheets(Report->frxReport, blocks);
+    TBlockList().swap(blocks);
     Report->frxReport.ShowReport();
 }

@@ -130,5 +130,6 @@ report::ReportPage* NewBlockPage(report::Report& report);
 // header text changes. Does not show the preview.
 void LayoutBlockSheets(report::Report& report, const TBlockList& blocks);
 
-// Lays the strips out on the program's report and shows the preview.
-void BuildBlockSheets(const TBlockList& blocks);
+// Lays the strips out on the program's report, frees them and shows the preview. The sheets
+// hold all the preview needs; the strips of a long run would only sit beside them.
+void BuildBlockSheets(TBlockList blocks);

@@ -16,9 +16,12 @@ struct OkPressed {
     PreviewRecorder preview;
     Dialog d;
     bool active = false;
+    // The strips the dialog still held while the preview was open; -1 when it never opened.
+    qsizetype stripsInPreview = -1;
 
     explicit OkPressed(const Entries& entries)
     {
+        preview.onShow = [this](const report::PreparedReport&) { stripsInPreview = qsizetype(d.Blocks().size()); };
         d.LoadControls();
         active = showActive(d);
         if (!active)
@@ -39,7 +42,8 @@ void checkRefusedRow(const Entries& entries)
     checkRefused(run.d, run.messages, run.preview, column("message"), column("focus"), {});
 }
 
-// Input the dialog takes: it closes and the preview shows the row's "sheets" column; `more`
+// Input the dialog takes: it closes and the preview shows the row's "sheets" column, the
+// strips already freed (a long run's strips would sit beside the sheets all the while); `more`
 // checks what the dialog stored.
 template <class Dialog>
 void checkSheetsRow(const Entries& entries, const std::function<void(const Dialog&)>& more = {})
@@ -49,6 +53,7 @@ void checkSheetsRow(const Entries& entries, const std::function<void(const Dialo
     QCOMPARE(run.messages.texts(), QStringList{});
     QCOMPARE(run.preview.shows(), 1);
     QCOMPARE(shownSheets(run.preview), column<QStringList>("sheets"));
+    QCOMPARE(run.stripsInPreview, qsizetype(0));
     QCOMPARE(run.d.result(), int(QDialog::Accepted));
     QVERIFY(!run.d.isVisible());
     if (more)
