@@ -22,19 +22,26 @@
 
 namespace {
 
-double peakMiB()
+double statusMiB(const char* field)
 {
     std::ifstream status("/proc/self/status");
+    const std::string key = std::string(field) + ':';
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return double(std::stol(line.substr(6))) / 1024.0;
+        if (line.rfind(key, 0) == 0)
+            return double(std::stol(line.substr(key.size()))) / 1024.0;
     return -1;
+}
+
+double peakMiB()
+{
+    return statusMiB("VmHWM");
 }
 
 void step(const char* what, QElapsedTimer& t)
 {
-    std::printf("  %-22s %8.1f ms   peak so far %6.1f MiB\n", what, double(t.nsecsElapsed()) / 1e6, peakMiB());
+    std::printf("  %-22s %8.1f ms   peak so far %6.1f MiB, now %6.1f MiB\n", what, double(t.nsecsElapsed()) / 1e6,
+                peakMiB(), statusMiB("VmRSS"));
     std::fflush(stdout);
     t.restart();
 }
@@ -55,14 +62,13 @@ int main(int argc, char** argv)
     t.start();
     report::Report r;
     if (e1) {
-        // The strips go with this scope, once laid out, as the dialog frees them.
         TBlockList blocks;
         TRec_E1sGeneral rec;
         rec.SysName = QStringLiteral("HZL+001 (HIT 7025)");
         rec.SysPos = QStringLiteral("2A4S6");
         rec.TotalPorts = count;
         FillE1Blocks(blocks, rec);
-        LayoutBlockSheets(r, blocks);
+        LayoutBlockSheetsAndFree(r, std::move(blocks));   // as the dialogs do
     } else {
         for (int i = 0; i < count; ++i)
             LabelLayout::AddTape9mmPage(

@@ -1,7 +1,10 @@
 #include "Labels.Blocks.h"
 
+#include "Allocator.h"
 #include "Units.h"
 #include "uReport.h"
+
+#include <utility>
 
 namespace {
 
@@ -170,9 +173,15 @@ void LayoutBlockSheets(report::Report& report, const TBlockList& blocks)
     }
 }
 
+void LayoutBlockSheetsAndFree(report::Report& report, TBlockList blocks)
+{
+    LayoutBlockSheets(report, blocks);
+    TBlockList().swap(blocks);
+    report::releaseFreeMemory();
+}
+
 void BuildBlockSheets(TBlockList blocks)
 {
-    LayoutBlockSheets(Report->frxReport, blocks);
-    TBlockList().swap(blocks);
+    LayoutBlockSheetsAndFree(Report->frxReport, std::move(blocks));
     Report->frxReport.ShowReport();
 }

@@ -7,4 +7,8 @@ namespace report {
 // Call once at start-up; does nothing where the C library has no such setting.
 void tuneAllocator();
 
+// Hands the free pages in the middle of the heap back to the system, for after a large
+// structure is freed while its neighbours live on (the trim above only reaches the top).
+void releaseFreeMemory();
+
 } // namespace report
