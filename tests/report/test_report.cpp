@@ -1,4 +1,5 @@
 // The report engine: measurement, text layout, prepared output and the renderer.
+#include "Allocator.h"
 #include "EmbeddedFont.h"
 #include "PreparedReport.h"
 #include "PreviewRecorder.h"
@@ -8,6 +9,12 @@
 #include "Units.h"
 
 #include <QtTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 using namespace report;
 
@@ -35,6 +42,8 @@ private slots:
     void pageStaysPutWhileMoreAreAdded();
     void namesOfTheirOwnSurviveCopies_data();
     void namesOfTheirOwnSurviveCopies();
+    // Last: the allocator settings are process-wide.
+    void freedMemoryGoesBack();
 };
 
 void TestReport::units()
@@ -437,6 +446,49 @@ void TestReport::namesOfTheirOwnSurviveCopies()
     page.addBox(box);
     const PreparedPage again = page;
     QCOMPARE(again.boxes.front().box.Name.toString(), name);
+}
+
+namespace {
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+} // namespace
+
+void TestReport::freedMemoryGoesBack()
+{
+#if !defined(__GLIBC__)
+    QSKIP("the allocator settings are made for the GNU C library only");
+#else
+    // With freed memory kept for reuse, blocks freed between live ones still go back to the
+    // system once asked to.
+    tuneAllocator();
+    constexpr int kBlocks = 256;
+    constexpr std::size_t kSize = 64 * 1024;
+    std::vector<void*> freed, kept;
+    for (int i = 0; i < kBlocks; ++i) {
+        freed.push_back(std::malloc(kSize));
+        kept.push_back(std::malloc(16));
+        QVERIFY(freed.back() && kept.back());
+        std::memset(freed.back(), 1, kSize);
+    }
+    for (void* p : freed)
+        std::free(p);
+    const long before = residentKiB();
+    releaseFreeMemory();
+    const long after = residentKiB();
+    for (void* p : kept)
+        std::free(p);
+    QVERIFY2(before - after >= long(kBlocks * kSize / 1024 / 2),
+             qPrintable(QString("resident %1 KiB before, %2 KiB after").arg(before).arg(after)));
+#endif
 }
 
 QTEST_MAIN(TestReport)
