@@ -8,6 +8,7 @@
 #include "PdfExport.h"
 #include "PngExport.h"
 #include "Renderer.h"
+#include "SmallDisk.h"
 #include "uSimple_Labels.h"
 
 #include <QClipboard>
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -430,13 +430,9 @@ void TestCli::unwritableOutput()
 
 void TestCli::fullDisk()
 {
-    // A small RAM disk that fills up mid-write; needs the right to mount.
-    if (geteuid() != 0)
-        QSKIP("mounting a small file system needs root, which this run does not have");
-    QTemporaryDir mountPoint;
-    if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tagwright-cli-test", mountPoint.path()}) != 0)
-        QSKIP("this machine does not let root mount a file system (a container without the right to)");
-    const auto cleanup = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+    // A small RAM disk that fills up mid-write.
+    const SmallDisk mountPoint(64);
+    TW_REQUIRE_SMALL_DISK(mountPoint);
     const QString pdf = mountPoint.filePath(QStringLiteral("labels.pdf"));
     writeFile(pdf, "old");
     QByteArray list;

@@ -5,6 +5,7 @@
 #include "PreparedFile.h"
 #include "Renderer.h"
 #include "ReportFixtures.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "Units.h"
 
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
 
 using namespace report;
 
@@ -429,15 +429,9 @@ void TestOutput::unwritableFolder()
 
 void TestOutput::fullDisk()
 {
-    // A small RAM disk that fills up; needs the right to mount, which CI may not give.
-    QTemporaryDir mountPoint;
-    if (geteuid() != 0)
-        QSKIP("mounting a small file system needs root, which this run does not have");
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                    QStringLiteral("size=64k"), QStringLiteral("tagwright-test"),
-                                                    mountPoint.path()}) != 0)
-        QSKIP("this machine does not let root mount a file system (a container without the right to)");
-    const auto cleanup = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+    // A small RAM disk that fills up.
+    const SmallDisk mountPoint(64);
+    TW_REQUIRE_SMALL_DISK(mountPoint);
     const auto report = fixtures::blockSheets(20, 36, 20);   // about 140 KiB as PDF
     const QString pdf = mountPoint.filePath(QStringLiteral("Labels.pdf"));
     QCOMPARE(exportPdf(*report, pdf),
@@ -454,18 +448,12 @@ void TestOutput::pngExportOverOldFilesFillsTheDisk()
 {
     // Three pages over the files of an earlier export, with room for about one and a half
     // of the new ones: the export fails and every old file stays as it was.
-    if (geteuid() != 0)
-        QSKIP("mounting a small file system needs root, which this run does not have");
     const auto report = fixtures::blockSheets(3, 36, 20);
     const QString probe = FTmp.filePath(QStringLiteral("probe.png"));
     QCOMPARE(exportPng(*fixtures::blockSheets(1, 36, 20), probe, 300), QString());
     const qint64 onePage = QFileInfo(probe).size();
-    QTemporaryDir mountPoint;
-    const QString size = QStringLiteral("size=%1k").arg((onePage * 3 / 2) / 1024 + 16);
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                    size, QStringLiteral("tagwright-test"), mountPoint.path()}) != 0)
-        QSKIP("this machine does not let root mount a file system (a container without the right to)");
-    const auto cleanup = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+    const SmallDisk mountPoint((onePage * 3 / 2) / 1024 + 16);
+    TW_REQUIRE_SMALL_DISK(mountPoint);
     const QString path = mountPoint.filePath(QStringLiteral("Labels.png"));
     const QStringList names = report::pngFileNames(path, 3);
     for (int i = 0; i < names.size(); ++i) {
@@ -484,8 +472,7 @@ void TestOutput::pngExportOverOldFilesFillsTheDisk()
     }
     // With room again the new pages replace the old ones.
     QFile::remove(names[2]);
-    QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,size=%1k").arg(onePage * 4 / 1024 + 64),
-                                                mountPoint.path()});
+    QVERIFY(mountPoint.resize(onePage * 4 / 1024 + 64));
     QCOMPARE(exportPng(*report, path, 300), QString());
     for (const QString& name : names)
         QVERIFY(QImage(name).width() > 1000);
