@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IndexIterator.h"
 #include "ReportModel.h"
 
 #include <QString>
@@ -7,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -30,24 +30,7 @@ using TRow1 = std::array<QString, 4>;
 class TTextRow {
 public:
     static constexpr std::size_t N = 10;
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = QString;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = QString;
-        iterator() = default;
-        iterator(const TTextRow* row, std::size_t i) : FRow(row), FIndex(i) {}
-        QString operator*() const { return (*FRow)[FIndex]; }
-        iterator& operator++() { ++FIndex; return *this; }
-        iterator operator++(int) { iterator old = *this; ++FIndex; return old; }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.FIndex == b.FIndex; }
-
-    private:
-        const TTextRow* FRow = nullptr;
-        std::size_t FIndex = 0;
-    };
+    using iterator = report::IndexIterator<TTextRow, QString>;
 
     TTextRow() = default;
     TTextRow(std::initializer_list<QString> texts);

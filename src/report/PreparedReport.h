@@ -37,24 +37,7 @@ struct BoxRef {
 // a BoxRef. Lines are laid out when asked for, except for boxes read from a file.
 class PreparedBoxes {
 public:
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = PreparedBox;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = PreparedBox;
-        iterator() = default;
-        iterator(const PreparedBoxes* boxes, std::size_t i) : FBoxes(boxes), FIndex(i) {}
-        PreparedBox operator*() const { return (*FBoxes)[FIndex]; }
-        iterator& operator++() { ++FIndex; return *this; }
-        iterator operator++(int) { iterator old = *this; ++FIndex; return old; }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.FIndex == b.FIndex; }
-
-    private:
-        const PreparedBoxes* FBoxes = nullptr;
-        std::size_t FIndex = 0;
-    };
+    using iterator = IndexIterator<PreparedBoxes, PreparedBox>;
 
     std::size_t size() const { return FCount; }
     bool empty() const { return FCount == 0; }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "IndexIterator.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -160,24 +161,7 @@ public:
     private:
         MemoView FMemo;
     };
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = Ref;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = Ref;
-        iterator() = default;
-        iterator(const MemoList* list, std::size_t i) : FList(list), FIndex(i) {}
-        Ref operator*() const { return (*FList)[FIndex]; }
-        iterator& operator++() { ++FIndex; return *this; }
-        iterator operator++(int) { iterator old = *this; ++FIndex; return old; }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.FIndex == b.FIndex; }
-
-    private:
-        const MemoList* FList = nullptr;
-        std::size_t FIndex = 0;
-    };
+    using iterator = IndexIterator<MemoList, Ref>;
 
     std::size_t size() const { return FPacked + FOpen.size(); }
     bool empty() const { return size() == 0; }
@@ -251,24 +235,7 @@ public:
     private:
         ReportPage* FPage = nullptr;
     };
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = Ref;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = Ref;
-        iterator() = default;
-        iterator(const PageList* list, std::size_t i) : FList(list), FIndex(i) {}
-        Ref operator*() const { return (*FList)[FIndex]; }
-        iterator& operator++() { ++FIndex; return *this; }
-        iterator operator++(int) { iterator old = *this; ++FIndex; return old; }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.FIndex == b.FIndex; }
-
-    private:
-        const PageList* FList = nullptr;
-        std::size_t FIndex = 0;
-    };
+    using iterator = IndexIterator<PageList, Ref>;
 
     explicit PageList(std::deque<ReportPage>* pages) : FPages(pages) {}
     std::size_t size() const { return FPages->size(); }
