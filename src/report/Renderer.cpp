@@ -159,25 +159,22 @@ void drawLine(cairo_t* cr, const EmbeddedFont& font, const TFont& tfont, QString
 }
 
 // Adds a box's frame to the current path.
-void addFrame(cairo_t* cr, const BoxRef& r, double x, double y)
+void addFrame(cairo_t* cr, const BoxRef& b, double x, double y)
 {
-    struct {
-        double Width, Height;
-    } b{r.width, r.height};
-    const int typ = r.style->Frame.Typ;
+    const int typ = b.style->Frame.Typ;
     if (typ == ftAll) {
         // One closed rectangle instead of four lines: a quarter of the PDF operators.
-        cairo_rectangle(cr, x, y, b.Width, b.Height);
+        cairo_rectangle(cr, x, y, b.width, b.height);
         return;
     }
     auto line = [&](double x0, double y0, double x1, double y1) {
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);
     };
-    if (typ & ftLeft) line(x, y, x, y + b.Height);
-    if (typ & ftRight) line(x + b.Width, y, x + b.Width, y + b.Height);
-    if (typ & ftTop) line(x, y, x + b.Width, y);
-    if (typ & ftBottom) line(x, y + b.Height, x + b.Width, y + b.Height);
+    if (typ & ftLeft) line(x, y, x, y + b.height);
+    if (typ & ftRight) line(x + b.width, y, x + b.width, y + b.height);
+    if (typ & ftTop) line(x, y, x + b.width, y);
+    if (typ & ftBottom) line(x, y + b.height, x + b.width, y + b.height);
 }
 
 // Every frame of the page before the texts, with the line style set once. Each box is its
