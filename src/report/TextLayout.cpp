@@ -75,10 +75,6 @@ void wrapLine(const EmbeddedFont& font, double pts, QStringView text, Span line,
     };
     auto next = [&](int k) { return startsPair(s, k, n) ? k + 2 : k + 1; };
 
-    if (width(0, n) <= limit) {
-        out.push_back(line);
-        return;
-    }
     int pos = 0;
     int wordEnd = 0;   // end of the word scanned last; a line that breaks a word goes on inside it
     while (pos < n) {
