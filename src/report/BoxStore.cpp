@@ -127,14 +127,17 @@ std::uint32_t BoxStore::styleIndex(const BoxStyle& s)
     return FLastStyle = std::uint32_t(FStyles.size() - 1);
 }
 
-QStringView BoxStore::text(std::uint32_t i) const
+QStringView BoxStore::textAt(std::uint32_t ref) const
 {
-    const std::uint32_t ref = record(i).text;
-    if (ref == kNoText)
-        return {};
     const char16_t* at = FTextChunks[ref >> kChunkShift].get() + (ref & (kTextChunk - 1));
     const std::uint32_t length = std::uint32_t(at[0]) | std::uint32_t(at[1]) << 16;
     return QStringView(at + 2, qsizetype(length));
+}
+
+QStringView BoxStore::text(std::uint32_t i) const
+{
+    const std::uint32_t ref = record(i).text;
+    return ref == kNoText ? QStringView() : textAt(ref);
 }
 
 std::uint32_t BoxStore::textRef(QStringView text)
@@ -144,12 +147,8 @@ std::uint32_t BoxStore::textRef(QStringView text)
     if (FRecentTexts.empty())
         FRecentTexts.assign(kRecentTexts, kNoText);
     std::uint32_t& recent = FRecentTexts[qHash(text) % kRecentTexts];
-    if (recent != kNoText) {
-        const char16_t* at = FTextChunks[recent >> kChunkShift].get() + (recent & (kTextChunk - 1));
-        const std::uint32_t length = std::uint32_t(at[0]) | std::uint32_t(at[1]) << 16;
-        if (QStringView(at + 2, qsizetype(length)) == text)
-            return recent;
-    }
+    if (recent != kNoText && textAt(recent) == text)
+        return recent;
     const std::size_t need = std::size_t(text.size()) + 2;
     if (FTextChunks.empty() || need > FTextRoom - FTextUsed) {
         if (FTextChunks.size() >= (std::size_t(1) << (32 - kChunkShift)) - 1)

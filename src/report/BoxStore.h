@@ -97,6 +97,7 @@ private:
     std::uint32_t value(double v, int field);
     std::uint32_t styleIndex(const BoxStyle& s);
     std::uint32_t textRef(QStringView text);
+    QStringView textAt(std::uint32_t ref) const;
     void fill(Record& r, const MemoView& box);
 
     std::vector<std::unique_ptr<Record[]>> FRecords;
