@@ -214,6 +214,16 @@ std::uint32_t BoxStore::copy(std::uint32_t index)
     return FSize - 1;
 }
 
+std::uint32_t BoxStore::toEnd(std::uint32_t first, std::uint32_t count)
+{
+    if (first + count == FSize)
+        return first;
+    const std::uint32_t end = FSize;
+    for (std::uint32_t i = 0; i < count; ++i)
+        copy(first + i);
+    return end;
+}
+
 ObjectName BoxStore::name(std::uint32_t i) const
 {
     const std::uint32_t n = record(i).name;

@@ -48,6 +48,9 @@ public:
 
     // Appends a copy of box `index`.
     std::uint32_t copy(std::uint32_t index);
+    // Where the `count` boxes from `first` stand once they are the last ones: where they
+    // are, or copies at the end when other boxes follow them.
+    std::uint32_t toEnd(std::uint32_t first, std::uint32_t count);
 
     double left(std::uint32_t i) const { return FValues[record(i).left]; }
     double top(std::uint32_t i) const { return FValues[record(i).top]; }

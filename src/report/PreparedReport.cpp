@@ -75,13 +75,8 @@ BoxStore& PreparedPage::storeForAppend()
         b.FFirst = 0;
         b.FCount = 0;
     }
-    if (b.FFirst + b.FCount != b.FStore->size()) {
-        // Another page or copy wrote after this range: this page's boxes move to the end.
-        const std::uint32_t first = b.FStore->size();
-        for (std::uint32_t i = 0; i < b.FCount; ++i)
-            b.FStore->copy(b.FFirst + i);
-        b.FFirst = first;
-    }
+    // Another page or copy may have written after this range: this page's boxes move to the end.
+    b.FFirst = b.FStore->toEnd(b.FFirst, b.FCount);
     return *b.FStore;
 }
 

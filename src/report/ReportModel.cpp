@@ -122,12 +122,7 @@ void Report::seal()
     ReportPage& page = *FOpenPage;
     if (!FOpen.empty()) {
         // The page's boxes stay one range: a page filled again after others moves to the end.
-        if (page.FFirst + page.FCount != FStore->size()) {
-            const std::uint32_t first = FStore->size();
-            for (std::uint32_t i = 0; i < page.FCount; ++i)
-                FStore->copy(page.FFirst + i);
-            page.FFirst = first;
-        }
+        page.FFirst = FStore->toEnd(page.FFirst, page.FCount);
         for (const auto& m : FOpen)
             FStore->add(*m);
         page.FCount += std::uint32_t(FOpen.size());
@@ -142,12 +137,7 @@ std::pair<std::uint32_t, std::uint32_t> Report::packedRange(const ReportPage& pa
 {
     if (FOpenPage != &page || FOpen.empty())
         return {page.FFirst, page.FCount};
-    std::uint32_t first = page.FFirst;
-    if (first + page.FCount != FStore->size()) {
-        first = FStore->size();
-        for (std::uint32_t i = 0; i < page.FCount; ++i)
-            FStore->copy(page.FFirst + i);
-    }
+    const std::uint32_t first = FStore->toEnd(page.FFirst, page.FCount);
     // Copies: the open boxes stay open, and are packed again when the page is sealed.
     for (const auto& m : FOpen)
         FStore->add(*m);
