@@ -184,17 +184,15 @@ std::uint32_t BoxStore::add(const MemoView& box)
     const long long number = box.Name.number();
     static const char* const memo = "Memo";
     const char* prefix = box.Name.prefix();
-    if (!box.Name.isNumbered() || (prefix != memo && qstrcmp(prefix, memo) != 0) || number < 0 || number >= kLoaded) {
-        // A name of its own: kept as text, the box laid out when drawn like any other.
-        Record& r = append();
-        fill(r, box);
-        r.name = kLoaded | std::uint32_t(FLoaded.size());
-        FLoaded.push_back({box.Name.toString(), {}, false});
-        return FSize - 1;
-    }
     Record& r = append();
     fill(r, box);
-    r.name = std::uint32_t(number);
+    if (!box.Name.isNumbered() || (prefix != memo && qstrcmp(prefix, memo) != 0) || number < 0 || number >= kLoaded) {
+        // A name of its own: kept as text, the box laid out when drawn like any other.
+        r.name = kLoaded | std::uint32_t(FLoaded.size());
+        FLoaded.push_back({box.Name.toString(), {}, false});
+    } else {
+        r.name = std::uint32_t(number);
+    }
     return FSize - 1;
 }
 
