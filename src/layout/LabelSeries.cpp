@@ -1,5 +1,7 @@
 #include "LabelSeries.h"
 
+#include "LabelLayout.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -10,12 +12,8 @@ LabelSeries NumberedSeries(const QString& first, int count, int step)
     LabelSeries out;
     // The same trimming and digit run as IncTrailingNumber, so that a series and a text
     // advanced one by one agree.
-    qsizetype begin = 0, end = first.size();
-    while (begin < end && first[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && first[end - 1].unicode() <= 32)
-        --end;
-    const QStringView t = QStringView(first).mid(begin, end - begin);
+    const QString trimmed = trimControls(first);
+    const QStringView t(trimmed);
     qsizetype digitsStart = t.size();
     while (digitsStart > 0 && t[digitsStart - 1] >= u'0' && t[digitsStart - 1] <= u'9')
         --digitsStart;
