@@ -18,6 +18,16 @@
 
 #include <vector>
 
+namespace {
+
+// The tape of a "Print Ends" choice: the second is 12 mm tape, the first 9 mm.
+LabelLayout::TapeWidth tapeOf(int choice)
+{
+    return choice == 1 ? LabelLayout::TapeWidth::Tape12mm : LabelLayout::TapeWidth::Tape9mm;
+}
+
+} // namespace
+
 TSimple_Labels::TSimple_Labels(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Simple_Labels>())
@@ -204,8 +214,7 @@ bool TSimple_Labels::ValidateInput()
     if (list->count() > kMaxRunPages)
         return DialogSupport::refuse(this, list, QStringLiteral("The list holds %1 lines, more than the %2 labels one run can make")
                                                      .arg(list->count()).arg(kMaxRunPages));
-    const LabelLayout::TapeWidth tape = ui->cb_PrintEnds->currentIndex() == 1 ? LabelLayout::TapeWidth::Tape12mm
-                                                                               : LabelLayout::TapeWidth::Tape9mm;
+    const LabelLayout::TapeWidth tape = tapeOf(ui->cb_PrintEnds->currentIndex());
     if (const auto found = LabelLayout::firstSimpleLineOverLimits(lines(), tape, margin)) {
         list->setCurrentRow(int(found->line));
         return DialogSupport::refuse(
@@ -230,17 +239,12 @@ void TSimple_Labels::BuildLabels()
         return;
     report::Report& rep = Report->frxReport;
     rep.Clear();
-    switch (ui->cb_PrintEnds->currentIndex()) {
-    case 0:
-        LabelLayout::AddSimpleLabelPages(rep, texts, LabelLayout::TapeWidth::Tape9mm, ui->spin_TextMargin->value());
-        break;
-    case 1:
-        LabelLayout::AddSimpleLabelPages(rep, texts, LabelLayout::TapeWidth::Tape12mm, ui->spin_TextMargin->value());
-        break;
-    default:
+    const int choice = ui->cb_PrintEnds->currentIndex();
+    if (choice == 0 || choice == 1) {
+        LabelLayout::AddSimpleLabelPages(rep, texts, tapeOf(choice), ui->spin_TextMargin->value());
+    } else {
         for (qsizetype i = 0; i < texts.size(); ++i)
             Messages::ShowMessage(QStringLiteral("Invalid label size"), this);
-        break;
     }
     rep.ShowReport();
 }
