@@ -32,7 +32,7 @@ QueueOutcome printToQueue(const report::PreparedReport& report, const QString& q
     out.warnings = printing::printWarnings(report, settings.pages, *printer);
 
     settings.driverOptions = printing::rememberedChoices(queue);
-    const printing::PrintOutcome outcome = printing::cups::printOnQueue(report, queue, settings);
+    const printing::PrintOutcome outcome = printing::cups::printOnQueue(report, *printer, settings);
     // A job left waiting in the queue (held, queue stopped) is not printed yet: said as a
     // failure, so that a script neither takes it for done nor sends it again unawares.
     if (!outcome.ok)

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace printing::cups {
 
@@ -317,18 +318,6 @@ std::optional<JobStatus> jobStatus(const QString& printer, int jobId)
     return st;
 }
 
-PrintOutcome printOnQueue(const report::PreparedReport& report, const QString& queue, PrintSettings settings,
-                          const FollowOptions& follow)
-{
-    PrintOutcome outcome;
-    const std::optional<PrinterInfo> printer = printerInfo(queue, &outcome.error);
-    if (!printer)
-        return outcome;
-    if (settings.pages.empty())
-        settings.pages = allPages(report);
-    return followJobs(*printer, printRun(report, *printer, settings, submit), jobStatus, follow);
-}
-
 #else
 
 bool available() { return false; }
@@ -356,13 +345,24 @@ int submit(const QString&, const JobDocument&, QString* error)
 
 std::optional<JobStatus> jobStatus(const QString&, int) { return std::nullopt; }
 
-PrintOutcome printOnQueue(const report::PreparedReport&, const QString&, PrintSettings, const FollowOptions&)
+#endif
+
+PrintOutcome printOnQueue(const report::PreparedReport& report, const PrinterInfo& printer, PrintSettings settings,
+                          const FollowOptions& follow)
 {
-    PrintOutcome outcome;
-    outcome.error = QStringLiteral("This build does not print through CUPS.");
-    return outcome;
+    if (settings.pages.empty())
+        settings.pages = allPages(report);
+    return followJobs(printer, printRun(report, printer, settings, submit), jobStatus, follow);
 }
 
-#endif
+PrintOutcome printOnQueue(const report::PreparedReport& report, const QString& queue, PrintSettings settings,
+                          const FollowOptions& follow)
+{
+    PrintOutcome outcome;
+    const std::optional<PrinterInfo> printer = printerInfo(queue, &outcome.error);
+    if (!printer)
+        return outcome;
+    return printOnQueue(report, *printer, std::move(settings), follow);
+}
 
 } // namespace printing::cups

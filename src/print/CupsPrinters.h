@@ -35,5 +35,8 @@ std::optional<JobStatus> jobStatus(const QString& printer, int jobId);
 // sentence for the user, when the run cannot be printed there or the job stops or aborts.
 PrintOutcome printOnQueue(const report::PreparedReport& report, const QString& queue,
                           PrintSettings settings = {}, const FollowOptions& follow = {});
+// The same on the queue `printer` describes, already asked for.
+PrintOutcome printOnQueue(const report::PreparedReport& report, const PrinterInfo& printer,
+                          PrintSettings settings = {}, const FollowOptions& follow = {});
 
 } // namespace printing::cups
