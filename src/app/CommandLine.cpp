@@ -96,14 +96,12 @@ struct ArgReader {
 
     bool value(const QString& option, const QString& inlineValue, bool hasInline, QString* out)
     {
-        if (hasInline) {
+        if (hasInline)
             *out = inlineValue;
-        } else if (i + 1 < args.size()) {
+        else if (i + 1 < args.size())
             *out = args[++i];
-        } else {
-            error = QStringLiteral("%1 needs a value; see tagwright --help.").arg(option);
-            return false;
-        }
+        else
+            out->clear();
         if (out->isEmpty()) {
             error = QStringLiteral("%1 needs a value; see tagwright --help.").arg(option);
             return false;
