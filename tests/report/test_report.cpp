@@ -464,7 +464,9 @@ long residentKiB()
 
 void TestReport::freedMemoryGoesBack()
 {
-#if !defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer replaces the C library's allocator, which this test is about");
+#elif !defined(__GLIBC__)
     QSKIP("the allocator settings are made for the GNU C library only");
 #else
     // With freed memory kept for reuse, blocks freed between live ones still go back to the
