@@ -51,14 +51,6 @@ const char* vAlignName(TVAlign a)
 
 // ---- Building: the one place that makes the report's structures from what was read.
 
-// The pages of one file keep their boxes in one store.
-PreparedPage& newPage(PreparedReport& report, std::size_t)
-{
-    PreparedPage& page = report.pages.emplace_back();
-    if (report.pages.size() > 1)
-        page.shareStoreWith(report.pages[report.pages.size() - 2]);
-    return page;
-}
 
 // The box being read; it joins its page's store once it is whole.
 struct BoxInProgress {
@@ -90,7 +82,7 @@ struct PageFields {
     double margins[4] = {0, 0, 0, 0};   // left, top, right, bottom
 };
 
-void finishPage(PreparedPage& page, const PageFields& f)
+void finishPage(PreparedReport& report, PreparedPage& page, const PageFields& f)
 {
     page.orientation = f.orientation;
     page.paperWidth = f.paperWidth;
@@ -99,6 +91,7 @@ void finishPage(PreparedPage& page, const PageFields& f)
     page.topMargin = f.margins[1];
     page.rightMargin = f.margins[2];
     page.bottomMargin = f.margins[3];
+    report.pages.push_back(page);
 }
 
 // ---- Writing
@@ -278,7 +271,15 @@ private:
     {
         if (Out && FPage >= C.boxes.size())
             return damaged();
-        PreparedPage* page = Out ? &newPage(*Out, C.boxes[FPage]) : nullptr;
+        // The pages of one file keep their boxes in one store.
+        PreparedPage built;
+        PreparedPage* page = nullptr;
+        if (Out) {
+            if (!FStore)
+                FStore = std::make_shared<BoxStore>();
+            built.appendTo(FStore);
+            page = &built;
+        }
         PageFields f;
         unsigned bits = 0;
         qsizetype boxes = 0;
@@ -323,7 +324,7 @@ private:
             || f.margins[1] > f.paperHeight || f.margins[3] > f.paperHeight)
             return damaged();
         if (page)
-            finishPage(*page, f);
+            finishPage(*Out, *page, f);
         else
             C.boxes.push_back(std::uint32_t(boxes));
         ++FPage;
@@ -419,6 +420,7 @@ private:
     Fault F = Fault::None;
     std::size_t FPage = 0;
     std::size_t FBox = 0;
+    std::shared_ptr<BoxStore> FStore;   // the boxes of every page read
 };
 
 QString shown(const QString& name) { return QDir::toNativeSeparators(name); }

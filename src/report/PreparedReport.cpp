@@ -2,7 +2,23 @@
 
 #include "Units.h"
 
+#include <bit>
+
 namespace report {
+namespace {
+
+std::uint64_t mixBits(std::uint64_t h, double v)
+{
+    h ^= std::bit_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+double centreRoom(double paperWidth, double leftMargin, double rightMargin)
+{
+    return units::mm(paperWidth - leftMargin - rightMargin);
+}
+
+} // namespace
 
 const std::vector<LaidLine>& BoxRef::lines(std::vector<LaidLine>& buffer) const
 {
@@ -57,7 +73,7 @@ PreparedPage PreparedPage::fromPage(const ReportPage& page)
     out.topMargin = page.TopMargin;
     out.rightMargin = page.RightMargin;
     out.bottomMargin = page.BottomMargin;
-    out.boxes.FCentreRoom = units::mm(out.paperWidth - out.leftMargin - out.rightMargin);
+    out.boxes.FCentreRoom = centreRoom(out.paperWidth, out.leftMargin, out.rightMargin);
     if (page.FReport) {
         const auto [first, count] = page.FReport->packedRange(page);
         out.boxes.FStore = page.FReport->FStore;
@@ -119,6 +135,77 @@ void PreparedPage::addLoadedBox(const MemoView& box, std::vector<LaidLine> lines
 {
     storeForAppend().addLoaded(box, std::move(lines));
     ++boxes.FCount;
+}
+
+PreparedPage PreparedPages::operator[](std::size_t i) const
+{
+    const Record& r = FPages[i];
+    const Paper& paper = FPapers[r.paper];
+    PreparedPage page;
+    page.orientation = paper.orientation;
+    page.paperWidth = paper.width;
+    page.paperHeight = paper.height;
+    page.leftMargin = paper.margins[0];
+    page.topMargin = paper.margins[1];
+    page.rightMargin = paper.margins[2];
+    page.bottomMargin = paper.margins[3];
+    page.boxes.FCentreRoom = centreRoom(paper.width, paper.margins[0], paper.margins[2]);
+    if (r.store != kNoStore) {
+        page.boxes.FStore = FStores[r.store];
+        page.boxes.FFirst = r.first;
+        page.boxes.FCount = r.count;
+    }
+    return page;
+}
+
+void PreparedPages::push_back(const PreparedPage& page)
+{
+    const Paper paper{page.orientation,
+                      page.paperWidth,
+                      page.paperHeight,
+                      {page.leftMargin, page.topMargin, page.rightMargin, page.bottomMargin}};
+    Record r;
+    r.paper = paperIndex(paper);
+    r.store = page.boxes.FStore ? storeIndex(page.boxes.FStore) : kNoStore;
+    r.first = page.boxes.FFirst;
+    r.count = page.boxes.FCount;
+    FPages.push_back(r);
+}
+
+std::uint32_t PreparedPages::paperIndex(const Paper& paper)
+{
+    if (!FPapers.empty() && FPapers[FLastPaper] == paper)
+        return FLastPaper;
+    std::uint64_t h = std::uint64_t(paper.orientation);
+    for (double v : {paper.width, paper.height, paper.margins[0], paper.margins[1], paper.margins[2], paper.margins[3]})
+        h = mixBits(h, v);
+    std::vector<std::uint32_t>& bucket = FPaperBuckets[h];
+    for (std::uint32_t i : bucket)
+        if (FPapers[i] == paper)
+            return FLastPaper = i;
+    FPapers.push_back(paper);
+    bucket.push_back(std::uint32_t(FPapers.size() - 1));
+    return FLastPaper = std::uint32_t(FPapers.size() - 1);
+}
+
+std::uint32_t PreparedPages::storeIndex(const std::shared_ptr<BoxStore>& store)
+{
+    if (FLastStore != kNoStore && FStores[FLastStore] == store)
+        return FLastStore;
+    const auto [at, added] = FStoreIndex.try_emplace(store.get(), std::uint32_t(FStores.size()));
+    if (added)
+        FStores.push_back(store);
+    return FLastStore = at->second;
+}
+
+bool operator==(const PreparedPages& a, const PreparedPages& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
 }
 
 std::shared_ptr<const PreparedReport> Report::Prepare() const

@@ -4,7 +4,9 @@
 #include "ReportModel.h"
 #include "TextLayout.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace report {
@@ -52,6 +54,7 @@ public:
 
 private:
     friend struct PreparedPage;
+    friend class PreparedPages;
     std::shared_ptr<BoxStore> FStore;
     std::uint32_t FFirst = 0;
     std::uint32_t FCount = 0;
@@ -88,10 +91,58 @@ private:
     BoxStore& storeForAppend();
 };
 
+// The pages of prepared output, read as PreparedPage values. A run of a hundred thousand
+// labels has only a few paper sizes and one or two box stores, so a page is kept as three
+// indices and its box range (16 bytes, where a PreparedPage takes 88).
+class PreparedPages {
+public:
+    using iterator = IndexIterator<PreparedPages, PreparedPage>;
+
+    std::size_t size() const { return FPages.size(); }
+    bool empty() const { return FPages.empty(); }
+    PreparedPage operator[](std::size_t i) const;
+    PreparedPage front() const { return (*this)[0]; }
+    PreparedPage back() const { return (*this)[size() - 1]; }
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+
+    void reserve(std::size_t n) { FPages.reserve(n); }
+    void push_back(const PreparedPage& page);
+
+    friend bool operator==(const PreparedPages& a, const PreparedPages& b);
+
+private:
+    struct Paper {
+        TPrinterOrientation orientation = poPortrait;
+        double width = 0;
+        double height = 0;
+        double margins[4] = {0, 0, 0, 0};   // left, top, right, bottom
+        friend bool operator==(const Paper&, const Paper&) = default;
+    };
+    struct Record {
+        std::uint32_t paper = 0;
+        std::uint32_t store = 0;   // into FStores; kNoStore for a page without boxes
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+    static constexpr std::uint32_t kNoStore = 0xFFFFFFFFu;
+
+    std::uint32_t paperIndex(const Paper& paper);
+    std::uint32_t storeIndex(const std::shared_ptr<BoxStore>& store);
+
+    std::vector<Record> FPages;
+    std::vector<Paper> FPapers;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> FPaperBuckets;
+    std::uint32_t FLastPaper = 0;
+    std::vector<std::shared_ptr<BoxStore>> FStores;
+    std::unordered_map<const BoxStore*, std::uint32_t> FStoreIndex;
+    std::uint32_t FLastStore = kNoStore;
+};
+
 // Prepared output: what the preview shows, the printer prints and the exports write.
 class PreparedReport {
 public:
-    std::vector<PreparedPage> pages;
+    PreparedPages pages;
     friend bool operator==(const PreparedReport&, const PreparedReport&) = default;
 };
 
