@@ -4,6 +4,11 @@
 //   bench_memory tape [count]   one-line 9 mm tape labels (target: 100 000 under 40 MiB)
 //   bench_memory e1 [ports]     E1 T&P strips on A4 sheets, the strips freed once laid out,
 //                               as the dialog frees them (target: 100 000 ports under 60 MiB)
+//   bench_memory floor [count]  the least such a run can cost in this process: one label in
+//                               the preview, then a bare cairo loop writing `count` tape pages
+//                               with no report at all
+// Each step shows the heap (RssAnon) apart from mapped files (shared libraries, fonts): the
+// latter are the same for every run and shared with other programs.
 #include "Allocator.h"
 #include "BlockFill.h"
 #include "LabelLayout.h"
@@ -15,6 +20,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
 
 #include <cstdio>
 #include <fstream>
@@ -40,10 +48,59 @@ double peakMiB()
 
 void step(const char* what, QElapsedTimer& t)
 {
-    std::printf("  %-22s %8.1f ms   peak so far %6.1f MiB, now %6.1f MiB\n", what, double(t.nsecsElapsed()) / 1e6,
-                peakMiB(), statusMiB("VmRSS"));
+    std::printf("  %-22s %8.1f ms   peak so far %6.1f MiB, now %6.1f MiB (heap and stacks %.1f, files %.1f)\n", what,
+                double(t.nsecsElapsed()) / 1e6, peakMiB(), statusMiB("VmRSS"), statusMiB("RssAnon"),
+                statusMiB("RssFile") + statusMiB("RssShmem"));
     std::fflush(stdout);
     t.restart();
+}
+
+QString tapeText(int i)
+{
+    return QStringLiteral("2A4S1C201P%1 SKN+%2").arg(i).arg(i % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString benchPdfPath()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("tagwright-bench-memory.pdf"));
+}
+
+// What cairo alone keeps for a run of `count` pages: one exact-size page and one show_text a label.
+void bareCairoTapes(int count)
+{
+    const double h = 9 / 25.4 * 72;
+    cairo_surface_t* surface = cairo_pdf_surface_create(QFile::encodeName(benchPdfPath()).constData(), 100, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 16);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray utf8 = tapeText(i).toUtf8();
+        cairo_pdf_surface_set_size(surface, 20 + 9.0 * double(utf8.size()), h);
+        cairo_move_to(cr, 10, 18);
+        cairo_show_text(cr, utf8.constData());
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    QFile::remove(benchPdfPath());
+}
+
+int floorRun(int count)
+{
+    std::printf("the floor, %d tape pages: start-up peak %.1f MiB\n", count, peakMiB());
+    QElapsedTimer t;
+    t.start();
+    report::Report r;
+    LabelLayout::AddTape9mmPage(r, tapeText(0), 16);
+    PreviewDialog dialog(r.Prepare());
+    dialog.resize(1200, 800);
+    dialog.show();
+    dialog.pageView()->viewport()->repaint();
+    step("one label in preview", t);
+    bareCairoTapes(count);
+    step("bare cairo loop", t);
+    std::printf("  peak resident memory %.1f MiB\n", peakMiB());
+    return 0;
 }
 
 } // namespace
@@ -56,6 +113,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bool e1 = argc > 1 && QByteArray(argv[1]) == "e1";
     const int count = argc > 2 ? std::atoi(argv[2]) : 100000;
+    if (argc > 1 && QByteArray(argv[1]) == "floor")
+        return floorRun(count);
     std::printf("%s, %d: start-up peak %.1f MiB\n", e1 ? "E1 ports" : "tape labels", count, peakMiB());
 
     QElapsedTimer t;
@@ -71,8 +130,7 @@ int main(int argc, char** argv)
         LayoutBlockSheetsAndFree(r, std::move(blocks));   // as the dialogs do
     } else {
         for (int i = 0; i < count; ++i)
-            LabelLayout::AddTape9mmPage(
-                r, QStringLiteral("2A4S1C201P%1 SKN+%2").arg(i).arg(i % 1000, 3, 10, QLatin1Char('0')), 16);
+            LabelLayout::AddTape9mmPage(r, tapeText(i), 16);
     }
     step("build", t);
     auto prepared = r.Prepare();
@@ -83,7 +141,7 @@ int main(int argc, char** argv)
         dialog.show();
         dialog.pageView()->viewport()->repaint();
         step("first page in preview", t);
-        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("tagwright-bench-memory.pdf"));
+        const QString path = benchPdfPath();
         const QString error = report::exportPdf(*prepared, path);
         QFile::remove(path);
         if (!error.isEmpty()) {
@@ -91,6 +149,11 @@ int main(int argc, char** argv)
             return 1;
         }
         step("PDF export", t);
+    }
+    if (qEnvironmentVariableIsSet("TW_BENCH_SMAPS")) {
+        std::ifstream in("/proc/self/smaps");
+        std::ofstream out(qgetenv("TW_BENCH_SMAPS").toStdString());
+        out << in.rdbuf();
     }
     std::printf("  %zu pages; peak resident memory %.1f MiB (target %s)\n", prepared->pages.size(), peakMiB(),
                 e1 ? "< 60 MiB" : "< 40 MiB");
