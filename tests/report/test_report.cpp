@@ -40,6 +40,7 @@ private slots:
     void secondRunShowsOnlyItsPages();
     void pagesKeepTheirOwnSizes();
     void pageStaysPutWhileMoreAreAdded();
+    void preparedPagesKeepPaperAndBoxesApart();
     void namesOfTheirOwnSurviveCopies_data();
     void namesOfTheirOwnSurviveCopies();
     // Last: the allocator settings are process-wide.
@@ -387,6 +388,57 @@ void TestReport::pagesKeepTheirOwnSizes()
     const QImage img = renderPage(out->pages[2], 300);
     QCOMPARE(img.width(), int(std::ceil(80.25 / 25.4 * 300)));
     QCOMPARE(img.height(), int(std::ceil(9 / 25.4 * 300)));
+}
+
+// Prepared pages share their paper sizes and box stores: pages that differ only in one
+// margin or the orientation, pages with no boxes and pages whose boxes live elsewhere must
+// each read back as they went in.
+void TestReport::preparedPagesKeepPaperAndBoxesApart()
+{
+    Report r;
+    const double widths[] = {30, 30, 41.5, 30, 30};
+    for (int i = 0; i < 5; ++i) {
+        ReportPage* p = r.AddPage();
+        p->PaperWidth = widths[i];
+        p->PaperHeight = 9;
+        p->LeftMargin = i == 3 ? 2.5 : 2;
+        if (i == 4)
+            p->SetOrientation(poLandscape);
+        if (i != 1)
+            p->AddMemo()->Text = QStringLiteral("model %1").arg(i);
+    }
+    const auto fromModel = r.Prepare();
+
+    PreparedReport out;
+    std::vector<PreparedPage> in;
+    for (std::size_t i = 0; i < fromModel->pages.size(); ++i) {
+        in.push_back(fromModel->pages[i]);
+        // A page with a store of its own between two of the model's.
+        PreparedPage own;
+        own.paperWidth = widths[i];
+        MemoView box;
+        box.Text = QStringLiteral("own %1").arg(i);
+        box.SetBounds(0, 0, 50, 20);
+        own.addBox(box);
+        in.push_back(own);
+    }
+    for (const PreparedPage& p : in)
+        out.pages.push_back(p);
+
+    QCOMPARE(out.pages.size(), in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const PreparedPage got = out.pages[i];
+        const QByteArray where = "page " + QByteArray::number(qulonglong(i));
+        QVERIFY2(got == in[i], where);
+        QCOMPARE(got.boxes.size(), in[i].boxes.size());
+        if (!got.boxes.empty())
+            QCOMPARE(got.boxes[0].box.Text, in[i].boxes[0].box.Text);
+    }
+    QCOMPARE(out.pages[6].leftMargin, 2.5);
+    QCOMPARE(out.pages[8].orientation, poLandscape);
+    QCOMPARE(out.pages[8].paperHeight, 30.0);
+    QVERIFY(out.pages[2].boxes.empty());
+    QCOMPARE(out.pages[9].boxes[0].box.Text, QStringLiteral("own 4"));
 }
 
 // A builder may keep the first page and fill it in after thousands of others.
