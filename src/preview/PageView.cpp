@@ -68,22 +68,15 @@ int PageView::pageCount() const
 void PageView::relayout()
 {
     FTops.clear();
-    FSizes.clear();
     FContentWidth = 0;
     long long y = kGap;
     const int n = pageCount();
     FTops.reserve(std::size_t(n));
-    FSizes.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i) {
         const auto& p = FReport->pages[std::size_t(i)];
-        // An absurd page (a flag for a cable kilometres thick) is drawn cut to a size the
-        // scroll bars can still reach.
-        const int w = int(std::clamp(std::round(p.widthUnits() * FZoom), 1.0, kMaxPagePixels));
-        const int h = int(std::clamp(std::round(p.heightUnits() * FZoom), 1.0, kMaxPagePixels));
         FTops.push_back(y);
-        FSizes.emplace_back(w, h);
-        FContentWidth = std::max(FContentWidth, w);
-        y += h + kGap;
+        FContentWidth = std::max(FContentWidth, pixels(p.widthUnits()));
+        y += pixels(p.heightUnits()) + kGap;
     }
     FContentWidth += 2 * kGap;
     FContentHeight = y;
@@ -105,11 +98,23 @@ void PageView::updateScrollBars()
     horizontalScrollBar()->setSingleStep(40);
 }
 
+int PageView::pixels(double units) const
+{
+    // An absurd page (a flag for a cable kilometres thick) is drawn cut to a size the scroll
+    // bars can still reach.
+    return int(std::clamp(std::round(units * FZoom), 1.0, kMaxPagePixels));
+}
+
 QRect PageView::pageRect(int index) const
 {
     if (index < 0 || index >= int(FTops.size()))
         return {};
-    const auto [w, h] = FSizes[std::size_t(index)];
+    // A page's height is what lies between its top and the next page's; its width is worked
+    // out again, so that a run of a hundred thousand pages keeps one number a page.
+    const std::size_t i = std::size_t(index);
+    const long long next = i + 1 < FTops.size() ? FTops[i + 1] : FContentHeight;
+    const int h = int(next - FTops[i] - kGap);
+    const int w = pixels(FReport->pages[i].widthUnits());
     const int x = std::max(kGap, (std::max(FContentWidth, viewport()->width()) - w) / 2);
     return {x, int(FTops[std::size_t(index)]), w, h};
 }

@@ -59,6 +59,7 @@ protected:
 
 private:
     void relayout();
+    int pixels(double units) const;   // a page's length at the zoom
     void updateScrollBars();
     int pageAtTop() const;
     void setCurrent(int index);
@@ -69,7 +70,6 @@ private:
     std::shared_ptr<const report::PreparedReport> FReport;
     double FZoom = 1.0;
     std::vector<long long> FTops;   // content y of each page
-    std::vector<std::pair<int, int>> FSizes;   // pixel size of each page
     long long FContentHeight = 0;
     int FContentWidth = 0;
     int FCurrent = -1;
