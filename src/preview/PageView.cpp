@@ -72,11 +72,11 @@ void PageView::relayout()
     long long y = kGap;
     const int n = pageCount();
     FTops.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const auto& p = FReport->pages[std::size_t(i)];
+    const report::PreparedPages& pages = FReport->pages;
+    for (std::size_t i = 0; i < std::size_t(n); ++i) {
         FTops.push_back(y);
-        FContentWidth = std::max(FContentWidth, pixels(p.widthUnits()));
-        y += pixels(p.heightUnits()) + kGap;
+        FContentWidth = std::max(FContentWidth, pixels(pages.widthUnits(i)));
+        y += pixels(pages.heightUnits(i)) + kGap;
     }
     FContentWidth += 2 * kGap;
     FContentHeight = y;
@@ -114,7 +114,7 @@ QRect PageView::pageRect(int index) const
     const std::size_t i = std::size_t(index);
     const long long next = i + 1 < FTops.size() ? FTops[i + 1] : FContentHeight;
     const int h = int(next - FTops[i] - kGap);
-    const int w = pixels(FReport->pages[i].widthUnits());
+    const int w = pixels(FReport->pages.widthUnits(i));
     const int x = std::max(kGap, (std::max(FContentWidth, viewport()->width()) - w) / 2);
     return {x, int(FTops[std::size_t(index)]), w, h};
 }

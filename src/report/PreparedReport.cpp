@@ -158,6 +158,9 @@ PreparedPage PreparedPages::operator[](std::size_t i) const
     return page;
 }
 
+double PreparedPages::widthUnits(std::size_t i) const { return units::mm(FPapers[FPages[i].paper].width); }
+double PreparedPages::heightUnits(std::size_t i) const { return units::mm(FPapers[FPages[i].paper].height); }
+
 void PreparedPages::push_back(const PreparedPage& page)
 {
     const Paper paper{page.orientation,

@@ -105,6 +105,9 @@ public:
     PreparedPage back() const { return (*this)[size() - 1]; }
     iterator begin() const { return {this, 0}; }
     iterator end() const { return {this, size()}; }
+    // A page's size without reading the page, for views that lay out every page.
+    double widthUnits(std::size_t i) const;
+    double heightUnits(std::size_t i) const;
 
     void reserve(std::size_t n) { FPages.reserve(n); }
     void push_back(const PreparedPage& page);
