@@ -24,7 +24,7 @@ QVariant PageListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole) {
         QString first;
         if (!page.boxes.empty())
-            first = page.boxes.ref(0).text.toString().section(QLatin1Char('\n'), 0, 0).simplified();
+            first = page.boxes.ref(0).text.section(QLatin1Char('\n'), 0, 0).simplified();
         if (first.size() > 24)
             first = first.left(23) + QChar(0x2026);
         QString text = QStringLiteral("%1   %2").arg(index.row() + 1).arg(preview::pageSizeText(page));

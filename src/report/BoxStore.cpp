@@ -33,6 +33,16 @@ std::uint64_t hashOf(const BoxStyle& s)
 
 constexpr std::size_t kRecentTexts = 1024;
 
+bool fitsLatin1(QStringView text)
+{
+    // No early exit: the loop is vectorised, and almost every text passes.
+    const char16_t* in = text.utf16();
+    char16_t all = 0;
+    for (qsizetype k = 0; k < text.size(); ++k)
+        all |= in[k];
+    return all < 0x100;
+}
+
 } // namespace
 
 BoxStyle BoxStyle::of(const MemoView& b)
@@ -127,29 +137,46 @@ std::uint32_t BoxStore::styleIndex(const BoxStyle& s)
     return FLastStyle = std::uint32_t(FStyles.size() - 1);
 }
 
-QStringView BoxStore::textAt(std::uint32_t ref) const
+BoxStore::StoredText BoxStore::textAt(std::uint32_t ref) const
 {
     const char16_t* at = FTextChunks[ref >> kChunkShift].get() + (ref & (kTextChunk - 1));
-    const std::uint32_t length = std::uint32_t(at[0]) | std::uint32_t(at[1]) << 16;
-    return QStringView(at + 2, qsizetype(length));
+    const std::uint32_t header = std::uint32_t(at[0]) | std::uint32_t(at[1]) << 16;
+    const auto length = qsizetype(header & ~kLatin1);
+    StoredText t;
+    t.isLatin1 = (header & kLatin1) != 0;
+    if (t.isLatin1)
+        t.latin1 = QLatin1StringView(reinterpret_cast<const char*>(at + kTextHeader), length);
+    else
+        t.utf16 = QStringView(at + kTextHeader, length);
+    return t;
 }
 
-QStringView BoxStore::text(std::uint32_t i) const
+QString BoxStore::text(std::uint32_t i) const
 {
     const std::uint32_t ref = record(i).text;
-    return ref == kNoText ? QStringView() : textAt(ref);
+    if (ref == kNoText)
+        return {};
+    const StoredText t = textAt(ref);
+    return t.isLatin1 ? QString(t.latin1) : t.utf16.toString();
 }
 
 std::uint32_t BoxStore::textRef(QStringView text)
 {
     if (text.isEmpty())
         return kNoText;
+    if (text.size() >= qsizetype(kLatin1))
+        throw std::bad_alloc();
     if (FRecentTexts.empty())
         FRecentTexts.assign(kRecentTexts, kNoText);
     std::uint32_t& recent = FRecentTexts[qHash(text) % kRecentTexts];
-    if (recent != kNoText && textAt(recent) == text)
-        return recent;
-    const std::size_t need = std::size_t(text.size()) + 2;
+    if (recent != kNoText) {
+        const StoredText t = textAt(recent);
+        if (t.isLatin1 ? t.latin1 == text : t.utf16 == text)
+            return recent;
+    }
+    const bool latin1 = fitsLatin1(text);
+    const auto length = std::size_t(text.size());
+    const std::size_t need = kTextHeader + (latin1 ? (length + 1) / 2 : length);
     if (FTextChunks.empty() || need > FTextRoom - FTextUsed) {
         if (FTextChunks.size() >= (std::size_t(1) << (32 - kChunkShift)) - 1)
             throw std::bad_alloc();
@@ -159,12 +186,23 @@ std::uint32_t BoxStore::textRef(QStringView text)
         FTextUsed = 0;
     }
     char16_t* at = FTextChunks.back().get() + FTextUsed;
-    const auto length = std::uint32_t(text.size());
-    at[0] = char16_t(length & 0xFFFF);
-    at[1] = char16_t(length >> 16);
-    std::memcpy(at + 2, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+    const std::uint32_t header = std::uint32_t(length) | (latin1 ? kLatin1 : 0);
+    at[0] = char16_t(header & 0xFFFF);
+    at[1] = char16_t(header >> 16);
+    if (latin1) {
+        // Bytes may be written into char16_t storage; the odd last byte pads with zero.
+        auto* out = reinterpret_cast<unsigned char*>(at + kTextHeader);
+        const char16_t* in = text.utf16();
+        for (std::size_t k = 0; k < length; ++k)
+            out[k] = static_cast<unsigned char>(in[k]);
+        if (length % 2)
+            out[length] = 0;
+    } else {
+        std::memcpy(at + kTextHeader, text.utf16(), length * sizeof(char16_t));
+    }
     const std::uint32_t ref = std::uint32_t(FTextChunks.size() - 1) << kChunkShift | std::uint32_t(FTextUsed);
     FTextUsed += need;
+    FTextBytes += need * sizeof(char16_t);
     recent = ref;
     return ref;
 }
@@ -247,7 +285,7 @@ MemoView BoxStore::memo(std::uint32_t i) const
     m.Width = width(i);
     m.Height = height(i);
     style(i).applyTo(m);
-    m.Text = text(i).toString();
+    m.Text = text(i);
     return m;
 }
 

@@ -3,6 +3,7 @@
 #include "ReportModel.h"
 #include "TextLayout.h"
 
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -57,12 +58,25 @@ public:
     double width(std::uint32_t i) const { return FValues[record(i).width]; }
     double height(std::uint32_t i) const { return FValues[record(i).height]; }
     const BoxStyle& style(std::uint32_t i) const { return FStyles[record(i).style]; }
-    QStringView text(std::uint32_t i) const;
+    // A copy: a text of Latin-1 letters is held as bytes, so there is no view to hand out.
+    QString text(std::uint32_t i) const;
     ObjectName name(std::uint32_t i) const;
     // The lines a box was read with; null for boxes laid out when drawn.
     const std::vector<LaidLine>* loadedLines(std::uint32_t i) const;
 
     MemoView memo(std::uint32_t i) const;
+
+    // Bytes taken by the texts stored so far, padding included.
+    std::size_t textBytes() const { return FTextBytes; }
+
+    // How texts are laid into chunks, in code units of two bytes: every text starts at an
+    // even byte, after a two-unit header (its length, and whether it is held as Latin-1).
+    // A text of Latin-1 letters takes a byte a letter, rounded up to whole units. The first
+    // chunk is small, like the first records.
+    static constexpr std::uint32_t kTextHeader = 2;
+    static constexpr std::uint32_t kFirstText = 1024;
+    static constexpr std::uint32_t kChunkShift = 16;
+    static constexpr std::uint32_t kTextChunk = 1u << kChunkShift;
 
 private:
     struct Record {
@@ -70,7 +84,7 @@ private:
         std::uint32_t top = 0;
         std::uint32_t width = 0;
         std::uint32_t height = 0;
-        std::uint32_t text = 0;    // kNoText or chunk << kChunkShift | offset of the length prefix
+        std::uint32_t text = 0;    // kNoText or chunk << kChunkShift | offset of the header
         std::uint32_t style = 0;
         std::uint32_t name = 0;    // the report's number, or kLoaded | index into FLoaded
     };
@@ -83,10 +97,8 @@ private:
     // of its own with a box or two.
     static constexpr std::uint32_t kFirstRecords = 64;
     static constexpr std::uint32_t kRecordsPerChunk = 4096;
-    static constexpr std::uint32_t kFirstText = 1024;
-    static constexpr std::uint32_t kChunkShift = 16;
-    static constexpr std::uint32_t kTextChunk = 1u << kChunkShift;   // code units
     static constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kLatin1 = 0x80000000u;   // in a text's header
     static constexpr std::uint32_t kLoaded = 0x80000000u;
 
     const Record& record(std::uint32_t i) const
@@ -100,7 +112,13 @@ private:
     std::uint32_t value(double v, int field);
     std::uint32_t styleIndex(const BoxStyle& s);
     std::uint32_t textRef(QStringView text);
-    QStringView textAt(std::uint32_t ref) const;
+    // The text at `ref`: a Latin-1 one as bytes, the other as UTF-16 (one of the two is empty).
+    struct StoredText {
+        QLatin1StringView latin1;
+        QStringView utf16;
+        bool isLatin1 = false;
+    };
+    StoredText textAt(std::uint32_t ref) const;
     void fill(Record& r, const MemoView& box);
 
     std::vector<std::unique_ptr<Record[]>> FRecords;
@@ -117,11 +135,12 @@ private:
     std::uint32_t FLastStyle = 0;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> FStyleBuckets;
 
-    // Texts, each after a two-unit length, in chunks that never move; a text longer than a
-    // chunk gets a chunk of its own.
+    // Texts in chunks that never move; a text longer than a chunk gets a chunk of its own.
+    // Chunks are char16_t arrays so that UTF-16 texts are aligned for reading in place.
     std::vector<std::unique_ptr<char16_t[]>> FTextChunks;
     std::size_t FTextRoom = 0;   // code units of the last chunk
     std::size_t FTextUsed = 0;
+    std::size_t FTextBytes = 0;
     // Recent texts by hash, so that titles repeated on every strip are stored once.
     std::vector<std::uint32_t> FRecentTexts;
 

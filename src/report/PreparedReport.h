@@ -18,7 +18,7 @@ struct PreparedBox {
     friend bool operator==(const PreparedBox&, const PreparedBox&) = default;
 };
 
-// One box of a prepared page read in place, without copying its text: what the renderer,
+// One box of a prepared page read in place, but for its text, a copy: what the renderer,
 // the search and the file writer use.
 struct BoxRef {
     double left = 0;   // Align resolved
@@ -26,7 +26,7 @@ struct BoxRef {
     double width = 0;
     double height = 0;
     const BoxStyle* style = nullptr;
-    QStringView text;
+    QString text;
     const std::vector<LaidLine>* loadedLines = nullptr;   // as read from a file, else null
     std::uint32_t index = 0;                              // in the store
 

@@ -10,7 +10,7 @@ namespace {
 
 TextHit searchBox(const PreparedReport& report, int page, int box, const QString& needle, int offset)
 {
-    const QStringView text = report.pages[std::size_t(page)].boxes.ref(std::size_t(box)).text;
+    const QString text = report.pages[std::size_t(page)].boxes.ref(std::size_t(box)).text;
     if (offset > text.size())
         return {};
     const qsizetype at = text.indexOf(needle, offset, Qt::CaseInsensitive);
