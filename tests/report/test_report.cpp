@@ -1,6 +1,8 @@
 // The report engine: measurement, text layout, prepared output and the renderer.
 #include "Allocator.h"
+#include "BoxStore.h"
 #include "EmbeddedFont.h"
+#include "PreparedFile.h"
 #include "PreparedReport.h"
 #include "PreviewRecorder.h"
 #include "Renderer.h"
@@ -43,6 +45,8 @@ private slots:
     void preparedPagesKeepPaperAndBoxesApart();
     void namesOfTheirOwnSurviveCopies_data();
     void namesOfTheirOwnSurviveCopies();
+    void storedTextsReadBack_data();
+    void storedTextsReadBack();
     // Last: the allocator settings are process-wide.
     void freedMemoryGoesBack();
 };
@@ -498,6 +502,117 @@ void TestReport::namesOfTheirOwnSurviveCopies()
     page.addBox(box);
     const PreparedPage again = page;
     QCOMPARE(again.boxes.front().box.Name.toString(), name);
+}
+
+void TestReport::storedTextsReadBack_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<bool>>("takesRoom");   // false: shares an earlier text's, or none
+
+    // Units the first chunk holds after the header of its first text.
+    constexpr qsizetype room = BoxStore::kFirstText - BoxStore::kTextHeader;
+    const QString latin(2 * room, QLatin1Char('L'));
+    const QString omegas(room, QChar(0x3A9));
+    // A text that leaves the header and one unit of the first chunk free.
+    const QString leavesThree(2 * (room - BoxStore::kTextHeader - 1), QLatin1Char('l'));
+    const QString omegasLeaveThree(room - BoxStore::kTextHeader - 1, QChar(0x3A9));
+
+    QTest::newRow("Latin-1") << QStringList{"2A4S1C201P12345 SKN+345"} << QList<bool>{true};
+    // More labels of one length than the store keeps recent texts: many meet in its table.
+    QStringList run;
+    for (int i = 0; i < 3000; ++i)
+        run << QStringLiteral("2A4S1C201P%1 SKN%2345").arg(i, 5, 10, QLatin1Char('0')).arg(QChar(u"+\u00A9\u03A9"[i % 3]));
+    QTest::newRow("a run of labels") << run << QList<bool>(run.size(), true);
+    QTest::newRow("above Latin-1") << QStringList{"\u03A9", "\u20AC 12,50", "SKN \u03A9"} << QList<bool>{true, true, true};
+    QTest::newRow("surrogate pair") << QStringList{"\U0001F600", "SKN \U0001F4CE 345"} << QList<bool>{true, true};
+    QTest::newRow("\u00e9 among ASCII") << QStringList{"Caf\u00e9 2A4S1", "\u00e9"} << QList<bool>{true, true};
+    QTest::newRow("U+00FF and U+0100")
+        << QStringList{"\u00ff", "\u0100", "x\u00ff\u0100y", "y\u00ff", "\u0100\u00ff"} << QList<bool>{true, true, true, true, true};
+    QTest::newRow("control characters")
+        << QStringList{QStringView(u"a\u0000b\r\n\t\u0080\u009f", 8).toString()} << QList<bool>{true};
+    QTest::newRow("empty") << QStringList{"", "a", ""} << QList<bool>{false, true, false};
+    QTest::newRow("odd lengths between UTF-16")
+        << QStringList{"abc", "\u03A9x", "d", "\u20AC\u20AC\u20AC", "efghi", "\U0001F600"}
+        << QList<bool>{true, true, true, true, true, true};
+    QTest::newRow("Latin-1 fills the first chunk") << QStringList{latin, "next"} << QList<bool>{true, true};
+    QTest::newRow("UTF-16 fills the first chunk") << QStringList{omegas, "next"} << QList<bool>{true, true};
+    QTest::newRow("Latin-1 fits the end of a chunk") << QStringList{leavesThree, "ab", "c"} << QList<bool>{true, true, true};
+    QTest::newRow("Latin-1 one unit over a chunk's end") << QStringList{leavesThree, "abc"} << QList<bool>{true, true};
+    QTest::newRow("UTF-16 fits the end of a chunk") << QStringList{omegasLeaveThree, "\u03A9", "c"} << QList<bool>{true, true, true};
+    QTest::newRow("UTF-16 one unit over a chunk's end") << QStringList{omegasLeaveThree, "\u03A9\u03A9"} << QList<bool>{true, true};
+    QTest::newRow("longer than a chunk")
+        << QStringList{"first", QString(2 * BoxStore::kTextChunk + 1, QLatin1Char('x')), "after",
+                       QString(BoxStore::kTextChunk + 5, QChar(0x20AC)) + "y", "last"}
+        << QList<bool>{true, true, true, true, true};
+    QTest::newRow("repeated texts")
+        << QStringList{"SKN+345", "SKN+345", "\u03A9 SKN", "\u03A9 SKN", "SKN+345", "Caf\u00e9", "Caf\u00e9"}
+        << QList<bool>{true, false, true, false, false, true, false};
+    QTest::newRow("repeated long text")
+        << QStringList{QString(BoxStore::kTextChunk, QLatin1Char('r')), QString(BoxStore::kTextChunk, QLatin1Char('r'))}
+        << QList<bool>{true, false};
+    // Two texts alike but for U+00A9 and U+03A9, which share their low byte, that meet in
+    // the store's table of recent texts (of any size up to 65536).
+    QString copyright, omega;
+    for (int n = 0;; ++n) {
+        copyright = QStringLiteral("SKN+%1 \u00A9").arg(n);
+        omega = QStringLiteral("SKN+%1 \u03A9").arg(n);
+        if (((qHash(QStringView(copyright)) ^ qHash(QStringView(omega))) & 0xFFFF) == 0)
+            break;
+    }
+    QTest::newRow("Latin-1 then UTF-16 in one slot") << QStringList{copyright, omega} << QList<bool>{true, true};
+    QTest::newRow("UTF-16 then Latin-1 in one slot") << QStringList{omega, copyright} << QList<bool>{true, true};
+    // "AB\u20AC" in UTF-16 has the very bytes of the Latin-1 "A\0B\0\u00AC ".
+    QTest::newRow("same bytes in the other form")
+        << QStringList{"AB\u20AC", QStringView(u"A\u0000B\u0000\u00AC ", 6).toString(), "AB\u20AC", "SKN+345", "SKN+345\u2009"}
+        << QList<bool>{true, true, false, true, true};
+}
+
+// Texts are held as Latin-1 where they can be, as UTF-16 where not, and every one reads
+// back as it was given, from the store and from a saved file.
+void TestReport::storedTextsReadBack()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QList<bool>, takesRoom);
+    QCOMPARE(takesRoom.size(), texts.size());
+
+    BoxStore store;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        MemoView box;
+        box.SetBounds(1, 2, 30, 40);
+        box.Text = texts[i];
+        const std::size_t before = store.textBytes();
+        QCOMPARE(store.add(box), std::uint32_t(i));
+        QVERIFY2((store.textBytes() > before) == takesRoom[i], qPrintable(QString("text %1").arg(i)));
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const auto at = std::uint32_t(i);
+        QCOMPARE(store.text(at), texts[i]);
+        QCOMPARE(store.text(at).size(), texts[i].size());
+        QCOMPARE(store.memo(at).Text, texts[i]);
+        QCOMPARE(store.width(at), 30.0);
+    }
+
+    Report r;
+    ReportPage* page = r.AddPage();
+    for (const QString& t : texts) {
+        MemoView* m = page->AddMemo();
+        m->SetBounds(0, 0, 200, 40);
+        m->WordWrap = false;
+        m->Text = t;
+    }
+    const auto prepared = r.Prepare();
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("texts.tgp"));
+    QCOMPARE(savePreparedFile(*prepared, path), QString());
+    const PreparedFileResult opened = openPreparedFile(path);
+    QVERIFY2(opened.ok(), qPrintable(opened.message));
+    QVERIFY(*opened.report == *prepared);
+    const PreparedBoxes& boxes = opened.report->pages.front().boxes;
+    QCOMPARE(boxes.size(), std::size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QCOMPARE(boxes[std::size_t(i)].box.Text, texts[i]);
+        QCOMPARE(boxes.ref(std::size_t(i)).text, texts[i]);
+    }
 }
 
 namespace {
