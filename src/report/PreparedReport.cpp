@@ -30,6 +30,13 @@ const std::vector<LaidLine>& BoxRef::lines(std::vector<LaidLine>& buffer) const
 
 BoxRef PreparedBoxes::ref(std::size_t i) const
 {
+    BoxRef r = place(i);
+    r.text = FStore->text(r.index);
+    return r;
+}
+
+BoxRef PreparedBoxes::place(std::size_t i) const
+{
     const std::uint32_t at = FFirst + std::uint32_t(i);
     BoxRef r;
     r.index = at;
@@ -37,7 +44,6 @@ BoxRef PreparedBoxes::ref(std::size_t i) const
     r.top = FStore->top(at);
     r.width = FStore->width(at);
     r.height = FStore->height(at);
-    r.text = FStore->text(at);
     r.loadedLines = FStore->loadedLines(at);
     r.left = !r.loadedLines && r.style->Align == baCenter ? (FCentreRoom - r.width) / 2 : FStore->left(at);
     return r;

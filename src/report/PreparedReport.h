@@ -49,6 +49,8 @@ public:
     iterator begin() const { return {this, 0}; }
     iterator end() const { return {this, FCount}; }
     BoxRef ref(std::size_t i) const;
+    // The same without the text, which is a copy: for drawing frames.
+    BoxRef place(std::size_t i) const;
 
     friend bool operator==(const PreparedBoxes& a, const PreparedBoxes& b);
 

@@ -185,7 +185,7 @@ void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     double width = -1;
     for (std::size_t i = 0; i < page.boxes.size(); ++i) {
-        const BoxRef b = page.boxes.ref(i);
+        const BoxRef b = page.boxes.place(i);
         const TFrame& frame = b.style->Frame;
         if (frame.Typ == 0)
             continue;
