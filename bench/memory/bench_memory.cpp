@@ -10,6 +10,7 @@
 // Each step shows the heap (RssAnon) apart from mapped files (shared libraries, fonts): the
 // latter are the same for every run and shared with other programs.
 #include "Allocator.h"
+#include "BareCairo.h"
 #include "BlockFill.h"
 #include "LabelLayout.h"
 #include "PageView.h"
@@ -20,9 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-
-#include <cairo-pdf.h>
-#include <cairo.h>
 
 #include <cstdio>
 #include <fstream>
@@ -65,23 +63,10 @@ QString benchPdfPath()
     return QDir(QDir::tempPath()).filePath(QStringLiteral("tagwright-bench-memory.pdf"));
 }
 
-// What cairo alone keeps for a run of `count` pages: one exact-size page and one show_text a label.
+// What cairo alone keeps for a run of `count` pages.
 void bareCairoTapes(int count)
 {
-    const double h = 9 / 25.4 * 72;
-    cairo_surface_t* surface = cairo_pdf_surface_create(QFile::encodeName(benchPdfPath()).constData(), 100, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 16);
-    for (int i = 0; i < count; ++i) {
-        const QByteArray utf8 = tapeText(i).toUtf8();
-        cairo_pdf_surface_set_size(surface, 20 + 9.0 * double(utf8.size()), h);
-        cairo_move_to(cr, 10, 18);
-        cairo_show_text(cr, utf8.constData());
-        cairo_show_page(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    writeBareCairoTapes(QFile::encodeName(benchPdfPath()), count, [](int i) { return tapeText(i).toUtf8(); });
     QFile::remove(benchPdfPath());
 }
 

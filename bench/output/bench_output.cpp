@@ -3,6 +3,7 @@
 // Beside them the references of the targets: QPdfWriter drawing the same sheets (ours no
 // slower) and a bare cairo loop writing the same 100 000 tape pages (ours within 1.1x).
 #include "Allocator.h"
+#include "BareCairo.h"
 #include "PdfExport.h"
 #include "Units.h"
 #include "PreparedFile.h"
@@ -16,8 +17,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cairo-pdf.h>
-#include <cairo.h>
 
 #include <cstdio>
 
@@ -78,24 +77,10 @@ double qtSheets(int pages, const QString& path)
     });
 }
 
-// The least a tape run costs in cairo: one exact-size page and one show_text per label.
 double bareCairoTapes(const QStringList& texts, const QString& path)
 {
     return bestOf(3, [&] {
-        const double h = 9 / 25.4 * 72;
-        cairo_surface_t* surface = cairo_pdf_surface_create(QFile::encodeName(path).constData(), 100, h);
-        cairo_t* cr = cairo_create(surface);
-        cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 16);
-        for (const QString& t : texts) {
-            const QByteArray utf8 = t.toUtf8();
-            cairo_pdf_surface_set_size(surface, 20 + 9.0 * double(t.size()), h);
-            cairo_move_to(cr, 10, 18);
-            cairo_show_text(cr, utf8.constData());
-            cairo_show_page(cr);
-        }
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+        writeBareCairoTapes(QFile::encodeName(path), int(texts.size()), [&](int i) { return texts[i].toUtf8(); });
     });
 }
 

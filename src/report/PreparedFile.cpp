@@ -75,22 +75,9 @@ void finishBox(PreparedBox& box, MemoView&& properties)
     box = {};
 }
 
-struct PageFields {
-    TPrinterOrientation orientation = poPortrait;
-    double paperWidth = 0;
-    double paperHeight = 0;
-    double margins[4] = {0, 0, 0, 0};   // left, top, right, bottom
-};
-
-void finishPage(PreparedReport& report, PreparedPage& page, const PageFields& f)
+void finishPage(PreparedReport& report, PreparedPage& page, const PaperSpec& paper)
 {
-    page.orientation = f.orientation;
-    page.paperWidth = f.paperWidth;
-    page.paperHeight = f.paperHeight;
-    page.leftMargin = f.margins[0];
-    page.topMargin = f.margins[1];
-    page.rightMargin = f.margins[2];
-    page.bottomMargin = f.margins[3];
+    page.setPaper(paper);
     report.pages.push_back(page);
 }
 
@@ -280,7 +267,7 @@ private:
             built.appendTo(FStore);
             page = &built;
         }
-        PageFields f;
+        PaperSpec f;
         unsigned bits = 0;
         qsizetype boxes = 0;
         S.beginObject();
@@ -314,14 +301,14 @@ private:
                 break;
             }
             case kOrientation: f.orientation = TPrinterOrientation(choice({"portrait", "landscape"})); break;
-            case kPaperHeight: f.paperHeight = number(kPaper); break;
-            case kPaperWidth: f.paperWidth = number(kPaper); break;
+            case kPaperHeight: f.height = number(kPaper); break;
+            case kPaperWidth: f.width = number(kPaper); break;
             }
         }
         if (S.failed())
             return;
-        if (bits != (1u << kPageKeyCount) - 1 || f.margins[0] > f.paperWidth || f.margins[2] > f.paperWidth
-            || f.margins[1] > f.paperHeight || f.margins[3] > f.paperHeight)
+        if (bits != (1u << kPageKeyCount) - 1 || f.margins[0] > f.width || f.margins[2] > f.width
+            || f.margins[1] > f.height || f.margins[3] > f.height)
             return damaged();
         if (page)
             finishPage(*Out, *page, f);

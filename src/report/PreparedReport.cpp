@@ -2,6 +2,7 @@
 
 #include "Units.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace report {
@@ -61,12 +62,7 @@ PreparedBox PreparedBoxes::operator[](std::size_t i) const
 
 bool operator==(const PreparedBoxes& a, const PreparedBoxes& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i]))
-            return false;
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
 PreparedPage PreparedPage::fromPage(const ReportPage& page)
@@ -143,18 +139,28 @@ void PreparedPage::addLoadedBox(const MemoView& box, std::vector<LaidLine> lines
     ++boxes.FCount;
 }
 
+PaperSpec PreparedPage::paper() const
+{
+    return {orientation, paperWidth, paperHeight, {leftMargin, topMargin, rightMargin, bottomMargin}};
+}
+
+void PreparedPage::setPaper(const PaperSpec& paper)
+{
+    orientation = paper.orientation;
+    paperWidth = paper.width;
+    paperHeight = paper.height;
+    leftMargin = paper.margins[0];
+    topMargin = paper.margins[1];
+    rightMargin = paper.margins[2];
+    bottomMargin = paper.margins[3];
+}
+
 PreparedPage PreparedPages::operator[](std::size_t i) const
 {
     const Record& r = FPages[i];
-    const Paper& paper = FPapers[r.paper];
+    const PaperSpec& paper = FPapers[r.paper];
     PreparedPage page;
-    page.orientation = paper.orientation;
-    page.paperWidth = paper.width;
-    page.paperHeight = paper.height;
-    page.leftMargin = paper.margins[0];
-    page.topMargin = paper.margins[1];
-    page.rightMargin = paper.margins[2];
-    page.bottomMargin = paper.margins[3];
+    page.setPaper(paper);
     page.boxes.FCentreRoom = centreRoom(paper.width, paper.margins[0], paper.margins[2]);
     if (r.store != kNoStore) {
         page.boxes.FStore = FStores[r.store];
@@ -169,19 +175,15 @@ double PreparedPages::heightUnits(std::size_t i) const { return units::mm(FPaper
 
 void PreparedPages::push_back(const PreparedPage& page)
 {
-    const Paper paper{page.orientation,
-                      page.paperWidth,
-                      page.paperHeight,
-                      {page.leftMargin, page.topMargin, page.rightMargin, page.bottomMargin}};
     Record r;
-    r.paper = paperIndex(paper);
+    r.paper = paperIndex(page.paper());
     r.store = page.boxes.FStore ? storeIndex(page.boxes.FStore) : kNoStore;
     r.first = page.boxes.FFirst;
     r.count = page.boxes.FCount;
     FPages.push_back(r);
 }
 
-std::uint32_t PreparedPages::paperIndex(const Paper& paper)
+std::uint32_t PreparedPages::paperIndex(const PaperSpec& paper)
 {
     if (!FPapers.empty() && FPapers[FLastPaper] == paper)
         return FLastPaper;
@@ -209,12 +211,7 @@ std::uint32_t PreparedPages::storeIndex(const std::shared_ptr<BoxStore>& store)
 
 bool operator==(const PreparedPages& a, const PreparedPages& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i]))
-            return false;
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
 std::shared_ptr<const PreparedReport> Report::Prepare() const

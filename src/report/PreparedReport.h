@@ -63,6 +63,15 @@ private:
     double FCentreRoom = 0;   // printable width of the page when prepared, for centred boxes
 };
 
+// A page's paper: its size and margins in millimetres, and which way it is turned.
+struct PaperSpec {
+    TPrinterOrientation orientation = poPortrait;
+    double width = 210;
+    double height = 297;
+    double margins[4] = {10, 10, 10, 10};   // left, top, right, bottom
+    friend bool operator==(const PaperSpec&, const PaperSpec&) = default;
+};
+
 // A page as it will be output. Sizes in millimetres, boxes in units from the printable
 // area's top-left corner.
 struct PreparedPage {
@@ -76,6 +85,8 @@ struct PreparedPage {
     PreparedBoxes boxes;
 
     static PreparedPage fromPage(const ReportPage& page);
+    PaperSpec paper() const;
+    void setPaper(const PaperSpec& paper);
     // Lays out a box placed on this page (resolves Align; its lines are made when drawn).
     void addBox(const MemoView& box);
     // Adds a box as read from a file: Left as it was resolved, and its lines.
@@ -117,13 +128,6 @@ public:
     friend bool operator==(const PreparedPages& a, const PreparedPages& b);
 
 private:
-    struct Paper {
-        TPrinterOrientation orientation = poPortrait;
-        double width = 0;
-        double height = 0;
-        double margins[4] = {0, 0, 0, 0};   // left, top, right, bottom
-        friend bool operator==(const Paper&, const Paper&) = default;
-    };
     struct Record {
         std::uint32_t paper = 0;
         std::uint32_t store = 0;   // into FStores; kNoStore for a page without boxes
@@ -132,11 +136,11 @@ private:
     };
     static constexpr std::uint32_t kNoStore = 0xFFFFFFFFu;
 
-    std::uint32_t paperIndex(const Paper& paper);
+    std::uint32_t paperIndex(const PaperSpec& paper);
     std::uint32_t storeIndex(const std::shared_ptr<BoxStore>& store);
 
     std::vector<Record> FPages;
-    std::vector<Paper> FPapers;
+    std::vector<PaperSpec> FPapers;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> FPaperBuckets;
     std::uint32_t FLastPaper = 0;
     std::vector<std::shared_ptr<BoxStore>> FStores;
