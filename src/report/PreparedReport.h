@@ -104,9 +104,9 @@ private:
     BoxStore& storeForAppend();
 };
 
-// The pages of prepared output, read as PreparedPage values. A run of a hundred thousand
-// labels has only a few paper sizes and one or two box stores, so a page is kept as three
-// indices and its box range (16 bytes, where a PreparedPage takes 88).
+// The pages of prepared output, read as PreparedPage values. The pages of a run share a few
+// paper sizes (tape lengths come in whole report units) and one or two box stores, so a page
+// is kept as two indices and its box range: 16 bytes, where a PreparedPage takes 88.
 class PreparedPages {
 public:
     using iterator = IndexIterator<PreparedPages, PreparedPage>;
