@@ -8,9 +8,10 @@ using namespace report::limits;
 
 qsizetype pageTextLength(const report::ReportPage& page)
 {
+    const report::MemoList boxes = page.memos();
     qsizetype n = 0;
-    for (const auto& box : page.memos())
-        n += box->Text.size();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        n += boxes.textLength(i);
     return n;
 }
 

@@ -43,6 +43,36 @@ bool fitsLatin1(QStringView text)
     return all < 0x100;
 }
 
+// Which slot of the recent texts a text takes. Texts are short and almost all distinct, so a
+// word-at-a-time mix costs a fraction of qHash's; two texts that meet only cost a compare.
+std::uint64_t textHash(QStringView text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.utf16());
+    const std::size_t n = std::size_t(text.size()) * sizeof(char16_t);
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes + k, sizeof w);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    if (k < n) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes + k, n - k);
+        h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
+    }
+    return mix(h);
+}
+
+// The low bytes of a text that fits Latin-1; the two never overlap, which lets the loop run
+// on whole vectors.
+void narrow(unsigned char* __restrict out, const char16_t* __restrict in, std::size_t n)
+{
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = static_cast<unsigned char>(in[k]);
+}
+
 } // namespace
 
 BoxStyle BoxStyle::of(const MemoView& b)
@@ -160,6 +190,20 @@ QString BoxStore::text(std::uint32_t i) const
     return t.isLatin1 ? QString(t.latin1) : t.utf16.toString();
 }
 
+qsizetype BoxStore::textLength(std::uint32_t i) const
+{
+    const std::uint32_t ref = record(i).text;
+    if (ref == kNoText)
+        return 0;
+    const StoredText t = textAt(ref);
+    return t.isLatin1 ? t.latin1.size() : t.utf16.size();
+}
+
+std::size_t BoxStore::recentSlot(QStringView text)
+{
+    return textHash(text) % kRecentTexts;
+}
+
 std::uint32_t BoxStore::textRef(QStringView text)
 {
     if (text.isEmpty())
@@ -167,9 +211,13 @@ std::uint32_t BoxStore::textRef(QStringView text)
     if (text.size() >= qsizetype(kLatin1))
         throw std::bad_alloc();
     if (FRecentTexts.empty())
-        FRecentTexts.assign(kRecentTexts, kNoText);
-    std::uint32_t& recent = FRecentTexts[qHash(text) % kRecentTexts];
-    if (recent != kNoText) {
+        FRecentTexts.assign(kRecentTexts, {kNoText, 0});
+    const std::uint64_t hash = textHash(text);
+    RecentText& slot = FRecentTexts[hash % kRecentTexts];
+    // The hash's other half tells a different text at a glance, without reading it.
+    const auto tag = std::uint32_t(hash >> 32);
+    if (slot.ref != kNoText && slot.tag == tag) {
+        const std::uint32_t recent = slot.ref;
         const StoredText t = textAt(recent);
         if (t.isLatin1 ? t.latin1 == text : t.utf16 == text)
             return recent;
@@ -192,9 +240,7 @@ std::uint32_t BoxStore::textRef(QStringView text)
     if (latin1) {
         // Bytes may be written into char16_t storage; the odd last byte pads with zero.
         auto* out = reinterpret_cast<unsigned char*>(at + kTextHeader);
-        const char16_t* in = text.utf16();
-        for (std::size_t k = 0; k < length; ++k)
-            out[k] = static_cast<unsigned char>(in[k]);
+        narrow(out, text.utf16(), length);
         if (length % 2)
             out[length] = 0;
     } else {
@@ -203,7 +249,7 @@ std::uint32_t BoxStore::textRef(QStringView text)
     const std::uint32_t ref = std::uint32_t(FTextChunks.size() - 1) << kChunkShift | std::uint32_t(FTextUsed);
     FTextUsed += need;
     FTextBytes += need * sizeof(char16_t);
-    recent = ref;
+    slot = {ref, tag};
     return ref;
 }
 

@@ -60,11 +60,15 @@ public:
     const BoxStyle& style(std::uint32_t i) const { return FStyles[record(i).style]; }
     // A copy: a text of Latin-1 letters is held as bytes, so there is no view to hand out.
     QString text(std::uint32_t i) const;
+    qsizetype textLength(std::uint32_t i) const;
     ObjectName name(std::uint32_t i) const;
     // The lines a box was read with; null for boxes laid out when drawn.
     const std::vector<LaidLine>* loadedLines(std::uint32_t i) const;
 
     MemoView memo(std::uint32_t i) const;
+
+    // Where a text stands in the table of recent texts, so that tests can make two meet.
+    static std::size_t recentSlot(QStringView text);
 
     // Bytes taken by the texts stored so far, padding included.
     std::size_t textBytes() const { return FTextBytes; }
@@ -142,7 +146,11 @@ private:
     std::size_t FTextUsed = 0;
     std::size_t FTextBytes = 0;
     // Recent texts by hash, so that titles repeated on every strip are stored once.
-    std::vector<std::uint32_t> FRecentTexts;
+    struct RecentText {
+        std::uint32_t ref = 0;
+        std::uint32_t tag = 0;
+    };
+    std::vector<RecentText> FRecentTexts;
 
     std::vector<Loaded> FLoaded;
 };

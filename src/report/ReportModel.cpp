@@ -14,6 +14,13 @@ MemoList::Ref MemoList::operator[](std::size_t i) const
     return Ref(*FOpen[i - FPacked]);
 }
 
+qsizetype MemoList::textLength(std::size_t i) const
+{
+    if (i < FPacked)
+        return FStore->textLength(FFirst + std::uint32_t(i));
+    return FOpen[i - FPacked]->Text.size();
+}
+
 ReportPage::~ReportPage()
 {
     if (FOwnsReport)

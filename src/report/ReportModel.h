@@ -170,6 +170,8 @@ public:
     Ref back() const { return (*this)[size() - 1]; }
     iterator begin() const { return {this, 0}; }
     iterator end() const { return {this, size()}; }
+    // The length of box i's text, without reading the box out.
+    qsizetype textLength(std::size_t i) const;
 
 private:
     friend class ReportPage;
@@ -211,6 +213,7 @@ public:
 private:
     friend class Report;
     friend struct PreparedPage;
+    friend class PreparedPages;
     Report* FReport = nullptr;
     std::uint32_t FFirst = 0;        // its packed boxes in the report's store
     std::uint32_t FCount = 0;
@@ -219,6 +222,7 @@ private:
 };
 
 class PreparedReport;
+class PreparedPages;
 
 // The pages of a report in order, read as pointers: `->`, `*` and `get()` as on the owning
 // pointers the report used to hold. The pages themselves live in the report, which never
@@ -284,6 +288,7 @@ public:
 private:
     friend class ReportPage;
     friend struct PreparedPage;
+    friend class PreparedPages;
     MemoView* addMemo(ReportPage& page);
     // Packs the boxes of the page being filled into the store.
     void seal();

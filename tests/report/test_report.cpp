@@ -551,12 +551,12 @@ void TestReport::storedTextsReadBack_data()
         << QStringList{QString(BoxStore::kTextChunk, QLatin1Char('r')), QString(BoxStore::kTextChunk, QLatin1Char('r'))}
         << QList<bool>{true, false};
     // Two texts alike but for U+00A9 and U+03A9, which share their low byte, that meet in
-    // the store's table of recent texts (of any size up to 65536).
+    // the store's table of recent texts: the second takes the first's place.
     QString copyright, omega;
     for (int n = 0;; ++n) {
         copyright = QStringLiteral("SKN+%1 \u00A9").arg(n);
         omega = QStringLiteral("SKN+%1 \u03A9").arg(n);
-        if (((qHash(QStringView(copyright)) ^ qHash(QStringView(omega))) & 0xFFFF) == 0)
+        if (BoxStore::recentSlot(copyright) == BoxStore::recentSlot(omega))
             break;
     }
     QTest::newRow("Latin-1 then UTF-16 in one slot") << QStringList{copyright, omega} << QList<bool>{true, true};
