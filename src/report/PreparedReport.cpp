@@ -8,10 +8,14 @@
 namespace report {
 namespace {
 
-std::uint64_t mixBits(std::uint64_t h, double v)
+std::uint64_t hashOf(const PaperSpec& p)
 {
-    h ^= std::bit_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h;
+    std::uint64_t h = std::uint64_t(p.orientation);
+    for (double v : {p.width, p.height, p.margins[0], p.margins[1], p.margins[2], p.margins[3]}) {
+        h ^= std::bit_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    return h ^ (h >> 29);
 }
 
 double centreRoom(double paperWidth, double leftMargin, double rightMargin)
@@ -65,16 +69,18 @@ bool operator==(const PreparedBoxes& a, const PreparedBoxes& b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
+static PaperSpec paperOf(const ReportPage& page)
+{
+    return {page.orientation(),
+            page.PaperWidth,
+            page.PaperHeight,
+            {page.LeftMargin, page.TopMargin, page.RightMargin, page.BottomMargin}};
+}
+
 PreparedPage PreparedPage::fromPage(const ReportPage& page)
 {
     PreparedPage out;
-    out.orientation = page.orientation();
-    out.paperWidth = page.PaperWidth;
-    out.paperHeight = page.PaperHeight;
-    out.leftMargin = page.LeftMargin;
-    out.topMargin = page.TopMargin;
-    out.rightMargin = page.RightMargin;
-    out.bottomMargin = page.BottomMargin;
+    out.setPaper(paperOf(page));
     out.boxes.FCentreRoom = centreRoom(out.paperWidth, out.leftMargin, out.rightMargin);
     if (page.FReport) {
         const auto [first, count] = page.FReport->packedRange(page);
@@ -173,6 +179,21 @@ PreparedPage PreparedPages::operator[](std::size_t i) const
 double PreparedPages::widthUnits(std::size_t i) const { return units::mm(FPapers[FPages[i].paper].width); }
 double PreparedPages::heightUnits(std::size_t i) const { return units::mm(FPapers[FPages[i].paper].height); }
 
+void PreparedPages::pushModelPage(const ReportPage& page)
+{
+    // As push_back(PreparedPage::fromPage(page)), without a page value to make and drop.
+    Record r;
+    r.paper = paperIndex(paperOf(page));
+    r.store = kNoStore;
+    if (page.FReport) {
+        const auto [first, count] = page.FReport->packedRange(page);
+        r.store = storeIndex(page.FReport->FStore);
+        r.first = first;
+        r.count = count;
+    }
+    FPages.push_back(r);
+}
+
 void PreparedPages::push_back(const PreparedPage& page)
 {
     Record r;
@@ -187,22 +208,33 @@ std::uint32_t PreparedPages::paperIndex(const PaperSpec& paper)
 {
     if (!FPapers.empty() && FPapers[FLastPaper] == paper)
         return FLastPaper;
-    std::uint64_t h = std::uint64_t(paper.orientation);
-    for (double v : {paper.width, paper.height, paper.margins[0], paper.margins[1], paper.margins[2], paper.margins[3]})
-        h = mixBits(h, v);
-    std::vector<std::uint32_t>& bucket = FPaperBuckets[h];
-    for (std::uint32_t i : bucket)
-        if (FPapers[i] == paper)
-            return FLastPaper = i;
-    FPapers.push_back(paper);
-    bucket.push_back(std::uint32_t(FPapers.size() - 1));
-    return FLastPaper = std::uint32_t(FPapers.size() - 1);
+    if (FPaperSlots.size() < 2 * (FPapers.size() + 1)) {
+        // Keep the table at most half full.
+        std::vector<std::uint32_t> table(std::max<std::size_t>(64, FPaperSlots.size() * 2), 0);
+        const std::size_t mask = table.size() - 1;
+        for (std::uint32_t i = 0; i < FPapers.size(); ++i) {
+            std::size_t at = hashOf(FPapers[i]) & mask;
+            while (table[at] != 0)
+                at = (at + 1) & mask;
+            table[at] = i + 1;
+        }
+        FPaperSlots = std::move(table);
+    }
+    const std::size_t mask = FPaperSlots.size() - 1;
+    for (std::size_t at = hashOf(paper) & mask;; at = (at + 1) & mask) {
+        const std::uint32_t slot = FPaperSlots[at];
+        if (slot == 0) {
+            FPapers.push_back(paper);
+            FPaperSlots[at] = std::uint32_t(FPapers.size());
+            return FLastPaper = std::uint32_t(FPapers.size() - 1);
+        }
+        if (FPapers[slot - 1] == paper)
+            return FLastPaper = slot - 1;
+    }
 }
 
-std::uint32_t PreparedPages::storeIndex(const std::shared_ptr<BoxStore>& store)
+std::uint32_t PreparedPages::addStore(const std::shared_ptr<BoxStore>& store)
 {
-    if (FLastStore != kNoStore && FStores[FLastStore] == store)
-        return FLastStore;
     const auto [at, added] = FStoreIndex.try_emplace(store.get(), std::uint32_t(FStores.size()));
     if (added)
         FStores.push_back(store);
@@ -219,7 +251,7 @@ std::shared_ptr<const PreparedReport> Report::Prepare() const
     auto out = std::make_shared<PreparedReport>();
     out->pages.reserve(pages().size());
     for (const auto& page : pages())
-        out->pages.push_back(PreparedPage::fromPage(*page));
+        out->pages.pushModelPage(*page);
     return out;
 }
 

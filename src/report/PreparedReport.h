@@ -124,6 +124,7 @@ public:
 
     void reserve(std::size_t n) { FPages.reserve(n); }
     void push_back(const PreparedPage& page);
+    void pushModelPage(const ReportPage& page);
 
     friend bool operator==(const PreparedPages& a, const PreparedPages& b);
 
@@ -137,11 +138,18 @@ private:
     static constexpr std::uint32_t kNoStore = 0xFFFFFFFFu;
 
     std::uint32_t paperIndex(const PaperSpec& paper);
-    std::uint32_t storeIndex(const std::shared_ptr<BoxStore>& store);
+    std::uint32_t storeIndex(const std::shared_ptr<BoxStore>& store)
+    {
+        // Pages come in runs from one store.
+        if (FLastStore != kNoStore && FStores[FLastStore].get() == store.get())
+            return FLastStore;
+        return addStore(store);
+    }
+    std::uint32_t addStore(const std::shared_ptr<BoxStore>& store);
 
     std::vector<Record> FPages;
     std::vector<PaperSpec> FPapers;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> FPaperBuckets;
+    std::vector<std::uint32_t> FPaperSlots;   // open-addressed by hash: indices + 1, 0 free
     std::uint32_t FLastPaper = 0;
     std::vector<std::shared_ptr<BoxStore>> FStores;
     std::unordered_map<const BoxStore*, std::uint32_t> FStoreIndex;
