@@ -1,7 +1,5 @@
 #include "BoxStore.h"
 
-#include <QHashFunctions>
-
 #include <bit>
 #include <cstring>
 #include <new>
@@ -43,7 +41,7 @@ bool fitsLatin1(QStringView text)
     return all < 0x100;
 }
 
-// Which slot of the recent texts a text takes. Texts are short and almost all distinct, so a
+// A text's slot and tag among the recent texts. Texts are short and almost all distinct, so a
 // word-at-a-time mix costs a fraction of qHash's; two texts that meet only cost a compare.
 std::uint64_t textHash(QStringView text)
 {
