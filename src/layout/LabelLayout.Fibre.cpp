@@ -3,6 +3,9 @@
 #include "LabelLayout.Wings.h"
 #include "Units.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace LabelLayout {
 namespace {
 
@@ -10,6 +13,8 @@ using report::MemoView;
 using report::units::mm;
 
 constexpr double kLineHeightMm = 3.5;
+// Below this the tape's print is no longer read reliably.
+constexpr int kSmallestFitPoints = 4;
 
 report::ReportPage* addNineMmPage(report::Report& report, double width, double sideMargin)
 {
@@ -37,6 +42,31 @@ MemoView* addBox(report::ReportPage* page, double left, double top, double width
     return box;
 }
 
+// Numbers typed into the dialogs have no upper bound, so a box of fixed width may get a
+// text wider than the one it was drawn for; wrapped, its lines would leave the tape. Such
+// texts are set one point smaller at a time, all the boxes given at one size, until each
+// needs at most `room` units. One that still does not fit at the smallest size stays on one
+// line and shows its beginning.
+void fitOnOneLine(std::initializer_list<MemoView*> boxes, double room)
+{
+    auto fits = [room](const MemoView* b) { return b->CalcWidth() <= room; };
+    auto allFit = [&] { return std::all_of(boxes.begin(), boxes.end(), fits); };
+    int size = 0;
+    for (const MemoView* b : boxes)
+        size = std::max(size, b->Font.Size);
+    while (!allFit() && size > kSmallestFitPoints) {
+        --size;
+        for (MemoView* b : boxes)
+            b->Font.Size = std::min(b->Font.Size, size);
+    }
+    for (MemoView* b : boxes) {
+        if (!fits(b)) {
+            b->WordWrap = false;
+            b->HAlign = report::haLeft;
+        }
+    }
+}
+
 } // namespace
 
 double AddIfcPage(report::Report& report, const QString& tfText, const QString& upperText,
@@ -44,10 +74,14 @@ double AddIfcPage(report::Report& report, const QString& tfText, const QString& 
 {
     report::ReportPage* page = addNineMmPage(report, 66, 1);
     const double h = mm(kLineHeightMm);
-    addBox(page, 0, 0, mm(23), mm(7), 16, report::haRight, tfText);
+    MemoView* tf = addBox(page, 0, 0, mm(23), mm(7), 16, report::haRight, tfText);
     addBox(page, mm(23), 0, mm(4), mm(7), 9, report::haRight, QStringLiteral(" "));
-    addBox(page, mm(27), 0, mm(39), h, 9, report::haLeft, upperText);
-    addBox(page, mm(27), h, mm(39), h, 9, report::haLeft, lowerText);
+    MemoView* upper = addBox(page, mm(27), 0, mm(39), h, 9, report::haLeft, upperText);
+    MemoView* lower = addBox(page, mm(27), h, mm(39), h, 9, report::haLeft, lowerText);
+    // The boxes keep their places whatever the texts. The two lines' boxes reach 1 mm past
+    // the tape's end, so a line has only the part on the tape.
+    fitOnOneLine({tf}, tf->Width);
+    fitOnOneLine({upper, lower}, mm(page->PaperWidth - page->LeftMargin) - upper->Left);
     return page->PaperWidth;
 }
 
