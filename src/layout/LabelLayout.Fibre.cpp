@@ -1,20 +1,17 @@
 #include "LabelLayout.h"
 
+#include "FitOnOneLine.h"
 #include "LabelLayout.Wings.h"
 #include "Units.h"
-
-#include <algorithm>
-#include <initializer_list>
 
 namespace LabelLayout {
 namespace {
 
 using report::MemoView;
 using report::units::mm;
+using detail::fitOnOneLine;
 
 constexpr double kLineHeightMm = 3.5;
-// Below this the tape's print is no longer read reliably.
-constexpr int kSmallestFitPoints = 4;
 
 report::ReportPage* addNineMmPage(report::Report& report, double width, double sideMargin)
 {
@@ -40,31 +37,6 @@ MemoView* addBox(report::ReportPage* page, double left, double top, double width
     box->GapX = 1;
     box->Text = text;
     return box;
-}
-
-// Numbers typed into the dialogs have no upper bound, so a box of fixed width may get a
-// text wider than the one it was drawn for; wrapped, its lines would leave the tape. Such
-// texts are set one point smaller at a time, all the boxes given at one size, until each
-// needs at most `room` units. One that still does not fit at the smallest size stays on one
-// line and shows its beginning.
-void fitOnOneLine(std::initializer_list<MemoView*> boxes, double room)
-{
-    auto fits = [room](const MemoView* b) { return b->CalcWidth() <= room; };
-    auto allFit = [&] { return std::all_of(boxes.begin(), boxes.end(), fits); };
-    int size = 0;
-    for (const MemoView* b : boxes)
-        size = std::max(size, b->Font.Size);
-    while (!allFit() && size > kSmallestFitPoints) {
-        --size;
-        for (MemoView* b : boxes)
-            b->Font.Size = std::min(b->Font.Size, size);
-    }
-    for (MemoView* b : boxes) {
-        if (!fits(b)) {
-            b->WordWrap = false;
-            b->HAlign = report::haLeft;
-        }
-    }
 }
 
 } // namespace
