@@ -42,6 +42,14 @@ bool TBlocks_MartisSubs::ValidateInput()
     const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), ui->spin_NumTies->value());
     if (!tooMany.isEmpty())
         return DialogSupport::refuse(this, ui->spin_NumTies, tooMany);
+    const std::int32_t ties = ui->spin_NumTies->value();
+    const std::pair<QString, QWidget*> tops[] = {
+        {BlockTopMessage(QStringLiteral("T&P Position"), ui->spin_TpPos->value(), BlockPositionsPrinted(ties, 10)),
+         ui->spin_TpPos},
+        {BlockTopMessage(QStringLiteral("Start Tie No"), ui->spin_StartTie->value(), ties), ui->spin_StartTie}};
+    for (const auto& [message, spin] : tops)
+        if (!message.isEmpty())
+            return DialogSupport::refuse(this, spin, message);
     // What could not be saved and opened again is not made.
     if (const auto over = CheckMartisSubsLimits(controlsRecord()))
         return DialogSupport::refuseText(this, *over, {{&TRec_MartisSubs::Node, ui->edt_Node},

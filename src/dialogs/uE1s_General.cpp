@@ -45,6 +45,19 @@ bool TE1s_General::ValidateInput()
     const QString tooMany = BlockCountMessage(QStringLiteral("Number of Ports"), ui->spin_TotalPorts->value());
     if (!tooMany.isEmpty())
         return DialogSupport::refuse(this, ui->spin_TotalPorts, tooMany);
+    const TRec_E1sGeneral rec = controlsRecord();
+    const bool shared = rec.BlockType == 1 || rec.BlockType == 3;   // RXI and TXO on one strip
+    const std::int64_t positions = BlockPositionsPrinted(rec.TotalPorts, shared ? 4 : 10);
+    const std::int64_t perCard = std::max(rec.PortsPerCard, 1);     // fewer: a card per port
+    const std::int64_t cards = rec.TotalPorts <= 0 ? 0 : (rec.TotalPorts + perCard - 1) / perCard;
+    const std::pair<QString, QWidget*> tops[] = {
+        {BlockTopMessage(QStringLiteral("First Card No"), rec.Card, cards), ui->spin_Card},
+        {BlockTopMessage(QStringLiteral("First RXI Position"), rec.FirstRxiPos, positions), ui->spin_FirstRxiPos},
+        {shared ? QString() : BlockTopMessage(QStringLiteral("First TXO Position"), rec.FirstTxoPos, positions),
+         ui->spin_FirstTxoPos}};
+    for (const auto& [message, spin] : tops)
+        if (!message.isEmpty())
+            return DialogSupport::refuse(this, spin, message);
     // What could not be saved and opened again is not made.
     if (const auto over = CheckE1Limits(controlsRecord()))
         return DialogSupport::refuseText(this, *over, {{&TRec_E1sGeneral::SysName, ui->edt_SysName},

@@ -49,6 +49,15 @@ bool TE1s_TieCable::ValidateInput()
     const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), ui->spin_NumTies->value());
     if (!tooMany.isEmpty())
         return DialogSupport::refuse(this, ui->spin_NumTies, tooMany);
+    const std::int32_t ties = ui->spin_NumTies->value();
+    const std::int64_t positions = BlockPositionsPrinted(ties, 10);
+    const std::pair<QString, QWidget*> tops[] = {
+        {BlockTopMessage(QStringLiteral("Position Side A"), ui->spin_PosA->value(), positions), ui->spin_PosA},
+        {BlockTopMessage(QStringLiteral("Position Side B"), ui->spin_PosB->value(), positions), ui->spin_PosB},
+        {BlockTopMessage(QStringLiteral("First Tie"), ui->spin_FirstTie->value(), ties), ui->spin_FirstTie}};
+    for (const auto& [message, spin] : tops)
+        if (!message.isEmpty())
+            return DialogSupport::refuse(this, spin, message);
     // What could not be saved and opened again is not made.
     if (const auto over = CheckTieCableLimits(controlsRecord(), ui->spin_FirstTie->value()))
         return DialogSupport::refuseText(this, *over, {{&TRec_TieCable::RackA, ui->edt_RackA},

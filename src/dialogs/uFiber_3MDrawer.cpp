@@ -143,6 +143,8 @@ bool TFiber_3MDrawer::ValidateInput()
             return fail(QStringLiteral("Start fiber must be more than 0"), ui->spin_RemStartFib);
         if (ui->spin_RemFibers->value() <= 0)
             return fail(QStringLiteral("Fibers must be more than 0"), ui->spin_RemFibers);
+        if (const QString range = CheckFiberDrawerRange(controlsRecord()); !range.isEmpty())
+            return fail(range, ui->spin_RemFibers);
         if (ui->jce_Distance->value() == 0
             && !Messages::Confirm(QStringLiteral("Confirm"), QStringLiteral("Distance is 0\nIs this correct?"), this)) {
             ui->jce_Distance->setFocus();

@@ -1,5 +1,7 @@
 #include "BlockFill.h"
 
+#include <limits>
+
 bool FillBlockPass(TBlockList& blocks, const TFillPass& pass,
                    const std::function<TBlockCell(std::int32_t k)>& cell)
 {
@@ -115,4 +117,18 @@ QString BlockCountMessage(const QString& what, std::int32_t count)
     if (count <= kMaxBlockPositions)
         return {};
     return QStringLiteral("%1 cannot be more than %2").arg(what).arg(kMaxBlockPositions);
+}
+
+std::int64_t BlockPositionsPrinted(std::int32_t count, std::int32_t capacity)
+{
+    const std::int64_t strips = count <= 0 ? 1 : (std::int64_t(count) + capacity - 1) / capacity;
+    return strips * 10;
+}
+
+QString BlockTopMessage(const QString& what, std::int64_t first, std::int64_t count)
+{
+    constexpr std::int64_t kTop = std::numeric_limits<std::int32_t>::max();
+    if (count <= 0 || first + count - 1 <= kTop)
+        return {};
+    return QStringLiteral("%1 can be at most %2, so that no number passes %3").arg(what).arg(kTop - count + 1).arg(kTop);
 }

@@ -1,5 +1,6 @@
 #include "LabelLayout.h"
 
+#include "FitOnOneLine.h"
 #include "LabelLayout.Wings.h"
 #include "Units.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 using report::MemoView;
 using report::units::mm;
+using detail::fitOnOneLine;
 
 constexpr double kLineHeightMm = 3.5;
 
@@ -44,10 +46,14 @@ double AddIfcPage(report::Report& report, const QString& tfText, const QString& 
 {
     report::ReportPage* page = addNineMmPage(report, 66, 1);
     const double h = mm(kLineHeightMm);
-    addBox(page, 0, 0, mm(23), mm(7), 16, report::haRight, tfText);
+    MemoView* tf = addBox(page, 0, 0, mm(23), mm(7), 16, report::haRight, tfText);
     addBox(page, mm(23), 0, mm(4), mm(7), 9, report::haRight, QStringLiteral(" "));
-    addBox(page, mm(27), 0, mm(39), h, 9, report::haLeft, upperText);
-    addBox(page, mm(27), h, mm(39), h, 9, report::haLeft, lowerText);
+    MemoView* upper = addBox(page, mm(27), 0, mm(39), h, 9, report::haLeft, upperText);
+    MemoView* lower = addBox(page, mm(27), h, mm(39), h, 9, report::haLeft, lowerText);
+    // The boxes keep their places whatever the texts. The two lines' boxes reach 1 mm past
+    // the tape's end, so a line has only the part on the tape.
+    fitOnOneLine({tf}, tf->Width);
+    fitOnOneLine({upper, lower}, mm(page->PaperWidth - page->LeftMargin) - upper->Left);
     return page->PaperWidth;
 }
 

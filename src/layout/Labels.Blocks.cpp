@@ -1,6 +1,7 @@
 #include "Labels.Blocks.h"
 
 #include "Allocator.h"
+#include "FitOnOneLine.h"
 #include "Units.h"
 #include "uReport.h"
 
@@ -21,7 +22,7 @@ constexpr double kPageBreakTop = mm(260);
 constexpr std::array<double, 4> kTitleLeft{0, mm(10.3), mm(51.5), mm(92.7)};
 constexpr std::array<double, 4> kTitleWidth{kCellWidth, kWideWidth, kWideWidth, kCellWidth};
 
-void addStripBox(report::ReportPage& page, double left, double top, double width, const QString& text)
+report::MemoView* addStripBox(report::ReportPage& page, double left, double top, double width, const QString& text)
 {
     report::MemoView* box = page.AddMemo();
     box->SetBounds(left, top, width, kRowHeight);
@@ -31,6 +32,16 @@ void addStripBox(report::ReportPage& page, double left, double top, double width
     box->VAlign = report::vaCenter;
     box->GapX = 1;
     box->Text = text;
+    return box;
+}
+
+// A cell or position: a number, or a card and port. Six of their characters always fit a
+// cell at 8 pt; only a longer one (a number typed far past a block's usual range) is measured.
+void addNumberBox(report::ReportPage& page, double left, double top, const QString& text)
+{
+    report::MemoView* box = addStripBox(page, left, top, kCellWidth, text);
+    if (text.size() > 6)
+        LabelLayout::detail::fitOnOneLine({box}, kCellWidth);
 }
 
 } // namespace
@@ -122,9 +133,9 @@ double TBlock::Draw(report::ReportPage& page, double top) const
         addStripBox(page, kTitleLeft[i], top, kTitleWidth[i], Title[i]);
     for (int i = 0; i < 10; ++i)
         if (cellDrawn(i))
-            addStripBox(page, i * kCellWidth, top + kRowHeight, kCellWidth, Cells[std::size_t(i)]);
+            addNumberBox(page, i * kCellWidth, top + kRowHeight, Cells[std::size_t(i)]);
     for (int i = 0; i < 10; ++i)
-        addStripBox(page, i * kCellWidth, top + 2 * kRowHeight, kCellWidth, Positions[std::size_t(i)]);
+        addNumberBox(page, i * kCellWidth, top + 2 * kRowHeight, Positions[std::size_t(i)]);
     return top + 3 * kRowHeight;
 }
 

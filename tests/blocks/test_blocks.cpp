@@ -1,5 +1,6 @@
 // Block strips: the strip model, its boxes and the layout of strips on A4 sheets.
 #include "Labels.Blocks.h"
+#include "PreparedReport.h"
 #include "PreviewRecorder.h"
 #include "SheetText.h"
 #include "uReport.h"
@@ -50,6 +51,8 @@ private slots:
     void rxiTxoHalves();
     void drawBoxes_data();
     void drawBoxes();
+    void longNumbersStayInTheirCells_data();
+    void longNumbersStayInTheirCells();
     void header();
     void sheetPage();
     void sheets_data();
@@ -224,6 +227,63 @@ void TestBlocks::drawBoxes()
     // The strip is exactly 103 mm wide: the last cell ends where title box 3 ends.
     QVERIFY(std::abs(memos[3]->Left + memos[3]->Width - 389.29133858) < 1e-6);
     QVERIFY(std::abs(memos.back()->Left + memos.back()->Width - 389.29133858) < 1e-6);
+}
+
+void TestBlocks::longNumbersStayInTheirCells_data()
+{
+    QTest::addColumn<TBlockKind>("kind");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<qint64>("prefix");
+    QTest::addColumn<int>("cellSize");   // of the written cells
+    QTest::addColumn<int>("positionSize");
+    QTest::newRow("six digits as drawn") << bkTie << qint64(999990) << qint64(999999) << qint64(-1) << 8 << 8;
+    QTest::newRow("seven digits") << bkTie << qint64(1000000) << qint64(1234567) << qint64(-1) << 7 << 7;
+    QTest::newRow("largest tie") << bkTie << qint64(1) << qint64(2147483647) << qint64(-1) << 5 << 8;
+    QTest::newRow("positions near the top") << bkRxi << qint64(2147483640) << qint64(5) << qint64(3) << 8 << 5;
+    QTest::newRow("largest card") << bkRxiTxo << qint64(1) << qint64(31) << qint64(2147483647) << 4 << 8;
+    QTest::newRow("smallest position") << bkTxo << qint64(-2147483648) << qint64(0) << qint64(0) << 8 << 4;
+}
+
+// Whatever number a dialog was given, every cell and position is one line inside its cell.
+void TestBlocks::longNumbersStayInTheirCells()
+{
+    QFETCH(TBlockKind, kind);
+    QFETCH(qint64, start);
+    QFETCH(qint64, value);
+    QFETCH(qint64, prefix);
+    QFETCH(int, cellSize);
+    QFETCH(int, positionSize);
+    report::Report r;
+    ReportPage* page = NewBlockPage(r);
+    TBlock b(kind, start, "H", "SYSTEM", "PLACE");
+    b.AddPosition(value, prefix);
+    b.AddPosition(value, prefix);
+    b.Draw(*page, 0);
+    const PreparedPage prepared = PreparedPage::fromPage(*page);
+    const std::size_t titles = 4;
+    const std::size_t cells = kind == bkRxiTxo ? 8 : 10;
+    QCOMPARE(prepared.boxes.size(), titles + cells + 10);
+    for (std::size_t i = titles; i < prepared.boxes.size(); ++i) {
+        const PreparedBox box = prepared.boxes[i];
+        QVERIFY(std::abs(box.box.Width - W) < 1e-6);
+        QVERIFY(std::abs(box.box.Height - H) < 1e-6);
+        QVERIFY(std::abs(box.box.Left - (i < titles + cells ? 0 : double(i - titles - cells) * W)) < 1e-6
+                || i < titles + cells);
+        if (box.box.Text.isEmpty())
+            continue;
+        QCOMPARE(box.lines.size(), std::size_t(1));
+        const LaidLine& l = box.lines[0];
+        QCOMPARE(l.length, box.box.Text.size());
+        QVERIFY2(l.x >= 0 && l.x + l.width <= W, qPrintable(box.box.Text + QString(" at %1 + %2").arg(l.x).arg(l.width)));
+        QCOMPARE(box.box.HAlign, haCenter);
+        QCOMPARE(box.box.Frame.Typ, 15);
+        const bool written = i == titles || i == titles + 1 || (kind == bkRxiTxo && (i == titles + 4 || i == titles + 5));
+        QCOMPARE(box.box.Font.Size, i < titles + cells ? (written ? cellSize : 8) : positionSize);
+    }
+    // The titles keep their size.
+    for (std::size_t i = 0; i < titles; ++i)
+        QCOMPARE(prepared.boxes[i].box.Font.Size, 8);
 }
 
 void TestBlocks::header()

@@ -60,6 +60,22 @@ void checkSheetsRow(const Entries& entries, const std::function<void(const Dialo
         more(run.d);
 }
 
+// The row's "message" and "focus" columns: refused with them, or, for an empty message,
+// taken (the preview shown, nothing said).
+template <class Dialog>
+void checkRefusedOrTakenRow(const Entries& entries)
+{
+    if (!column("message").isEmpty()) {
+        checkRefusedRow<Dialog>(entries);
+        return;
+    }
+    const OkPressed<Dialog> run(entries);
+    QVERIFY(run.active);
+    QCOMPARE(run.messages.texts(), QStringList{});
+    QCOMPARE(run.preview.shows(), 1);
+    QCOMPARE(run.d.result(), int(QDialog::Accepted));
+}
+
 // The dialog loaded with `rec` as the user sees it, saved under the test output folder.
 template <class Dialog>
 void checkScreenshot(const std::remove_cvref_t<decltype(Dialog::Rec)>& rec, const QString& name)

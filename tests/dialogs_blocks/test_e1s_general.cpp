@@ -32,6 +32,8 @@ private slots:
     void checks();
     void sheets_data();
     void sheets();
+    void numbersUpToTheTop_data();
+    void numbersUpToTheTop();
     void executeKeepsAcceptedValues();
     void cancelKeepsRecord();
     void screenshots();
@@ -148,6 +150,45 @@ void TestE1sGeneral::sheets()
         {"spin_TotalPorts", column("ports")}, {"spin_PortsPerCard", column("perCard")},
         {"cb_PortsCountFrom", column("countFrom")}, {"spin_Card", column("card")},
         {"cb_BlockType", column("blockType")}, {"spin_FirstRxiPos", column("rxi")}});
+}
+
+void TestE1sGeneral::numbersUpToTheTop_data()
+{
+    QTest::addColumn<QString>("blockType");
+    QTest::addColumn<QString>("ports");
+    QTest::addColumn<QString>("perCard");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("rxi");
+    QTest::addColumn<QString>("txo");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    const QString past = QStringLiteral(", so that no number passes 2147483647");
+    // 32 ports of 16 a card: cards 1 and 2, four strips of ten positions (RXI and TXO each).
+    QTest::newRow("all end on the top") << "Krone" << "32" << "16" << "2147483646" << "2147483608" << "2147483608"
+                                        << "" << "";
+    QTest::newRow("cards past the top") << "Krone" << "32" << "16" << "2147483647" << "1" << "1"
+                                        << "First Card No can be at most 2147483646" + past << "spin_Card";
+    QTest::newRow("RXI past the top") << "Krone" << "32" << "16" << "1" << "2147483609" << "1"
+                                      << "First RXI Position can be at most 2147483608" + past << "spin_FirstRxiPos";
+    QTest::newRow("TXO past the top") << "Quante" << "32" << "16" << "1" << "1" << "2147483647"
+                                      << "First TXO Position can be at most 2147483608" + past << "spin_FirstTxoPos";
+    // RXI and TXO share strips of four: 32 ports take eight strips; the TXO position is not used.
+    QTest::newRow("shared strips past the top") << "Krone (NC)" << "32" << "16" << "1" << "2147483569" << "2147483647"
+                                                << "First RXI Position can be at most 2147483568" + past
+                                                << "spin_FirstRxiPos";
+    QTest::newRow("shared strips on the top") << "Krone (NC)" << "32" << "16" << "1" << "2147483568" << "2147483647"
+                                              << "" << "";
+    // No ports on a card: each port has a card of its own.
+    QTest::newRow("a card per port") << "Krone" << "32" << "0" << "2147483617" << "1" << "1"
+                                     << "First Card No can be at most 2147483616" + past << "spin_Card";
+}
+
+void TestE1sGeneral::numbersUpToTheTop()
+{
+    checkRefusedOrTakenRow<TE1s_General>({{"edt_SysName", "HZL+001"}, {"edt_SysPos", "2A4S6"},
+        {"spin_TotalPorts", column("ports")}, {"spin_PortsPerCard", column("perCard")}, {"spin_Card", column("card")},
+        {"cb_BlockType", column("blockType")}, {"spin_FirstRxiPos", column("rxi")},
+        {"spin_FirstTxoPos", column("txo")}});
 }
 
 void TestE1sGeneral::executeKeepsAcceptedValues()

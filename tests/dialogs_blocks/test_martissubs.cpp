@@ -20,6 +20,8 @@ private slots:
     void checks();
     void sheets_data();
     void sheets();
+    void numbersUpToTheTop_data();
+    void numbersUpToTheTop();
     void executeRoundTrip();
     void screenshots();
 
@@ -96,6 +98,29 @@ void TestMartisSubs::sheets()
     checkSheetsRow<TBlocks_MartisSubs>({{"edt_Node", "hzl+001"}, {"edt_MdfPos", "2a4s6"},
         {"spin_TpPos", column("tpPos")}, {"spin_StartTie", column("startTie")}, {"spin_NumTies", column("ties")},
         {"cb_BlockType", column("blockType")}});
+}
+
+void TestMartisSubs::numbersUpToTheTop_data()
+{
+    QTest::addColumn<QString>("ties");
+    QTest::addColumn<QString>("tpPos");
+    QTest::addColumn<QString>("startTie");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    const QString past = QStringLiteral(", so that no number passes 2147483647");
+    // 50 ties: five strips, fifty positions.
+    QTest::newRow("both end on the top") << "50" << "2147483598" << "2147483598" << "" << "";
+    QTest::newRow("positions past the top") << "50" << "2147483599" << "1"
+                                            << "T&P Position can be at most 2147483598" + past << "spin_TpPos";
+    QTest::newRow("ties past the top") << "50" << "1" << "2147483647"
+                                       << "Start Tie No can be at most 2147483598" + past << "spin_StartTie";
+    QTest::newRow("one tie at the top") << "1" << "2147483638" << "2147483647" << "" << "";
+}
+
+void TestMartisSubs::numbersUpToTheTop()
+{
+    checkRefusedOrTakenRow<TBlocks_MartisSubs>({{"edt_Node", "hzl+001"}, {"edt_MdfPos", "2a4s6"},
+        {"spin_TpPos", column("tpPos")}, {"spin_StartTie", column("startTie")}, {"spin_NumTies", column("ties")}});
 }
 
 void TestMartisSubs::executeRoundTrip()

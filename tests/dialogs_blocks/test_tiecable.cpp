@@ -25,6 +25,8 @@ private slots:
     void checks();
     void sheets_data();
     void sheets();
+    void numbersUpToTheTop_data();
+    void numbersUpToTheTop();
     void firstTieBackAtOne();
     void enterAcceptsEscapeCancels();
     void screenshots();
@@ -109,6 +111,36 @@ void TestTieCable::sheets()
                                       QCOMPARE(d.Rec.CableName, QString("TC-01"));
                                       QCOMPARE(d.Rec.BlockType, blockType == "Krone" ? 0 : 1);
                                   });
+}
+
+void TestTieCable::numbersUpToTheTop_data()
+{
+    QTest::addColumn<QString>("ties");
+    QTest::addColumn<QString>("posA");
+    QTest::addColumn<QString>("posB");
+    QTest::addColumn<QString>("firstTie");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    const QString past = QStringLiteral(", so that no number passes 2147483647");
+    // 25 ties take three strips: thirty positions.
+    QTest::newRow("positions end on the top") << "25" << "2147483618" << "2147483618" << "2147483623" << "" << "";
+    QTest::newRow("side A past the top") << "25" << "2147483619" << "1" << "1"
+                                         << "Position Side A can be at most 2147483618" + past << "spin_PosA";
+    QTest::newRow("side B past the top") << "25" << "1" << "2147483647" << "1"
+                                         << "Position Side B can be at most 2147483618" + past << "spin_PosB";
+    QTest::newRow("ties past the top") << "25" << "1" << "1" << "2147483624"
+                                       << "First Tie can be at most 2147483623" + past << "spin_FirstTie";
+    QTest::newRow("largest counts") << "100000" << "1" << "1" << "2147483647"
+                                    << "First Tie can be at most 2147383648" + past << "spin_FirstTie";
+    QTest::newRow("no ties, no count") << "-3" << "2147483638" << "1" << "2147483647" << "" << "";
+}
+
+// Numbers that would run past 2147483647 on the strips are refused at the field they start
+// from; up to it they print.
+void TestTieCable::numbersUpToTheTop()
+{
+    checkRefusedOrTakenRow<TE1s_TieCable>(filledIn(column("ties")) + Entries{{"spin_PosA", column("posA")},
+                                          {"spin_PosB", column("posB")}, {"spin_FirstTie", column("firstTie")}});
 }
 
 void TestTieCable::firstTieBackAtOne()

@@ -2,6 +2,7 @@
 // the refused fibre count, the record round trip and Cancel.
 #include "DialogDriver.h"
 #include "MessageRecorder.h"
+#include "PdfExport.h"
 #include "PreviewRecorder.h"
 #include "TestFiles.h"
 #include "uFiber_IFC.h"
@@ -10,7 +11,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QtTest>
@@ -38,6 +41,62 @@ TRec_IFC typical()
     return r;
 }
 
+// What a reader we did not write finds in an exported PDF.
+QString runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct PdfWord {
+    QString text;
+    QRectF box;   // points, from the page's top-left corner
+};
+
+struct PdfPage {
+    QSizeF size;   // points
+    QList<PdfWord> words;
+};
+
+// pdftotext -bbox: every page with its words and their glyph boxes.
+QList<PdfPage> pdfWords(const QString& pdf)
+{
+    const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression pageRe(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    static const QRegularExpression wordRe(
+        QStringLiteral(R"re(<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re"));
+    QList<PdfPage> pages;
+    const QStringList parts = html.split(QStringLiteral("<page "));
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString part = QStringLiteral("<page ") + parts[i];
+        const auto pm = pageRe.match(part);
+        if (!pm.hasMatch())
+            continue;
+        PdfPage page;
+        page.size = QSizeF(pm.captured(1).toDouble(), pm.captured(2).toDouble());
+        for (auto it = wordRe.globalMatch(part); it.hasNext();) {
+            const auto m = it.next();
+            page.words << PdfWord{m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))};
+        }
+        pages << page;
+    }
+    return pages;
+}
+
+const PdfWord* findWord(const PdfPage& page, const QString& text)
+{
+    for (const PdfWord& w : page.words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+constexpr double kPointsPerMm = 72 / 25.4;
+
 } // namespace
 
 class TestFiberIfc : public QObject {
@@ -48,6 +107,7 @@ private slots:
     void runPageByPage();
     void texts_data();
     void texts();
+    void longTfNumberInTheExportedPdf();
     void badFibreCountThroughExecute();
     void executeRoundTrip();
     void firstRunShowsDefaults();
@@ -174,6 +234,103 @@ void TestFiberIfc::texts()
     QCOMPARE(preview.pageTexts(4).value(2), sideA);
     QCOMPARE(preview.pageTexts(5).value(3), sideA);
     QCOMPARE(s.dialog->Rec.Fibers, fibers.trimmed().toInt());
+}
+
+// The run of the typical cable with TF 7 and with TF 12345, each exported as the preview
+// exports it and read back by poppler: five digits stay whole inside the TF box, nothing
+// else moves, and TF 0007 prints as it always has.
+void TestFiberIfc::longTfNumberInTheExportedPdf()
+{
+    struct Run {
+        std::shared_ptr<const report::PreparedReport> prepared;
+        QList<PdfPage> pages;
+        QStringList texts;
+    };
+    auto run = [this](int tf) {
+        MessageRecorder messages;
+        PreviewRecorder preview;
+        TRec_IFC rec = typical();
+        rec.TFNo = tf - 1;
+        Shown s(rec);
+        s.spin("spin_TFNo", tf);
+        s.ok();
+        Run r;
+        if (!messages.texts().isEmpty() || preview.shows() != 1)
+            return r;
+        r.prepared = preview.last();
+        const QString pdf = testOutputDir("dialogs_fibre") + QString("/ifc-tf-%1.pdf").arg(tf);
+        if (!report::exportPdf(*r.prepared, pdf).isEmpty())
+            return r;
+        r.pages = pdfWords(pdf);
+        r.texts = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(u'\f');
+        for (QString& t : r.texts)
+            t = t.simplified();
+        // Kept for looking at: the IFC labels at the tape printer's 360 dpi and more.
+        runTool(QStringLiteral("pdftoppm"), {"-r", "400", "-f", "5", "-l", "6", "-png", pdf, pdf.chopped(4)});
+        return r;
+    };
+    const Run seven = run(7);
+    const Run five = run(12345);
+    QVERIFY2(seven.prepared && five.prepared, "A run was refused or its PDF not written");
+    QCOMPARE(seven.pages.size(), 6);
+    QCOMPARE(five.pages.size(), 6);
+
+    QCOMPARE(seven.texts.mid(0, 6), (QStringList{"SHELF 3", "SHELF 1", "ROUTE-B", "ROUTE-B",
+                                                 "TF 0007 2A4S3F2P1-48 1B6S1P1-48", "TF 0007 1B6S1P1-48 2A4S3F2P1-48"}));
+    QCOMPARE(five.texts.mid(0, 6), (QStringList{"SHELF 3", "SHELF 1", "ROUTE-B", "ROUTE-B",
+                                                "TF 12345 2A4S3F2P1-48 1B6S1P1-48", "TF 12345 1B6S1P1-48 2A4S3F2P1-48"}));
+    const auto& p7 = seven.prepared->pages;
+    const auto& p5 = five.prepared->pages;
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(five.pages[i].size, seven.pages[i].size);
+        QCOMPARE(p5[std::size_t(i)].paperWidth, p7[std::size_t(i)].paperWidth);
+        QCOMPARE(p5[std::size_t(i)].boxes.size(), p7[std::size_t(i)].boxes.size());
+    }
+    // TF 0007 as drawn: 16 pt right-aligned in the 23 mm box, the lines 9 pt.
+    for (std::size_t i : {4, 5}) {
+        const report::PreparedPage a = p7[i];
+        const report::PreparedPage b = p5[i];
+        QCOMPARE(a.paperWidth, 66.0);
+        const report::PreparedBox tf = a.boxes[0];
+        QCOMPARE(tf.box.Font.Size, 16);
+        QCOMPARE(tf.box.HAlign, report::haRight);
+        QVERIFY(tf.box.WordWrap);
+        QCOMPARE(a.boxes[2].box.Font.Size, 9);
+        QCOMPARE(a.boxes[3].box.Font.Size, 9);
+        for (std::size_t k = 0; k < 4; ++k) {
+            const report::PreparedBox x = a.boxes[k];
+            const report::PreparedBox y = b.boxes[k];
+            QCOMPARE(QRectF(y.box.Left, y.box.Top, y.box.Width, y.box.Height),
+                     QRectF(x.box.Left, x.box.Top, x.box.Width, x.box.Height));
+            QCOMPARE(y.lines.size(), std::size_t(1));
+            if (k > 0)
+                QCOMPARE(y.lines, x.lines);
+        }
+    }
+
+    const double tfLeft = 1 * kPointsPerMm;    // the left margin
+    const double tfRight = 24 * kPointsPerMm;  // margin and the 23 mm box
+    for (int i : {4, 5}) {
+        const PdfPage& page = five.pages[i];
+        QCOMPARE(page.size.width(), seven.pages[i].size.width());
+        const PdfWord* tf = findWord(page, "TF");
+        const PdfWord* digits = findWord(page, "12345");
+        QVERIFY2(tf && digits, qPrintable(QString("page %1 lacks TF 12345").arg(i + 1)));
+        const QRectF all = tf->box.united(digits->box);
+        const QRectF onPage(QPointF(0, 0), page.size);
+        QVERIFY2(onPage.contains(all), qPrintable(QString("page %1: %2,%3 %4x%5").arg(i + 1).arg(all.x()).arg(all.y())
+                                                      .arg(all.width()).arg(all.height())));
+        QVERIFY2(all.left() >= tfLeft && all.right() <= tfRight,
+                 qPrintable(QString("page %1: %2 to %3").arg(i + 1).arg(all.left()).arg(all.right())));
+        QVERIFY(qAbs(tf->box.center().y() - digits->box.center().y()) < 0.5);   // one line
+        // The side lines where they were with TF 0007.
+        for (const QString& side : {QStringLiteral("2A4S3F2P1-48"), QStringLiteral("1B6S1P1-48")}) {
+            const PdfWord* now = findWord(page, side);
+            const PdfWord* before = findWord(seven.pages[i], side);
+            QVERIFY2(now && before, qPrintable(side));
+            QCOMPARE(now->box, before->box);
+        }
+    }
 }
 
 void TestFiberIfc::badFibreCountThroughExecute()

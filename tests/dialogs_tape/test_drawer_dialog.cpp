@@ -55,6 +55,8 @@ private slots:
     void distanceZeroAnsweredNo();
     void distanceTexts_data();
     void distanceTexts();
+    void rangesUpToTheLastFibre_data();
+    void rangesUpToTheLastFibre();
     void distanceShownGroupedAndEditedPlain();
     void groupsFollowTheirBoxes();
     void onlyDrawer();
@@ -135,6 +137,19 @@ void TestDrawerDialog::checksInOrder_data()
     QTest::newRow("5 start fibre negative") << QStringList{"spin_RemStartFib=-3"}
                                             << "Start fiber must be more than 0" << "spin_RemStartFib";
     QTest::newRow("6 fibres 0") << QStringList{"spin_RemFibers=0"} << "Fibers must be more than 0" << "spin_RemFibers";
+    QTest::newRow("range past the last fibre")
+        << QStringList{"spin_RemStartFib=2147483647", "spin_RemFibers=2147483647"}
+        << "Fibers can be at most 1 from start fiber 2147483647" << "spin_RemFibers";
+    QTest::newRow("range one past the last fibre") << QStringList{"spin_RemStartFib=2147483637", "spin_RemFibers=12"}
+                                                   << "Fibers can be at most 11 from start fiber 2147483637"
+                                                   << "spin_RemFibers";
+    QTest::newRow("range before the distance question")
+        << QStringList{"spin_RemStartFib=2", "spin_RemFibers=2147483647", "jce_Distance=0"}
+        << "Fibers can be at most 2147483646 from start fiber 2" << "spin_RemFibers";
+    QTest::newRow("range of an unchecked end point group")
+        << QStringList{"-chbx_EndPointInfo", "spin_RemStartFib=2147483647", "spin_RemFibers=2147483647",
+                       "spin_DrawerNo=0"}
+        << "Drawer No must be more than 0" << "spin_DrawerNo";
     QTest::newRow("8 drawer 0") << QStringList{"spin_DrawerNo=0"} << "Drawer No must be more than 0" << "spin_DrawerNo";
     QTest::newRow("8 drawer negative") << QStringList{"spin_DrawerNo=-1"} << "Drawer No must be more than 0"
                                        << "spin_DrawerNo";
@@ -278,6 +293,34 @@ void TestDrawerDialog::distanceTexts()
     QVERIFY(seams.messages.entries().isEmpty());
     QCOMPARE(seams.preview.pageCount(), 4);
     QCOMPARE(seams.preview.firstTexts().at(2), label);
+}
+
+void TestDrawerDialog::rangesUpToTheLastFibre_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("fibers");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("last fibre alone") << "2147483647" << "1" << "PTB FIB 2147483647-2147483647 (1.5 KM)";
+    QTest::newRow("ends on the last fibre") << "2147483636" << "12" << "PTB FIB 2147483636-2147483647 (1.5 KM)";
+    QTest::newRow("every fibre") << "1" << "2147483647" << "PTB FIB 1-2147483647 (1.5 KM)";
+}
+
+void TestDrawerDialog::rangesUpToTheLastFibre()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, fibers);
+    QFETCH(QString, label);
+    RunSeams seams;
+    Drawer f;
+    f.fillValid();
+    typeInto(control(&f.d, "spin_RemStartFib"), start);
+    typeInto(control(&f.d, "spin_RemFibers"), fibers);
+    click(&f.d, "btn_Ok");
+    QVERIFY(seams.messages.entries().isEmpty());
+    QCOMPARE(seams.preview.pageCount(), 4);
+    QCOMPARE(seams.preview.firstTexts().at(2), label);
+    QCOMPARE(f.d.Rec.RemStartFib, start.toInt());
+    QCOMPARE(f.d.Rec.RemFibers, fibers.toInt());
 }
 
 void TestDrawerDialog::distanceShownGroupedAndEditedPlain()

@@ -62,6 +62,9 @@ class TestLayoutFibre : public QObject {
 private slots:
     void ifcPage();
     void ifcPageIgnoresLongTfText();
+    void ifcTextsStayOnTheTape_data();
+    void ifcTextsStayOnTheTape();
+    void ifcLineTooLongAtAnySize();
     void tailPage_data();
     void tailPage();
     void tailPageSwappedRightBlockSameWidth();
@@ -113,6 +116,94 @@ void TestLayoutFibre::ifcPageIgnoresLongTfText()
         const MemoView& x = *a.memos()[i];
         checkBox(*b.memos()[i], x.Left, x.Top, x.Width, x.Height);
     }
+}
+
+void TestLayoutFibre::ifcTextsStayOnTheTape_data()
+{
+    QTest::addColumn<QString>("tf");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<int>("tfSize");     // 0: smaller than drawn, yet set to fit
+    QTest::addColumn<int>("lineSize");
+    QTest::newRow("as drawn") << "TF 0007" << "2A4S3F2P1-48" << "1B6S1P1-48" << 16 << 9;
+    QTest::newRow("five digits") << "TF 12345" << "2A4S3F2P1-48" << "1B6S1P1-48" << 0 << 9;
+    QTest::newRow("largest TF") << "TF 2147483647" << "A" << "B" << 0 << 9;
+    QTest::newRow("smallest TF") << "TF -2147483648" << "A" << "B" << 0 << 9;
+    // Shelf and fibre count at the ends of their range (a count is more than 0), with a rack
+    // as long as the dialog's hint.
+    QTest::newRow("largest numbers") << "TF 0007" << "2A4S1C201P3S2147483647F4P1-2147483647" << "1B6S1P1-48"
+                                     << 16 << 0;
+    QTest::newRow("smallest numbers") << "TF 0007" << "1B6S1P1-48" << "2A4S1C201P3S-2147483648F4P1-2147483647"
+                                      << 16 << 0;
+}
+
+// Whatever number a dialog was given, each text of an IFC label is one line on the tape and
+// the boxes stay where they are.
+void TestLayoutFibre::ifcTextsStayOnTheTape()
+{
+    QFETCH(QString, tf);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+    QFETCH(int, tfSize);
+    QFETCH(int, lineSize);
+    Report r;
+    LabelLayout::AddIfcPage(r, "TF 0007", "2A4S3F2P1-48", "1B6S1P1-48");
+    QCOMPARE(LabelLayout::AddIfcPage(r, tf, upper, lower), 66.0);
+    const ReportPage& drawn = *r.pages()[0];
+    const ReportPage& p = *r.pages()[1];
+    checkNineMmPage(p, 66, 1);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const MemoView& x = *drawn.memos()[i];
+        checkBox(*p.memos()[i], x.Left, x.Top, x.Width, x.Height);
+    }
+    const PreparedPage prepared = PreparedPage::fromPage(p);
+    const double tapeRight = mm(66 - 1);   // from the left margin
+    for (std::size_t i : {0, 2, 3}) {
+        const PreparedBox& b = prepared.boxes[i];
+        QCOMPARE(b.lines.size(), std::size_t(1));
+        const LaidLine& l = b.lines[0];
+        QCOMPARE(l.length, b.box.Text.size());
+        QVERIFY2(l.x >= 0 && b.box.Left + l.x + l.width <= std::min(b.box.Left + b.box.Width, tapeRight),
+                 qPrintable(QString("box %1: %2 + %3 past %4").arg(i).arg(l.x).arg(l.width).arg(b.box.Width)));
+        QVERIFY(b.box.Font.Size >= 4);
+    }
+    const auto& m = p.memos();
+    if (tfSize)
+        QCOMPARE(m[0]->Font.Size, tfSize);
+    else
+        QVERIFY(m[0]->Font.Size < 16);
+    QCOMPARE(m[0]->HAlign, haRight);
+    if (lineSize)
+        QCOMPARE(m[2]->Font.Size, lineSize);
+    else
+        QVERIFY(m[2]->Font.Size < 9);
+    // Both lines at one size, left-aligned as drawn.
+    QCOMPARE(m[3]->Font.Size, m[2]->Font.Size);
+    QCOMPARE(m[2]->HAlign, haLeft);
+    QCOMPARE(m[3]->HAlign, haLeft);
+    QCOMPARE(m[1]->Font.Size, 9);
+}
+
+// A rack no size can fit keeps the smallest size on one line and shows its beginning; the
+// other line keeps the size they share.
+void TestLayoutFibre::ifcLineTooLongAtAnySize()
+{
+    Report r;
+    const QString rack(80, u'W');
+    LabelLayout::AddIfcPage(r, "TF 0007", rack + "S3P1-48", "1B6S1P1-48");
+    const PreparedPage p = PreparedPage::fromPage(*r.pages()[0]);
+    const PreparedBox upper = p.boxes[2];
+    const PreparedBox lower = p.boxes[3];
+    QCOMPARE(upper.box.Font.Size, 4);
+    QCOMPARE(lower.box.Font.Size, 4);
+    QVERIFY(!upper.box.WordWrap);
+    QCOMPARE(upper.box.HAlign, haLeft);
+    QCOMPARE(upper.lines.size(), std::size_t(1));
+    QCOMPARE(upper.lines[0].x, 1.0);
+    QVERIFY(lower.box.WordWrap);
+    QCOMPARE(lower.lines.size(), std::size_t(1));
+    checkBox(upper.box, mm(27), 0, mm(39), mm(3.5));
+    QCOMPARE(p.boxes[0].box.Font.Size, 16);
 }
 
 void TestLayoutFibre::tailPage_data()
