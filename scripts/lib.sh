@@ -1,4 +1,4 @@
-# Shared by run.sh and test.sh.
+# Shared by run.sh, test.sh and package.sh. JOBS, when set, caps the parallel build jobs.
 set -euo pipefail
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
