@@ -1,7 +1,7 @@
-# Shared by run.sh and test.sh.
+# Shared by run.sh, test.sh and package.sh. JOBS, when set, caps the parallel build jobs.
 set -euo pipefail
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Installs the missing Debian packages of the given lists (scripts/packages.d/<list>.txt;
 # a list name may be a glob such as 'test-*').

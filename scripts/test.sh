@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test: the Qt Test programs,
 # the end-to-end tests, and the fuzzers for a bounded time.
 source "$(dirname "$0")/lib.sh"
-ensure_packages build run 'test-*'
+ensure_packages build run package 'test-*'
 
 configure_and_build "$TOP/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd "$TOP/build/test" && ctest --output-on-failure -j "$JOBS" --timeout 900)

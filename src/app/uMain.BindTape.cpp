@@ -15,5 +15,5 @@ void TMain::bindTapeActions()
     bind(ui->act_ATNShelf, [this] { TSystem_ATN::Execute(Rec_ATN); });
     bind(ui->act_NGShelf, [this] { TSystem_NG::Execute(Rec_NG); });
     bind(ui->act_SASD, [this] { TSystem_SASD::Execute(Rec_SASD); });
-    bind(ui->act_SimpleLabels, [] { TSimple_Labels::Execute(); });
+    bind(ui->act_SimpleLabels, [this] { TSimple_Labels::Execute(Rec_SimpleLabels); });
 }

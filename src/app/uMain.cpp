@@ -120,6 +120,7 @@ void TMain::FormCreate()
     SetDefaults(Rec_E1sGeneral);
     SetDefaults(Rec_TieCable);
     SetDefaults(Rec_MartisSubs);
+    SetDefaults(Rec_SimpleLabels);
 }
 
 void TMain::FormShow()

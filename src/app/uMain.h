@@ -32,6 +32,7 @@ public:
     TRec_E1sGeneral Rec_E1sGeneral;
     TRec_TieCable Rec_TieCable;
     TRec_MartisSubs Rec_MartisSubs;
+    TRec_SimpleLabels Rec_SimpleLabels;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include "ui_uSimple_Labels.h"
 
 #include "DialogSupport.h"
+#include "FramedEditDelegate.h"
 #include "LabelLayout.h"
 #include "Messages.h"
 #include "OutputLimits.h"
@@ -46,12 +47,19 @@ TSimple_Labels::TSimple_Labels(QWidget* parent)
         a->setShortcutContext(Qt::WidgetShortcut);
         ui->lb_Labels->addAction(a);
     }
+    // Enter leaves the cursor in the edit line, so the line just added moves from there too;
+    // Paste and Delete stay with the edit's own text.
+    ui->edt_Label->addAction(ui->act_MoveUp);
+    ui->edt_Label->addAction(ui->act_MoveDown);
     ui->lb_Labels->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    ui->lb_Labels->setItemDelegate(new FramedEditDelegate(ui->lb_Labels));
 
     connect(ui->act_Paste, &QAction::triggered, this, &TSimple_Labels::act_PasteExecute);
     connect(ui->act_Delete, &QAction::triggered, this, &TSimple_Labels::act_DeleteExecute);
     connect(ui->act_MoveUp, &QAction::triggered, this, &TSimple_Labels::act_MoveUpExecute);
     connect(ui->act_MoveDown, &QAction::triggered, this, &TSimple_Labels::act_MoveDownExecute);
+    connect(ui->btn_Paste, &QPushButton::clicked, ui->act_Paste, &QAction::trigger);
+    connect(ui->btn_Delete, &QPushButton::clicked, ui->act_Delete, &QAction::trigger);
     connect(ui->btn_MoveUp, &QPushButton::clicked, ui->act_MoveUp, &QAction::trigger);
     connect(ui->btn_MoveDown, &QPushButton::clicked, ui->act_MoveDown, &QAction::trigger);
     connect(ui->btn_Add, &QPushButton::clicked, this, &TSimple_Labels::btn_AddClick);
@@ -64,15 +72,43 @@ TSimple_Labels::TSimple_Labels(QWidget* parent)
     connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Keep the keyboard shortcuts in step with what the popup menu would offer.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TSimple_Labels::pup_ListBoxPopup);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TSimple_Labels::updateButtons);
     updateButtons();
 }
 
 TSimple_Labels::~TSimple_Labels() = default;
 
-int TSimple_Labels::Execute()
+int TSimple_Labels::Execute(TRec_SimpleLabels& rec)
 {
-    auto dialog = std::make_unique<TSimple_Labels>(DialogSupport::dialogParent());
-    return dialog->exec();
+    return DialogSupport::runRecordDialog<TSimple_Labels>(rec);
+}
+
+void TSimple_Labels::LoadControls()
+{
+    ui->lb_Labels->clear();
+    appendLines(Rec.Lines);
+    ui->cb_PrintEnds->setCurrentIndex(Rec.PrintEnds);
+    ui->spin_TextMargin->setValue(Rec.TextMargin);
+    updateButtons();
+}
+
+void TSimple_Labels::StoreControls()
+{
+    Rec.Lines = lines();
+    Rec.PrintEnds = ui->cb_PrintEnds->currentIndex();
+    // OK on an empty list checks no margin; one that would be refused is not kept.
+    const int margin = ui->spin_TextMargin->value();
+    if (margin >= 0 && margin <= kMaxTextMargin)
+        Rec.TextMargin = margin;
+}
+
+void TSimple_Labels::reject()
+{
+    const QStringList now = lines();
+    if (!now.isEmpty() && now != Rec.Lines
+        && !Messages::Confirm(QStringLiteral("Confirm"), QStringLiteral("Close and drop the changes made to the list?"), this))
+        return;
+    QDialog::reject();
 }
 
 QStringList TSimple_Labels::lines() const
@@ -94,6 +130,7 @@ void TSimple_Labels::appendLines(const QStringList& lines)
         list->addItem(item);
     }
     pup_ListBoxPopup();
+    updateButtons();
 }
 
 void TSimple_Labels::act_PasteExecute()
@@ -110,6 +147,7 @@ void TSimple_Labels::act_DeleteExecute()
         if (list->item(i)->isSelected())
             delete list->takeItem(i);
     pup_ListBoxPopup();
+    updateButtons();
 }
 
 void TSimple_Labels::act_MoveUpExecute()
@@ -164,8 +202,11 @@ void TSimple_Labels::pup_ListBoxPopup()
 
 void TSimple_Labels::updateButtons()
 {
-    ui->btn_Add->setEnabled(!ui->edt_Label->text().isEmpty());
+    ui->btn_Add->setEnabled(!ui->edt_Label->text().trimmed().isEmpty());
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ui->btn_Paste->setEnabled(data && data->hasText());
     const bool anySelected = !ui->lb_Labels->selectedItems().isEmpty();
+    ui->btn_Delete->setEnabled(anySelected);
     ui->act_MoveUp->setEnabled(anySelected);
     ui->act_MoveDown->setEnabled(anySelected);
     ui->btn_MoveUp->setEnabled(anySelected);
@@ -184,19 +225,25 @@ void TSimple_Labels::showPopup(const QPoint& pos)
 
 void TSimple_Labels::btn_AddClick()
 {
-    // An empty edit adds nothing: a stray Enter should not cost a blank label.
+    // A stray Enter, or blanks alone, should not cost a blank label; an empty label comes
+    // from a pasted empty line.
     const QString text = ui->edt_Label->text();
-    if (text.isEmpty())
+    if (text.trimmed().isEmpty()) {
+        ui->edt_Label->clear();
         return;
+    }
     appendLines({text});
-    ui->lb_Labels->scrollToBottom();
+    // The new line becomes the current one, for Ctrl+Up and Ctrl+Down from the edit line.
+    QListWidget* list = ui->lb_Labels;
+    list->setCurrentRow(list->count() - 1, QItemSelectionModel::ClearAndSelect);
+    list->scrollToBottom();
     ui->edt_Label->clear();
     ui->edt_Label->setFocus(Qt::OtherFocusReason);
 }
 
 void TSimple_Labels::btn_SeriesClick()
 {
-    const QStringList texts = TSimple_Series::Ask(this);
+    const QStringList texts = TSimple_Series::Ask(this, Rec.Series);
     if (texts.isEmpty())
         return;
     appendLines(texts);
@@ -228,6 +275,8 @@ void TSimple_Labels::btn_OkClick()
     // The margin matters only when there is something to lay out.
     if (ui->lb_Labels->count() > 0 && !ValidateInput())
         return;
+    // Stored before the preview: a mistake seen there is mended on the list, not retyped.
+    StoreControls();
     BuildLabels();
     accept();
 }

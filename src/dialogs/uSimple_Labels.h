@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Labels.Types.h"
 #include "SimpleLabelPages.h"
 
 #include <QDialog>
@@ -10,7 +11,7 @@
 namespace Ui { class Simple_Labels; }
 
 // Free text on tape: one label per line, typed, pasted or counted as a series, all on the
-// chosen tape width. Keeps nothing between two openings.
+// chosen tape width. The list, tape and margin of the last OK come back at the next opening.
 class TSimple_Labels : public QDialog {
     Q_OBJECT
 public:
@@ -20,7 +21,10 @@ public:
     explicit TSimple_Labels(QWidget* parent = nullptr);
     ~TSimple_Labels() override;
 
-    static int Execute();
+    static int Execute(TRec_SimpleLabels& rec);
+
+    void LoadControls();
+    void StoreControls();
 
     void act_PasteExecute();
     void act_DeleteExecute();
@@ -30,7 +34,8 @@ public:
     void act_MoveDownExecute();
     // Enables the popup menu's items for the list and clipboard as they are now.
     void pup_ListBoxPopup();
-    // Appends what the edit line holds and empties it; the cursor stays there.
+    // Appends what the edit line holds and empties it; the cursor stays there. Blanks alone
+    // add nothing.
     void btn_AddClick();
     // Asks for a numbered series and appends its lines.
     void btn_SeriesClick();
@@ -39,6 +44,13 @@ public:
 
     // The lines as they stand in the list, in order.
     QStringList lines() const;
+
+    // Cancel, Esc and the close button: lines OK has not accepted are dropped only when
+    // the user says so.
+    void reject() override;
+
+    // The dialog's own copy of the caller's record; changed by OK and by an accepted series.
+    TRec_SimpleLabels Rec;
 
 private:
     void appendLines(const QStringList& lines);

@@ -11,22 +11,42 @@ TSimple_Series::TSimple_Series(QWidget* parent)
 {
     ui->setupUi(this);
     setFixedSize(sizeHint().expandedTo(size()));
+    LoadControls();
     connect(ui->edt_First, &QLineEdit::textChanged, this, &TSimple_Series::updatePreview);
     connect(ui->spin_Count, &QSpinBox::valueChanged, this, &TSimple_Series::updatePreview);
     connect(ui->spin_Step, &QSpinBox::valueChanged, this, &TSimple_Series::updatePreview);
     connect(ui->btn_Ok, &QPushButton::clicked, this, &TSimple_Series::btn_OkClick);
     connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    updatePreview();
 }
 
 TSimple_Series::~TSimple_Series() = default;
 
-QStringList TSimple_Series::Ask(QWidget* parent)
+QStringList TSimple_Series::Ask(QWidget* parent, TRec_SimpleSeries& rec)
 {
     TSimple_Series dialog(parent);
+    dialog.Rec = rec;
+    dialog.LoadControls();
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    rec = dialog.Rec;
     return dialog.texts();
+}
+
+void TSimple_Series::LoadControls()
+{
+    ui->edt_First->setText(Rec.First);
+    ui->spin_Count->setValue(Rec.Count);
+    ui->spin_Step->setValue(Rec.Step);
+    // Typing replaces the first text rather than adding to it.
+    ui->edt_First->selectAll();
+    updatePreview();
+}
+
+void TSimple_Series::StoreControls()
+{
+    Rec.First = ui->edt_First->text();
+    Rec.Count = ui->spin_Count->value();
+    Rec.Step = ui->spin_Step->value();
 }
 
 void TSimple_Series::updatePreview()
@@ -57,6 +77,7 @@ void TSimple_Series::btn_OkClick()
         DialogSupport::refuse(this, focus, s.error);
         return;
     }
+    StoreControls();
     FTexts = std::move(s.texts);
     accept();
 }

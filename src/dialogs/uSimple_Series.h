@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Labels.Types.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -15,11 +17,16 @@ public:
     explicit TSimple_Series(QWidget* parent = nullptr);
     ~TSimple_Series() override;
 
-    // Runs the dialog modally; the texts of the accepted series, or none.
-    static QStringList Ask(QWidget* parent);
+    // Runs the dialog modally, starting from `rec`; the texts of the accepted series, or
+    // none. An accepted series is written back into `rec`.
+    static QStringList Ask(QWidget* parent, TRec_SimpleSeries& rec);
 
+    void LoadControls();
+    void StoreControls();
     QStringList texts() const { return FTexts; }
     void btn_OkClick();
+
+    TRec_SimpleSeries Rec;
 
 private:
     void updatePreview();

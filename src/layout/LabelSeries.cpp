@@ -43,7 +43,13 @@ LabelSeries NumberedSeries(const QString& first, int count, int step)
             break;
     }
     const std::int64_t last = value + std::int64_t(count - 1) * step;
-    if (value > kMax || last > kMax || last < 0) {
+    if (value <= kMax && last < 0) {
+        // Counting down takes the step past the first number.
+        out.error = QStringLiteral("The series would go below 0");
+        out.fault = LabelSeries::Fault::Step;
+        return out;
+    }
+    if (value > kMax || last > kMax) {
         out.error = QStringLiteral("The numbers of the series must stay from 0 to %1").arg(kMax);
         // The first number alone may be too large; otherwise count and step carry it out.
         out.fault = value > kMax ? LabelSeries::Fault::First : LabelSeries::Fault::Count;

@@ -21,7 +21,7 @@ struct LabelSeries {
 // control characters), advancing by `step` each time. The number keeps the digits it had
 // (leading zeros included) and grows wider only when it needs more: P09, P10; 001 ... 024.
 // Refused, with nothing made: no trailing number, a count outside 1 to kMaxSeriesCount, a
-// step of 0, or a number that would leave 0 to 2147483647.
+// step of 0, a number that would go below 0 (blamed on the step) or past 2147483647.
 LabelSeries NumberedSeries(const QString& first, int count, int step);
 
 } // namespace LabelLayout

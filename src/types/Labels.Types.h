@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -117,6 +118,23 @@ struct TRec_MartisSubs {
     std::int32_t NumTies = 50;
     std::int32_t BlockType = 0;   // 0 Krone, 1 Quante; kept, the sheets do not depend on it
     friend bool operator==(const TRec_MartisSubs&, const TRec_MartisSubs&) = default;
+};
+
+// What the series dialog of Simple Labels accepted last.
+struct TRec_SimpleSeries {
+    QString First = QStringLiteral("P01");
+    std::int32_t Count = 10;
+    std::int32_t Step = 1;
+    friend bool operator==(const TRec_SimpleSeries&, const TRec_SimpleSeries&) = default;
+};
+
+// Simple Labels: the list, tape and margin of the last OK, and the series last asked for.
+struct TRec_SimpleLabels {
+    QStringList Lines;
+    std::int32_t PrintEnds = 0;   // 0 9 mm, 1 12 mm
+    std::int32_t TextMargin = 1;  // mm
+    TRec_SimpleSeries Series;
+    friend bool operator==(const TRec_SimpleLabels&, const TRec_SimpleLabels&) = default;
 };
 
 // Sets a record to its dialog's defaults.

@@ -115,6 +115,9 @@ void TestMain::recordsStartAtDefaults()
     QCOMPARE(w.Rec_MartisSubs.NumTies, 50);
     QCOMPARE(w.Rec_TieCable.NumTies, 1);
     QVERIFY(w.Rec_Tails.SystemTails && w.Rec_Tails.Labels3M && w.Rec_Tails.DrawerLabels);
+    QVERIFY(w.Rec_SimpleLabels.Lines.isEmpty());
+    QCOMPARE(w.Rec_SimpleLabels.TextMargin, 1);
+    QCOMPARE(w.Rec_SimpleLabels.Series.First, QStringLiteral("P01"));
 }
 
 void TestMain::menus()

@@ -1,5 +1,5 @@
 // Simple labels: paste, typing, editing, moving, series, delete, the popup's enabling, tape
-// width, margin, and the runs.
+// width, margin, the runs, and what the dialog keeps from one opening to the next.
 #include "DialogDriver.h"
 #include "LabelLayout.h"
 #include "TestFiles.h"
@@ -100,7 +100,12 @@ private slots:
     void tooMuchForOneRun();
     void emptyListClosesWithoutPreview();
     void invalidSizeIsReportedPerLine();
-    void executeRunsAndForgets();
+    void executeKeepsTheLastOk();
+    void cancelOverUnacceptedLines_data();
+    void cancelOverUnacceptedLines();
+    void moveFromTheEditLine();
+    void pasteAndDeleteButtons();
+    void seriesStartsReadyAndIsKept();
 };
 
 void TestSimpleLabels::pasteAppends()
@@ -183,10 +188,19 @@ void TestSimpleLabels::typedLinesAdd()
     QCOMPARE(items(&d), (QStringList{"SHELF 1", " ODF 2 "}));
     QCOMPARE(focusName(), QStringLiteral("edt_Label"));
 
-    // Enter on an empty edit adds nothing, and closes nothing.
+    // Enter on an empty edit adds nothing, and closes nothing; nor do blanks alone.
     QTest::keyClick(edit, Qt::Key_Enter);
     QCOMPARE(items(&d).size(), 2);
     QVERIFY(d.isVisible());
+    QTest::keyClicks(edit, QStringLiteral("   "));
+    QVERIFY(!add->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(items(&d).size(), 2);
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(d.isVisible());
+    // A pasted empty line still is an empty label.
+    paste(&d, QStringLiteral("\n"));
+    QCOMPARE(items(&d), (QStringList{"SHELF 1", " ODF 2 ", ""}));
     // Typed lines can be deleted like pasted ones.
     QVERIFY(control<QAction>(&d, "act_Delete")->isEnabled());
     d.grab().save(testOutputDir(QStringLiteral("dialogs_tape")) + QStringLiteral("/simple-labels-dialog.png"));
@@ -218,6 +232,12 @@ void TestSimpleLabels::editInPlace()
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY2(editor && editor->parentWidget() == list->viewport(), "No editor opened in the list");
     QCOMPARE(editor->text(), QStringLiteral("B"));
+    // It looks like an edit, not like a selected row: framed and as tall as an edit.
+    QVERIFY(editor->hasFrame());
+    QVERIFY(editor->height() >= editor->sizeHint().height());
+    QVERIFY(list->viewport()->rect().contains(editor->geometry()));
+    if (withF2)
+        screenshot(d, QStringLiteral("dialogs_tape"), QStringLiteral("simple-labels-editing"));
     // Delete and Paste while editing work on the text, not on the list.
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Delete);
@@ -336,8 +356,9 @@ void TestSimpleLabels::seriesRefused_data()
     QTest::newRow("count 0") << "P1" << "0" << "1" << "Count must be from 1 to 10000" << "spin_Count";
     QTest::newRow("count 10001") << "P1" << "10001" << "1" << "Count must be from 1 to 10000" << "spin_Count";
     QTest::newRow("step 0") << "P1" << "5" << "0" << "Step must not be 0" << "spin_Step";
-    QTest::newRow("below 0") << "P3" << "5" << "-1" << "The numbers of the series must stay from 0 to 2147483647"
-                             << "spin_Count";
+    QTest::newRow("below 0") << "P3" << "5" << "-1" << "The series would go below 0" << "spin_Step";
+    QTest::newRow("past 2147483647") << "P2147483640" << "9" << "1"
+                                     << "The numbers of the series must stay from 0 to 2147483647" << "spin_Count";
 }
 
 void TestSimpleLabels::seriesRefused()
@@ -635,30 +656,250 @@ void TestSimpleLabels::invalidSizeIsReportedPerLine()
     QCOMPARE(seams.preview.pageCount(), 0);
 }
 
-void TestSimpleLabels::executeRunsAndForgets()
+void TestSimpleLabels::executeKeepsTheLastOk()
 {
     RunSeams seams;
     Report->frxReport.AddPage();   // left over from another dialog's run
-    QApplication::clipboard()->setText(QStringLiteral("ONE\r\nTWO\r\n"));
-    const int first = executeWhile(&TSimple_Labels::Execute, [](QDialog* d) {
+    TRec_SimpleLabels rec;
+    QApplication::clipboard()->setText(QStringLiteral("ONE\r\nTOW\r\n"));
+    const int first = executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Simple Labels"));
         QVERIFY(items(d).isEmpty());
-        control<QAction>(d, "act_Paste")->trigger();
+        click(d, "btn_Paste");
+        chooseItem(d, "cb_PrintEnds", QStringLiteral("12mm"));
+        typeInto(d, "spin_TextMargin", QStringLiteral("3"));
         click(d, "btn_Ok");
     });
     QCOMPARE(first, int(QDialog::Accepted));
-    QCOMPARE(seams.preview.firstTexts(), (QStringList{"ONE", "TWO"}));
+    QCOMPARE(seams.preview.firstTexts(), (QStringList{"ONE", "TOW"}));
+    QCOMPARE(seams.preview.last()->pages.front().paperHeight, 12.0);
 
-    // The next opening starts empty again; Cancel leaves the report as the last run left it.
-    const int second = executeWhile(&TSimple_Labels::Execute, [](QDialog* d) {
-        QVERIFY(items(d).isEmpty());
-        QCOMPARE(control<QSpinBox>(d, "spin_TextMargin")->value(), 1);
-        control<QAction>(d, "act_Paste")->trigger();
+    // The typo seen in the preview is mended on the list as it was, tape and margin kept.
+    executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+        QCOMPARE(items(d), (QStringList{"ONE", "TOW"}));
+        QCOMPARE(control<QComboBox>(d, "cb_PrintEnds")->currentText(), QStringLiteral("12mm"));
+        QCOMPARE(control<QSpinBox>(d, "spin_TextMargin")->value(), 3);
+        auto* list = control<QListWidget>(d, "lb_Labels");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(editor, "No editor opened in the list");
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("TWO"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(items(d), (QStringList{"ONE", "TWO"}));
+        click(d, "btn_Ok");
+    });
+    QCOMPARE(seams.preview.shows(), 2);
+    QCOMPARE(seams.preview.firstTexts(), (QStringList{"ONE", "TWO"}));
+    QCOMPARE(rec.Lines, (QStringList{"ONE", "TWO"}));
+
+    // Cancel keeps what the last OK accepted, whatever was changed before it; nothing
+    // unaccepted in the list, so nothing is asked.
+    const int third = executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+        chooseItem(d, "cb_PrintEnds", QStringLiteral("9mm"));
+        typeInto(d, "spin_TextMargin", QStringLiteral("7"));
+        click(d, "btn_Cancel");
+        QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(third, int(QDialog::Rejected));
+    QVERIFY(seams.messages.entries().isEmpty());
+    QCOMPARE(rec.PrintEnds, 1);
+    QCOMPARE(rec.TextMargin, 3);
+    executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+        QCOMPARE(items(d), (QStringList{"ONE", "TWO"}));
+        QCOMPARE(control<QComboBox>(d, "cb_PrintEnds")->currentText(), QStringLiteral("12mm"));
+        QCOMPARE(control<QSpinBox>(d, "spin_TextMargin")->value(), 3);
         click(d, "btn_Cancel");
     });
-    QCOMPARE(second, int(QDialog::Rejected));
-    QCOMPARE(seams.preview.shows(), 1);
+    // Cancel leaves the report as the last run left it.
+    QCOMPARE(seams.preview.shows(), 2);
     QCOMPARE(Report->frxReport.pages().size(), std::size_t(2));
+
+    // An empty list accepted with OK is kept too, with a margin that would be refused
+    // left out.
+    executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+        control<QListWidget>(d, "lb_Labels")->selectAll();
+        click(d, "btn_Delete");
+        typeInto(d, "spin_TextMargin", QStringLiteral("-4"));
+        click(d, "btn_Ok");
+    });
+    QVERIFY(rec.Lines.isEmpty());
+    QCOMPARE(rec.TextMargin, 3);
+    QCOMPARE(seams.preview.shows(), 2);
+}
+
+void TestSimpleLabels::cancelOverUnacceptedLines_data()
+{
+    QTest::addColumn<QString>("how");   // "Cancel", "Esc" or "close"
+    QTest::addColumn<bool>("drop");
+    for (const char* how : {"Cancel", "Esc", "close"}) {
+        QTest::addRow("%s, Yes", how) << QString::fromLatin1(how) << true;
+        QTest::addRow("%s, No", how) << QString::fromLatin1(how) << false;
+    }
+}
+
+void TestSimpleLabels::cancelOverUnacceptedLines()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, drop);
+    RunSeams seams;
+    TRec_SimpleLabels rec;
+    rec.Lines = QStringList{"KEPT"};
+    const int result = executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [&](QDialog* d) {
+        auto* edit = control<QLineEdit>(d, "edt_Label");
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("TYPED"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        seams.messages.answerNext(drop);
+        if (how == QStringLiteral("Cancel"))
+            click(d, "btn_Cancel");
+        else if (how == QStringLiteral("Esc"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            d->close();
+        QCOMPARE(seams.messages.entries().size(), 1);
+        const MessageRecorder::Entry& asked = seams.messages.entries().front();
+        QVERIFY(asked.question);
+        QCOMPARE(asked.caption, QStringLiteral("Confirm"));
+        QCOMPARE(asked.text, QStringLiteral("Close and drop the changes made to the list?"));
+        QCOMPARE(d->isVisible(), !drop);
+        if (drop)
+            return;
+        // Back in the dialog as it was: the lines, and the cursor where it was (on Cancel
+        // after a click on it).
+        QCOMPARE(items(d), (QStringList{"KEPT", "TYPED"}));
+        QCOMPARE(focusName(), how == QStringLiteral("Cancel") ? QStringLiteral("btn_Cancel") : QStringLiteral("edt_Label"));
+        click(d, "btn_Ok");
+    });
+    QCOMPARE(seams.messages.entries().size(), 1);
+    QCOMPARE(result, int(drop ? QDialog::Rejected : QDialog::Accepted));
+    QCOMPARE(rec.Lines, drop ? QStringList{"KEPT"} : (QStringList{"KEPT", "TYPED"}));
+    QCOMPARE(seams.preview.shows(), drop ? 0 : 1);
+}
+
+void TestSimpleLabels::moveFromTheEditLine()
+{
+    // Lines typed one after the other are put in order without leaving the edit line.
+    RunSeams seams;
+    TSimple_Labels d;
+    showAndActivate(&d);
+    auto* edit = control<QLineEdit>(&d, "edt_Label");
+    edit->setFocus();
+    for (const char* text : {"A", "B", "C"}) {
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QCOMPARE(selectedRows(&d), QList<int>{2});
+    QTest::keyClick(edit, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(items(&d).join(QString()), QStringLiteral("ACB"));
+    QTest::keyClick(edit, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(items(&d).join(QString()), QStringLiteral("CAB"));
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(items(&d).join(QString()), QStringLiteral("ACB"));
+    QCOMPARE(focusName(), QStringLiteral("edt_Label"));
+    QVERIFY(edit->toolTip().contains(QStringLiteral("Ctrl+Up")));
+
+    // Paste and Delete in the edit line work on its text, not on the list.
+    QApplication::clipboard()->setText(QStringLiteral("X\nY"));
+    QTest::keySequence(edit, QKeySequence::Paste);
+    QVERIFY(!edit->text().isEmpty());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QVERIFY(edit->text().isEmpty());
+    QCOMPARE(items(&d).join(QString()), QStringLiteral("ACB"));
+    click(&d, "btn_Ok");
+    QCOMPARE(seams.preview.firstTexts(), (QStringList{"A", "C", "B"}));
+}
+
+void TestSimpleLabels::pasteAndDeleteButtons()
+{
+    TSimple_Labels d;
+    showAndActivate(&d);
+    auto* pasteButton = control<QAbstractButton>(&d, "btn_Paste");
+    auto* deleteButton = control<QAbstractButton>(&d, "btn_Delete");
+    // Named for screen readers, with the keys that do the same in the tooltip.
+    QCOMPARE(pasteButton->accessibleName(), QStringLiteral("Paste"));
+    QCOMPARE(deleteButton->accessibleName(), QStringLiteral("Delete"));
+    QVERIFY2(pasteButton->toolTip().contains(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)),
+             qPrintable(pasteButton->toolTip()));
+    QVERIFY2(deleteButton->toolTip().contains(QKeySequence(QKeySequence::Delete).toString(QKeySequence::NativeText)),
+             qPrintable(deleteButton->toolTip()));
+    // Beside the other list buttons.
+    QCOMPARE(pasteButton->parentWidget(), control(&d, "btn_MoveUp")->parentWidget());
+
+    // Usable exactly when they would do something.
+    QVERIFY(!pasteButton->isEnabled());
+    QVERIFY(!deleteButton->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("1\n2\n3\n"));
+    QVERIFY(pasteButton->isEnabled());
+    click(&d, "btn_Paste");
+    QCOMPARE(items(&d), (QStringList{"1", "2", "3"}));
+    QVERIFY(!deleteButton->isEnabled());
+    selectRows(&d, {0, 2});
+    QVERIFY(deleteButton->isEnabled());
+    click(&d, "btn_Delete");
+    QCOMPARE(items(&d), QStringList{"2"});
+    QVERIFY(!deleteButton->isEnabled());
+    screenshot(d, QStringLiteral("dialogs_tape"), QStringLiteral("simple-labels-buttons"));
+}
+
+void TestSimpleLabels::seriesStartsReadyAndIsKept()
+{
+    RunSeams seams;
+    TRec_SimpleLabels rec;
+    executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [&](QDialog* d) {
+        // OK at once makes the series shown.
+        askSeries(d, [](QDialog* s) {
+            auto* first = control<QLineEdit>(s, "edt_First");
+            QCOMPARE(first->text(), QStringLiteral("P01"));
+            QVERIFY(first->placeholderText().isEmpty());
+            QCOMPARE(control<QLabel>(s, "lbl_Preview")->text(), QStringLiteral("P01 to P10 (10 labels)"));
+            click(s, "btn_Ok");
+            QVERIFY(!s->isVisible());
+        });
+        QVERIFY(seams.messages.entries().isEmpty());
+        QCOMPARE(items(d).size(), 10);
+        QCOMPARE(items(d).back(), QStringLiteral("P10"));
+
+        askSeries(d, [](QDialog* s) {
+            typeInto(s, "edt_First", QStringLiteral("R5"));
+            typeInto(s, "spin_Count", QStringLiteral("3"));
+            typeInto(s, "spin_Step", QStringLiteral("2"));
+            click(s, "btn_Ok");
+        });
+        // The next series starts from the last one accepted; a cancelled one changes nothing.
+        for (const char* typed : {"Z9", ""}) {
+            askSeries(d, [typed](QDialog* s) {
+                QCOMPARE(control<QLineEdit>(s, "edt_First")->text(), QStringLiteral("R5"));
+                QCOMPARE(control<QSpinBox>(s, "spin_Count")->value(), 3);
+                QCOMPARE(control<QSpinBox>(s, "spin_Step")->value(), 2);
+                QCOMPARE(control<QLabel>(s, "lbl_Preview")->text(), QStringLiteral("R5 to R9 (3 labels)"));
+                if (*typed)
+                    typeInto(s, "edt_First", QString::fromLatin1(typed));
+                click(s, "btn_Cancel");
+            });
+        }
+        QCOMPARE(items(d).size(), 13);
+        // The list is dropped; the series stays for the run.
+        seams.messages.answerNext(true);
+        click(d, "btn_Cancel");
+    });
+    QVERIFY(rec.Lines.isEmpty());
+    QCOMPARE(rec.Series, (TRec_SimpleSeries{"R5", 3, 2}));
+    executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+        askSeries(d, [](QDialog* s) {
+            QCOMPARE(control<QLineEdit>(s, "edt_First")->text(), QStringLiteral("R5"));
+            // Typing replaces the first text.
+            QTest::keyClicks(control(s, "edt_First"), QStringLiteral("Q7"));
+            QCOMPARE(control<QLabel>(s, "lbl_Preview")->text(), QStringLiteral("Q7 to Q11 (3 labels)"));
+            click(s, "btn_Ok");
+        });
+        QCOMPARE(items(d), (QStringList{"Q7", "Q9", "Q11"}));
+        click(d, "btn_Ok");
+    });
+    QCOMPARE(rec.Series.First, QStringLiteral("Q7"));
+    QCOMPARE(rec.Lines, (QStringList{"Q7", "Q9", "Q11"}));
 }
 
 QTEST_MAIN(TestSimpleLabels)

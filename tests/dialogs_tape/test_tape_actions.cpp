@@ -1,9 +1,10 @@
 // The main window's tape actions: enabled, each opening its own dialog once with the
-// window's record.
+// window's record, which keeps what was accepted for the next opening.
 #include "DialogDriver.h"
 #include "uMain.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QToolBox>
 #include <QToolButton>
 
@@ -15,6 +16,7 @@ private slots:
     void actionsOpenTheirDialogs_data();
     void actionsOpenTheirDialogs();
     void drawerRunsWithTheWindowsRecord();
+    void simpleLabelsKeepTheListForTheRun();
 };
 
 void TestTapeActions::actionsOpenTheirDialogs_data()
@@ -68,6 +70,30 @@ void TestTapeActions::drawerRunsWithTheWindowsRecord()
                                                       "PTB FIB 1-12 (7 KM)", "D2"}));
     QCOMPARE(w.Rec_3MDrawer.StacA, QStringLiteral("CBG"));
     QCOMPARE(w.Rec_3MDrawer.StacB, QStringLiteral("KBTX"));
+}
+
+void TestTapeActions::simpleLabelsKeepTheListForTheRun()
+{
+    RunSeams seams;
+    TMain w;
+    w.show();
+    QApplication::clipboard()->setText(QStringLiteral("ODF 1\nODF 2\n"));
+    executeWhile([&w] { w.action("act_SimpleLabels")->trigger(); return 0; }, [](QDialog* d) {
+        click(d, "btn_Paste");
+        click(d, "btn_Ok");
+    });
+    QCOMPARE(seams.preview.firstTexts(), (QStringList{"ODF 1", "ODF 2"}));
+    QCOMPARE(w.Rec_SimpleLabels.Lines, (QStringList{"ODF 1", "ODF 2"}));
+    // The next opening from the window starts with the accepted list.
+    QStringList shown;
+    executeWhile([&w] { w.action("act_SimpleLabels")->trigger(); return 0; }, [&shown](QDialog* d) {
+        auto* list = control<QListWidget>(d, "lb_Labels");
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        click(d, "btn_Cancel");
+    });
+    QCOMPARE(shown, (QStringList{"ODF 1", "ODF 2"}));
+    QVERIFY(seams.messages.entries().isEmpty());
 }
 
 QTEST_MAIN(TestTapeActions)

@@ -78,7 +78,7 @@ void TestLabelSeries::refused_data()
     QTest::newRow("step 0") << "P1" << 5 << 0 << QStringLiteral("Step must not be 0") << stepF;
     QTest::newRow("past 32 bits") << "2147483646" << 3 << 1 << range << countF;
     QTest::newRow("first too large") << "A99999999999" << 1 << 1 << range << first;
-    QTest::newRow("below 0") << "P10" << 3 << -6 << range << countF;
+    QTest::newRow("below 0") << "P10" << 3 << -6 << QStringLiteral("The series would go below 0") << stepF;
     QTest::newRow("huge step") << "P1" << 10000 << 2147483647 << range << countF;
 }
 
