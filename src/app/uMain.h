@@ -32,6 +32,8 @@ public:
     TRec_E1sGeneral Rec_E1sGeneral;
     TRec_TieCable Rec_TieCable;
     TRec_MartisSubs Rec_MartisSubs;
+    TRec_PatchPanel Rec_PatchPanel;
+    TRec_CableWrap Rec_CableWrap;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,6 +48,7 @@ private:
     void bindFibreActions();
     void bindBlockActions();
     void bindFlagActions();
+    void bindRackActions();
     void bindUpdateActions();
     void bindAboutActions();
     // Connects an action to its handler.
