@@ -332,7 +332,7 @@ ParseResult parseArguments(const QStringList& args)
         return refuse(QStringLiteral("%1 applies only to --patch-panel or --wrap.").arg(o.rack.given.front()));
     if (simple == open)
         return refuse(simple ? QStringLiteral("Choose either --simple or --open, not both.")
-                             : QStringLiteral("Say what to make: --simple or --open RUN.tgp; see tagwright --help."));
+                             : QStringLiteral("Say what to make: --simple, --patch-panel, --wrap or --open RUN.tgp; see tagwright --help."));
     if (dpiGiven && o.output != Output::Png)
         return refuse(QStringLiteral("--dpi applies only to --png."));
     if (simple) {
