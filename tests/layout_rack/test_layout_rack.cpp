@@ -7,6 +7,7 @@
 #include "PreparedReport.h"
 #include "Renderer.h"
 #include "TestFiles.h"
+#include "TextFind.h"
 #include "Units.h"
 
 #include <QProcess>
@@ -421,6 +422,22 @@ void TestLayoutRack::turnedBoxesSaveAndOpen()
     QCOMPARE(report::serializePrepared(*opened.report), bytes);
     // Drawn the same from the file as from the run.
     QCOMPARE(report::renderPage(opened.report->pages[1], 300), report::renderPage(prepared->pages[1], 300));
+
+    // Found text is marked where it is drawn: across the tape, inside its copy's box, over
+    // the ink.
+    const report::TextHit hit = report::findText(*prepared, QStringLiteral("C3"), {});
+    QVERIFY(hit.valid());
+    const report::PreparedPage& page = prepared->pages[std::size_t(hit.page)];
+    const std::vector<QRectF> rects = report::hitRects(page, hit);
+    QCOMPARE(rects.size(), std::size_t(1));
+    const QRectF box = report::boxRectOnPage(page, page.boxes[std::size_t(hit.box)]);
+    QVERIFY(rects[0].height() > rects[0].width());
+    QVERIFY2(box.contains(rects[0]), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(rects[0].x()).arg(rects[0].y())
+                                                     .arg(rects[0].width()).arg(rects[0].height())));
+    const double dpi = 600, scale = dpi / 96;
+    const QImage image = report::renderPage(page, dpi);
+    const QRect ink = inkBounds(image.copy(QRectF(rects[0].topLeft() * scale, rects[0].size() * scale).toAlignedRect()));
+    QVERIFY(!ink.isEmpty());
 
     // Only a quarter turn is known.
     QByteArray turned = bytes;
