@@ -14,7 +14,7 @@ int groupOf(const TRec_PatchPanel& rec, int port)
     return rec.Group > 0 ? port / rec.Group : 0;
 }
 
-// The most a block's texts may take at `points` on this tape: 0 for none.
+// Whether a block's text fits it at `points`: across the pitch, within the tape's band.
 bool fitsBlock(const TRec_PatchPanel& rec, const TapeBand& band, const QString& text, int points)
 {
     const int lines = tabbedLineCount(text);
