@@ -185,6 +185,9 @@ QString usage()
         "Usage:\n"
         "  tagwright --simple [--tape 9|12] [--margin MM] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]\n"
         "  tagwright --open RUN.tgp (--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE)\n"
+        "  tagwright --patch-panel --pitch MM [--group N [--group-gap MM]] [--lead MM] [--tail MM] [--tape 9|12]\n"
+        "            (--first TEXT --count N [--step S] | FILE | -) [output]\n"
+        "  tagwright --wrap --diameter MM [--overlap MM] [--tape 9|12] [output] [FILE|-]\n"
         "  tagwright --help | --version\n"
         "\n"
         "Makes labels without opening a window.\n"
@@ -192,6 +195,11 @@ QString usage()
         "  --simple         one tape label per line of FILE (standard input for - or no FILE),\n"
         "                   exactly as Simple Labels makes them; tabs between cells become one blank\n"
         "  --open RUN.tgp   the labels of a saved run (File, Save in the preview)\n"
+        "  --patch-panel    one strip over a patch panel: a block a port, numbered from --first or\n"
+        "                   one a line of FILE, at --pitch MM, in groups of --group N ports\n"
+        "                   --group-gap MM apart, with --lead and --tail MM before and after\n"
+        "  --wrap           one wrap a line of FILE round a cable of --diameter MM, plus --overlap MM\n"
+        "                   (default 5); the text turned across the tape and repeated\n"
         "  --tape 9|12      tape width in mm (default 9)\n"
         "  --margin MM      blank tape added at each end, 0 to %1 mm (default 1)\n"
         "  --pdf OUT.pdf    one PDF page per label, each its label's size (- or no output: standard output)\n"
@@ -212,6 +220,7 @@ ParseResult parseArguments(const QStringList& args)
     Options& o = r.options;
     ArgReader reader{args, 0, {}};
     bool simple = false, open = false, tapeGiven = false, marginGiven = false, dpiGiven = false;
+    bool panel = false, wrap = false;
     QStringList positional;
     const auto refuse = [&r](const QString& sentence) {
         r.error = sentence;
@@ -243,6 +252,15 @@ ParseResult parseArguments(const QStringList& args)
 
         if (name == QStringLiteral("--simple") && !hasInline) {
             simple = true;
+        } else if (name == QStringLiteral("--patch-panel") && !hasInline) {
+            panel = true;
+        } else if (name == QStringLiteral("--wrap") && !hasInline) {
+            wrap = true;
+        } else if (isRackOption(name)) {
+            if (!reader.value(name, inlineValue, hasInline, &value))
+                return refuse(reader.error);
+            if (const QString e = setRackOption(name, value, o.rack); !e.isEmpty())
+                return refuse(e);
         } else if (name == QStringLiteral("--open")) {
             if (!reader.value(name, inlineValue, hasInline, &value))
                 return refuse(reader.error);
@@ -293,9 +311,28 @@ ParseResult parseArguments(const QStringList& args)
         }
     }
 
+    if (int(simple) + int(open) + int(panel) + int(wrap) > 1 && (panel || wrap))
+        return refuse(QStringLiteral("Choose one of --simple, --patch-panel, --wrap and --open."));
+    if (panel || wrap) {
+        o.mode = panel ? Mode::PatchPanel : Mode::Wrap;
+        if (marginGiven)
+            return refuse(QStringLiteral("--margin applies only to --simple."));
+        if (dpiGiven && o.output != Output::Png)
+            return refuse(QStringLiteral("--dpi applies only to --png."));
+        if (const QString e = checkRackOptions(o.rack, panel, positional); !e.isEmpty())
+            return refuse(e);
+        o.input = positional.value(0);
+        if (tapeGiven) {
+            o.rack.panel.Tape = o.tape == LabelLayout::TapeWidth::Tape12mm ? 1 : 0;
+            o.rack.wrap.Tape = o.rack.panel.Tape;
+        }
+        return r;
+    }
+    if (!o.rack.given.isEmpty())
+        return refuse(QStringLiteral("%1 applies only to --patch-panel or --wrap.").arg(o.rack.given.front()));
     if (simple == open)
         return refuse(simple ? QStringLiteral("Choose either --simple or --open, not both.")
-                             : QStringLiteral("Say what to make: --simple or --open RUN.tgp; see tagwright --help."));
+                             : QStringLiteral("Say what to make: --simple, --patch-panel, --wrap or --open RUN.tgp; see tagwright --help."));
     if (dpiGiven && o.output != Output::Png)
         return refuse(QStringLiteral("--dpi applies only to --png."));
     if (simple) {
@@ -315,7 +352,7 @@ ParseResult parseArguments(const QStringList& args)
     return r;
 }
 
-std::optional<QStringList> labelLines(const QByteArray& bytes, const QString& name, QString* error)
+std::optional<QString> labelText(const QByteArray& bytes, const QString& name, QString* error)
 {
     if (bytes.contains('\0')) {
         *error = QStringLiteral("%1 is not a text file.").arg(name);
@@ -329,7 +366,15 @@ std::optional<QStringList> labelLines(const QByteArray& bytes, const QString& na
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    QStringList lines = PastedLines(text);
+    return text;
+}
+
+std::optional<QStringList> labelLines(const QByteArray& bytes, const QString& name, QString* error)
+{
+    const std::optional<QString> text = labelText(bytes, name, error);
+    if (!text)
+        return std::nullopt;
+    QStringList lines = PastedLines(*text);
     if (lines.isEmpty()) {
         *error = QStringLiteral("%1 holds no labels.").arg(name);
         return std::nullopt;
@@ -364,6 +409,23 @@ int run(const QStringList& args, const Streams& s)
         if (!file.ok())
             return fail(s, ExitBadInput, file.message);
         prepared = file.report;
+    } else if (o.mode == Mode::PatchPanel || o.mode == Mode::Wrap) {
+        const bool panel = o.mode == Mode::PatchPanel;
+        Options rack = o;
+        QString name = QStringLiteral("--first"), error;
+        std::optional<QString> text = QString();
+        if (rackReadsInput(rack.rack, panel)) {
+            const std::optional<QByteArray> bytes = readInput(o, s, &name, &error);
+            if (!bytes)
+                return fail(s, ExitBadInput, error);
+            text = labelText(*bytes, name, &error);
+            if (!text)
+                return fail(s, ExitBadInput, error);
+        }
+        report::Report rep;
+        if (const QString refused = addRackPages(rep, rack.rack, panel, *text, name); !refused.isEmpty())
+            return fail(s, ExitBadInput, refused);
+        prepared = rep.Prepare();
     } else {
         QString name, error;
         const std::optional<QByteArray> bytes = readInput(o, s, &name, &error);

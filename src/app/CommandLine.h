@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandLine.Rack.h"
 #include "SimpleLabelPages.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ namespace report { class PreparedReport; }
 //
 //   tagwright --simple [--tape 9|12] [--margin MM] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]
 //   tagwright --open RUN.tgp (--pdf OUT.pdf | --png DIR | --print QUEUE)
+//   tagwright --patch-panel ... | --wrap ...   (CommandLine.Rack.h), with the same outputs
 //
 // One label per line of FILE (standard input for "-" or none), laid out, exported and printed
 // by the same code as the dialogs. No widget is created here.
@@ -27,7 +29,7 @@ inline constexpr qint64 kMaxInputBytes = 4 * 1024 * 1024;
 inline constexpr int kDefaultPngDpi = 300;
 
 struct Options {
-    enum class Mode { Simple, Open, Help };
+    enum class Mode { Simple, Open, Help, PatchPanel, Wrap };
     enum class Output { Pdf, Png, Print };
     Mode mode = Mode::Simple;
     LabelLayout::TapeWidth tape = LabelLayout::TapeWidth::Tape9mm;
@@ -36,6 +38,7 @@ struct Options {
     std::optional<Output> output;      // none: a PDF on standard output
     QString target;                    // OUT.pdf ("-": standard output), DIR or QUEUE
     int dpi = kDefaultPngDpi;
+    RackOptions rack;                  // --patch-panel and --wrap
 };
 
 struct ParseResult {
@@ -74,6 +77,8 @@ int runProcess();
 // The lines of a label list as Simple Labels takes them from the clipboard; nullopt with
 // `error` set when the bytes are no text list.
 std::optional<QStringList> labelLines(const QByteArray& bytes, const QString& name, QString* error);
+// The same bytes as text, lines and tabs as they stand.
+std::optional<QString> labelText(const QByteArray& bytes, const QString& name, QString* error);
 
 struct QueueOutcome {
     QString error;                 // one sentence; empty when the print system took the run

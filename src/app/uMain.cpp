@@ -25,7 +25,7 @@ const NavigatorPage kPages[] = {
     {"Fiber Labels (Brother)", true, {"act_3mDrawer", "act_Tails", "act_IfcCable"}},
     {"System Labels (Brother)", false, {"act_ATNShelf", "act_NGShelf", "act_SASD"}},
     {"Block Labels (Krone, Quante)", false, {"act_General_2Mbps", "act_TieCable", "act_MartisSubs"}},
-    {"Misc", true, {"act_CableFlags", "act_SimpleLabels"}},
+    {"Misc", true, {"act_CableFlags", "act_SimpleLabels", "act_PatchPanel", "act_CableWrap"}},
 };
 
 } // namespace
@@ -105,6 +105,7 @@ void TMain::bindActions()
     bindFibreActions();
     bindBlockActions();
     bindFlagActions();
+    bindRackActions();
     bindUpdateActions();
     bindAboutActions();
 }
@@ -121,6 +122,8 @@ void TMain::FormCreate()
     SetDefaults(Rec_TieCable);
     SetDefaults(Rec_MartisSubs);
     SetDefaults(Rec_SimpleLabels);
+    SetDefaults(Rec_PatchPanel);
+    SetDefaults(Rec_CableWrap);
 }
 
 void TMain::FormShow()

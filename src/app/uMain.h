@@ -33,6 +33,8 @@ public:
     TRec_TieCable Rec_TieCable;
     TRec_MartisSubs Rec_MartisSubs;
     TRec_SimpleLabels Rec_SimpleLabels;
+    TRec_PatchPanel Rec_PatchPanel;
+    TRec_CableWrap Rec_CableWrap;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +49,7 @@ private:
     void bindFibreActions();
     void bindBlockActions();
     void bindFlagActions();
+    void bindRackActions();
     void bindUpdateActions();
     void bindAboutActions();
     // Connects an action to its handler.

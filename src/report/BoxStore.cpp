@@ -23,7 +23,8 @@ std::uint64_t hashOf(const BoxStyle& s)
 {
     std::uint64_t h = mix(std::uint64_t(std::uint32_t(s.Font.Size)) << 32 | std::uint32_t(s.Font.Style));
     h = mix(h ^ (std::uint64_t(std::uint32_t(s.Frame.Typ)) << 32 | std::uint64_t(s.Align) << 16
-                 | std::uint64_t(s.HAlign) << 8 | std::uint64_t(s.VAlign) << 1 | (s.WordWrap ? 1 : 0)));
+                 | std::uint64_t(s.HAlign) << 8 | std::uint64_t(s.VAlign) << 1 | (s.WordWrap ? 1 : 0)
+                 | std::uint64_t(std::uint32_t(s.Rotation)) << 20));
     for (double d : {s.Frame.Width, s.GapX, s.GapY, s.LineSpacing})
         h = mix(h ^ bitsOf(d));
     return h;
@@ -85,6 +86,7 @@ BoxStyle BoxStyle::of(const MemoView& b)
     s.GapY = b.GapY;
     s.LineSpacing = b.LineSpacing;
     s.WordWrap = b.WordWrap;
+    s.Rotation = b.Rotation;
     return s;
 }
 
@@ -99,6 +101,7 @@ void BoxStyle::applyTo(MemoView& b) const
     b.GapY = GapY;
     b.LineSpacing = LineSpacing;
     b.WordWrap = WordWrap;
+    b.Rotation = Rotation;
 }
 
 BoxStore::Record& BoxStore::append()

@@ -24,6 +24,7 @@ struct BoxStyle {
     double GapY = 1;
     double LineSpacing = 2;
     bool WordWrap = true;
+    int Rotation = 0;
 
     static BoxStyle of(const MemoView& box);
     void applyTo(MemoView& box) const;

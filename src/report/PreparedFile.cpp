@@ -29,6 +29,7 @@ constexpr Range kFontSize{1, kMaxFontSize};
 constexpr Range kFrameSides{0, ftAll};
 constexpr Range kFrameWidth{0, kMaxFrameWidth};
 constexpr Range kTextIndex{0, double(kMaxTextLength)};
+constexpr Range kTurn{0, 90};   // degrees; 0 or 90
 
 const char* orientationName(TPrinterOrientation o) { return o == poLandscape ? "landscape" : "portrait"; }
 const char* alignName(TBandAlign a) { return a == baCenter ? "center" : "none"; }
@@ -113,6 +114,10 @@ void writeBox(json::Writer& w, const PreparedBox& pb)
     }
     w.endArray();
     w.key("name"); w.string(b.Name.toString());
+    // Only a turned box carries the key, so files of unturned boxes stay as they were.
+    if (b.Rotation != 0) {
+        w.key("rotation"); w.integer(b.Rotation);
+    }
     w.key("text"); w.string(b.Text);
     w.key("top"); w.number(b.Top);
     w.key("vAlign"); w.string(QLatin1String(vAlignName(b.VAlign)));
@@ -174,11 +179,13 @@ const char* const kPageKeys[] = {"boxes", "margins", "orientation", "paperHeight
 enum PageKey { kBoxes, kMargins, kOrientation, kPaperHeight, kPaperWidth, kPageKeyCount };
 const char* const kBoxKeys[] = {"align", "bold", "fontSize", "frame", "frameWidth", "gapX", "gapY",
                                 "hAlign", "height", "left", "lineSpacing", "lines", "name", "text",
-                                "top", "vAlign", "width", "wordWrap"};
+                                "top", "vAlign", "width", "wordWrap", "rotation"};
 enum BoxKey {
     kAlign, kBold, kFontSizeKey, kFrame, kFrameWidthKey, kGapX, kGapY, kHAlign, kHeight, kLeft,
-    kLineSpacing, kLines, kName, kText, kTop, kVAlign, kWidth, kWordWrap, kBoxKeyCount
+    kLineSpacing, kLines, kName, kText, kTop, kVAlign, kWidth, kWordWrap, kBoxKeyCount,
+    kRotation = kBoxKeyCount   // optional: absent for an unturned box
 };
+constexpr unsigned kRequiredBoxKeys = (1u << kBoxKeyCount) - 1;
 constexpr int kValueDepth = 4;   // nesting of a page's or box's values below the top object
 
 // Reads the pages array. Without `out` it only checks every field and counts; with it, it
@@ -330,7 +337,7 @@ private:
         qsizetype textLength = 0;
         S.beginObject();
         while (S.more('}') && !S.failed()) {
-            const int k = S.key(kBoxKeys, kBoxKeyCount);
+            const int k = S.key(kBoxKeys, kBoxKeyCount + 1);
             if (k < 0) {
                 S.skipValue(kValueDepth);
                 continue;
@@ -388,11 +395,18 @@ private:
             case kVAlign: m.VAlign = TVAlign(choice({"top", "bottom", "center"})); break;
             case kWidth: m.Width = number(kExtent); break;
             case kWordWrap: m.WordWrap = boolean(); break;
+            case kRotation: {
+                const int turn = whole(kTurn);
+                if (turn != 0 && turn != 90)
+                    damaged();
+                m.Rotation = turn;
+                break;
+            }
             }
         }
         if (S.failed())
             return;
-        if (bits != (1u << kBoxKeyCount) - 1 || textEnd > double(textLength))
+        if ((bits & kRequiredBoxKeys) != kRequiredBoxKeys || textEnd > double(textLength))
             return damaged();
         if (pb)
             finishBox(*pb, std::move(m));
@@ -497,7 +511,7 @@ QString preparedLimitProblem(const PreparedReport& report)
             bool sound = kPosition.holds(b.Left) && kPosition.holds(b.Top) && kExtent.holds(b.Width)
                          && kExtent.holds(b.Height) && kFontSize.holds(b.Font.Size) && kFrameSides.holds(b.Frame.Typ)
                          && kFrameWidth.holds(b.Frame.Width) && kPosition.holds(b.GapX) && kPosition.holds(b.GapY)
-                         && kPosition.holds(b.LineSpacing);
+                         && kPosition.holds(b.LineSpacing) && (b.Rotation == 0 || b.Rotation == 90);
             for (const LaidLine& l : pb.lines)
                 sound = sound && l.start >= 0 && l.length >= 0 && qsizetype(l.start) + l.length <= b.Text.size()
                         && kPosition.holds(l.x) && kPosition.holds(l.baseline) && kExtent.holds(l.width);

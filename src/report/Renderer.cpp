@@ -47,24 +47,26 @@ public:
     ScaledFonts(const ScaledFonts&) = delete;
     ScaledFonts& operator=(const ScaledFonts&) = delete;
 
-    void use(const TFont& font)
+    // `variant` 1 gives the same font at a scale larger by a billionth.
+    void use(const TFont& font, int variant = 0)
     {
         const bool bold = font.bold();
-        if (FCurrent >= 0 && FEntries[std::size_t(FCurrent)].bold == bold
-            && FEntries[std::size_t(FCurrent)].size == font.Size)
+        const auto same = [&](const Entry& e) { return e.bold == bold && e.size == font.Size && e.variant == variant; };
+        if (FCurrent >= 0 && same(FEntries[std::size_t(FCurrent)]))
             return;
         for (std::size_t i = 0; i < FEntries.size(); ++i) {
-            if (FEntries[i].bold == bold && FEntries[i].size == font.Size) {
+            if (same(FEntries[i])) {
                 select(int(i));
                 return;
             }
         }
+        const double scale = units::pt(font.Size) * (1 + 1e-9 * variant);
         cairo_matrix_t fontMatrix;
-        cairo_matrix_init_scale(&fontMatrix, units::pt(font.Size), units::pt(font.Size));
+        cairo_matrix_init_scale(&fontMatrix, scale, scale);
         cairo_matrix_t ctm;
         cairo_get_matrix(FCr, &ctm);
         cairo_scaled_font_t* scaled = cairo_scaled_font_create(cairoFace(bold), &fontMatrix, &ctm, FOptions);
-        FEntries.push_back({bold, font.Size, scaled});
+        FEntries.push_back({bold, font.Size, variant, scaled});
         select(int(FEntries.size()) - 1);
     }
 
@@ -72,6 +74,7 @@ private:
     struct Entry {
         bool bold = false;
         int size = 0;
+        int variant = 0;
         cairo_scaled_font_t* font = nullptr;
     };
 
@@ -225,6 +228,8 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
     const double oy = units::mm(page.topMargin);
     drawFrames(cr, page, ox, oy);
     ScaledFonts fonts(cr);
+    const bool pdf = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
+    std::size_t drawn = 0;
     GlyphRun run;
     std::vector<LaidLine> buffer;
     for (std::size_t i = 0; i < page.boxes.size(); ++i) {
@@ -238,8 +243,25 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
         const double x = ox + b.left;
         const double y = oy + b.top;
         const TFont& tfont = b.style->Font;
-        fonts.use(tfont);
         const EmbeddedFont& font = EmbeddedFont::face(tfont.bold());
+        if (b.style->Rotation == 90) {
+            // The box's own top-left corner is the page box's bottom-left; a scaled font is
+            // made for one matrix, so a turned box sets its font afresh.
+            cairo_save(cr);
+            cairo_translate(cr, x, y + b.height);
+            cairo_rotate(cr, -M_PI / 2);
+            cairo_set_font_face(cr, cairoFace(tfont.bold()));
+            cairo_set_font_size(cr, units::pt(tfont.Size));
+            for (const LaidLine& line : lines)
+                drawLine(cr, font, tfont, b.text, line, 0, 0, run);
+            cairo_restore(cr);
+            continue;
+        }
+        // cairo's PDF writer runs the texts of one baseline together, each placed from the
+        // one before by the rounded widths it writes, so that across a strip of blocks a
+        // text drifted 0.07 mm. A font of another scale makes it place the next text
+        // afresh; the two scales differ in the ninth digit.
+        fonts.use(tfont, pdf ? int(drawn++ & 1) : 0);
         for (const LaidLine& line : lines)
             drawLine(cr, font, tfont, b.text, line, x, y, run);
     }

@@ -130,6 +130,9 @@ public:
     double GapY = 1;
     double LineSpacing = 2;   // extra units between two lines of one box
     bool WordWrap = true;
+    // Degrees counter-clockwise, 0 or 90: a turned box lays its text out across its height
+    // (Height is the line's room, Width the room for lines) and reads from bottom to top.
+    int Rotation = 0;
     QString Text;
 
     void SetBounds(double left, double top, double width, double height)

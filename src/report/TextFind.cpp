@@ -71,7 +71,11 @@ std::vector<QRectF> hitRects(const PreparedPage& page, const TextHit& hit)
             continue;
         const double x0 = font.lineWidth(text.mid(line.start, s - line.start), pts);
         const double x1 = font.lineWidth(text.mid(line.start, e - line.start), pts);
-        out.emplace_back(boxRect.left() + line.x + x0, boxRect.top() + line.baseline - ascent, x1 - x0, height);
+        const QRectF r(line.x + x0, line.baseline - ascent, x1 - x0, height);
+        if (pb.style->Rotation == 90)   // (u, v) in the turned box is (v, height - u) on the page
+            out.emplace_back(boxRect.left() + r.top(), boxRect.bottom() - r.right(), r.height(), r.width());
+        else
+            out.emplace_back(boxRect.left() + r.left(), boxRect.top() + r.top(), r.width(), r.height());
     }
     return out;
 }

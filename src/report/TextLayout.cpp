@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace report::TextLayout {
 namespace {
@@ -128,6 +129,9 @@ double calcWidth(const MemoView& box)
 void layoutInto(QStringView text, const BoxStyle& style, double width, double height, std::vector<LaidLine>& lines)
 {
     lines.clear();
+    // A turned box's lines run along its height.
+    if (style.Rotation == 90)
+        std::swap(width, height);
     const EmbeddedFont& font = EmbeddedFont::face(style.Font.bold());
     const double pts = style.Font.Size;
 

@@ -137,6 +137,32 @@ struct TRec_SimpleLabels {
     friend bool operator==(const TRec_SimpleLabels&, const TRec_SimpleLabels&) = default;
 };
 
+// A strip over a patch panel's ports: one block a port, numbered as a series or typed.
+struct TRec_PatchPanel {
+    bool Numbered = true;                  // numbered from First; otherwise PortTexts
+    QString First = QStringLiteral("P01");
+    std::int32_t Count = 24;
+    std::int32_t Step = 1;
+    QString PortTexts;                     // one port a line; a tab starts a block's second line
+    double Pitch = 16;                     // mm, from one port's centre to the next
+    std::int32_t Group = 6;                // ports a group, 0 for none
+    double GroupGap = 0;                   // mm added between two groups
+    double Lead = 0;                       // mm before the first block
+    double Tail = 0;                       // mm after the last block
+    std::uint8_t Tape = 0;                 // 0 9 mm, 1 12 mm
+    friend bool operator==(const TRec_PatchPanel&, const TRec_PatchPanel&) = default;
+};
+
+// Wraps around cables, one a line of Texts, each as long as the cable's circumference plus
+// the overlap.
+struct TRec_CableWrap {
+    QString Texts;                         // one wrap a line; a tab starts its second line
+    double Diameter = 6;                   // mm
+    double Overlap = 5;                    // mm
+    std::uint8_t Tape = 0;                 // 0 9 mm, 1 12 mm
+    friend bool operator==(const TRec_CableWrap&, const TRec_CableWrap&) = default;
+};
+
 // Sets a record to its dialog's defaults.
 template <class Rec>
 void SetDefaults(Rec& rec)

@@ -62,7 +62,7 @@ void TestMain::navigator()
         {"3M Drawer", "Tails", "IFC Cable"},
         {"ATN Shelf", "NG Shelf", "SAS-D"},
         {"General 2Mbps", "Tie Cable", "Martis Subs Ties"},
-        {"Cable Flags (Brother)", "Simple Labels (Brother)"},
+        {"Cable Flags (Brother)", "Simple Labels (Brother)", "Patch Panel", "Cable Wrap"},
     };
     QCOMPARE(bar->count(), pages.size());
     QCOMPARE(bar->width(), 204);

@@ -186,7 +186,7 @@ void TestCli::badArguments_data()
     QTest::newRow("unknown") << QStringList{"--simple", "--colour", "red"} << "Unknown option --colour" + help;
     QTest::newRow("short unknown") << QStringList{"-x"} << "Unknown option -x" + help;
     QTest::newRow("no mode") << QStringList{"--pdf", "a.pdf", "list.txt"}
-                             << "Say what to make: --simple or --open RUN.tgp" + help;
+                             << "Say what to make: --simple, --patch-panel, --wrap or --open RUN.tgp" + help;
     QTest::newRow("both modes") << QStringList{"--simple", "--open", "r.tgp", "--pdf", "a.pdf"}
                                 << "Choose either --simple or --open, not both.";
     QTest::newRow("two lists") << QStringList{"--simple", "a.txt", "b.txt"}

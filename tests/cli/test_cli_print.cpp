@@ -9,11 +9,14 @@
 #include "SimpleLabelPages.h"
 
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -42,6 +45,8 @@ private slots:
     void cleanupTestCase() { FServer.stop(); }
     void printsEveryLabelAtItsLength_data();
     void printsEveryLabelAtItsLength();
+    void printsStripsAndWraps_data();
+    void printsStripsAndWraps();
     void wrongTapeIsSaid();
     void unknownQueue();
     void stoppedQueueIsNotDone();
@@ -119,6 +124,43 @@ void TestCliPrint::printsEveryLabelAtItsLength()
                  qPrintable(QStringLiteral("label %1: printed %2 mm of %3 mm").arg(i + 1).arg(printedMm).arg(lengthMm)));
         QCOMPARE(st.pages[i].tapeWidthMm.value_or(-1), 9);
         QVERIFY(st.pages[i].firstInkedPin >= 0);
+    }
+}
+
+void TestCliPrint::printsStripsAndWraps_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QList<double>>("lengths");   // mm, page by page
+    QTest::newRow("a strip") << QStringList{"--patch-panel", "--pitch", "12.7", "--group", "4", "--group-gap", "3",
+                                            "--lead", "4", "--tail", "6", "--first", "P01", "--count", "12"}
+                             << QByteArray() << QList<double>{4 + 12 * 12.7 + 2 * 3 + 6};
+    const double wrap = std::acos(-1.0) * 7 + 5;
+    QTest::newRow("two wraps") << QStringList{"--wrap", "--diameter", "7", "-"} << QByteArray("W1\nW2\n")
+                               << QList<double>{wrap, wrap};
+}
+
+void TestCliPrint::printsStripsAndWraps()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QList<double>, lengths);
+    CliOptions o;
+    o.input = input;
+    const int before = FServer.lastJob();
+    const CliRun r = runTagwright(args + QStringList{"--print", kP700}, o);
+    QCOMPARE(r.errText(), QString());
+    QCOMPARE(r.exitCode, 0);
+    const ptraster::Stream st = ptraster::parse(lastJobOutput(before));
+    QVERIFY2(st.error.isEmpty(), qPrintable(st.error));
+    QCOMPARE(qsizetype(st.pages.size()), lengths.size());
+    const double lineMm = 25.4 / 180;
+    for (std::size_t i = 0; i < st.pages.size(); ++i) {
+        // To a raster line: what the driver's whole lines can hold.
+        const double printedMm = st.pages[i].lines * lineMm;
+        QVERIFY2(std::abs(printedMm - lengths[qsizetype(i)]) <= lineMm,
+                 qPrintable(QStringLiteral("label %1: printed %2 mm of %3 mm").arg(i + 1).arg(printedMm).arg(lengths[qsizetype(i)])));
+        QCOMPARE(st.pages[i].tapeWidthMm.value_or(-1), 9);
     }
 }
 

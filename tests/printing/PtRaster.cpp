@@ -44,6 +44,7 @@ public:
                 inPage = true;
             } else if (b == 'Z') {
                 ++page.lines;
+                page.inkedPins.push_back(0);
                 ++FPos;
                 inPage = true;
             } else if (b == 0x0C || b == 0x1A) {
@@ -80,6 +81,7 @@ private:
     {
         ++page.lines;
         page.bytesPerLine = std::max(page.bytesPerLine, int(line.size()));
+        int inked = 0;
         for (int i = 0; i < line.size(); ++i) {
             const unsigned char v = static_cast<unsigned char>(line[i]);
             if (v == 0)
@@ -87,12 +89,14 @@ private:
             for (int bit = 0; bit < 8; ++bit) {
                 if (v & (0x80 >> bit)) {
                     const int pin = i * 8 + bit;
+                    ++inked;
                     if (page.firstInkedPin < 0 || pin < page.firstInkedPin)
                         page.firstInkedPin = pin;
                     page.lastInkedPin = std::max(page.lastInkedPin, pin);
                 }
             }
         }
+        page.inkedPins.push_back(inked);
     }
 
     bool escape(Page& page)

@@ -1,6 +1,8 @@
 // Prints label runs through the program's print path on a private CUPS scheduler with the
 // Brother tape driver, and reads what the driver would send to the printer.
+#include "CableWrapPages.h"
 #include "CupsServer.h"
+#include "PatchPanelPages.h"
 #include "PrintFixtures.h"
 #include "PtRaster.h"
 
@@ -388,6 +390,83 @@ private slots:
             QCOMPARE(rec.outputs.size(), std::size_t(1));
             checkRaster(rec.outputs.front(), *rep, order, model, tapeMm);
         }
+    }
+
+    // A patch panel strip comes out at its length to a raster line, its marks on the lines
+    // of the panel's block edges and group gaps; a wrap beside it keeps its own length.
+    void stripAndWrapKeepTheirLengths()
+    {
+        const Model model{180, 128};
+        TRec_PatchPanel strip;
+        strip.Count = 12;
+        strip.Pitch = 12.7;
+        strip.Group = 4;
+        strip.GroupGap = 3;
+        strip.Lead = 4;
+        strip.Tail = 6;
+        TRec_CableWrap wrap;
+        wrap.Texts = QStringLiteral("W1");
+        wrap.Diameter = 7;
+        QVERIFY(!CheckPatchPanel(strip) && !CheckCableWrap(wrap));
+        report::Report rep;
+        AddPatchPanelPages(rep, strip);
+        AddCableWrapPages(rep, wrap);
+        const auto prepared = rep.Prepare();
+
+        QString why;
+        auto printer = printing::cups::printerInfo(kP700, &why);
+        QVERIFY2(printer, qPrintable(why));
+        printing::PrintSettings settings;
+        settings.pages = printing::allPages(*prepared);
+        RecordingSubmitter rec{&FServer, {}, {}};
+        const printing::PrintOutcome out = printing::printRun(*prepared, *printer, settings, rec.submitter());
+        QVERIFY2(out.ok, qPrintable(out.error + "\n" + rec.failure));
+        QCOMPARE(rec.outputs.size(), std::size_t(1));
+        checkRaster(rec.outputs.front(), *prepared, {0, 1}, model, 9);
+
+        const ptraster::Stream st = ptraster::parse(rec.outputs.front());
+        const double lineMm = 25.4 / model.dpi;
+        const double length = PatchPanelLengthMm(strip, strip.Count);
+        const ptraster::Page& page = st.pages.front();
+        QVERIFY2(std::abs(page.lines * lineMm - length) <= lineMm,
+                 qPrintable(QStringLiteral("%1 lines for %2 mm").arg(page.lines).arg(length)));
+        QVERIFY(std::abs(st.pages[1].lines * lineMm - LabelLayout::CableWrapLengthMm(7, wrap.Overlap)) <= lineMm);
+
+        // The marks are the lines inked across most of the printable band; no text is.
+        const int band = int(7 / lineMm);
+        QList<double> marks;   // centres in mm, in feed order
+        for (int i = 0; i < page.lines;) {
+            if (page.inkedPins[std::size_t(i)] < band * 8 / 10) {
+                ++i;
+                continue;
+            }
+            const int start = i;
+            while (i < page.lines && page.inkedPins[std::size_t(i)] >= band * 8 / 10)
+                ++i;
+            marks << (start + i) / 2.0 * lineMm;
+        }
+        QList<double> expected;
+        for (int k = 0; k + 1 < strip.Count; ++k) {
+            const double end = PatchPanelBlockCentreMm(strip, k) + strip.Pitch / 2;
+            expected << ((k + 1) % strip.Group == 0 ? end + strip.GroupGap / 2 : end);
+        }
+        QCOMPARE(marks.size(), expected.size());
+        // The driver may feed the strip from either end, and starts its first line up to a
+        // line from the page's edge: the marks lie a line from their places once that shift,
+        // the same for all of them, is taken out.
+        const bool reversed = std::abs(marks.front() - expected.front()) > std::abs(marks.front() - (length - expected.back()));
+        QList<double> wanted;
+        double shift = 0;
+        for (qsizetype k = 0; k < marks.size(); ++k) {
+            wanted << (reversed ? length - expected[marks.size() - 1 - k] : expected[k]);
+            shift += (marks[k] - wanted[k]) / double(marks.size());
+        }
+        QVERIFY2(std::abs(shift) <= 1.5 * lineMm, qPrintable(QStringLiteral("marks %1 mm off").arg(shift)));
+        for (qsizetype k = 0; k < marks.size(); ++k)
+            QVERIFY2(std::abs(marks[k] - shift - wanted[k]) <= lineMm,
+                     qPrintable(QStringLiteral("mark %1 at %2 mm, not %3").arg(k + 1).arg(marks[k] - shift).arg(wanted[k])));
+        qInfo("strip %.2f mm: %d lines; %lld marks within a line of their places, all %.3f mm off%s", length,
+              page.lines, static_cast<long long>(marks.size()), shift, reversed ? " (fed from its end)" : "");
     }
 
     // Queues of other kinds keep each page's own size in one job as well: a PostScript

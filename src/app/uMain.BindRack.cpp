@@ -1,0 +1,13 @@
+#include "uMain.h"
+
+#include "ui_uMain.h"
+
+#include "uCable_Wrap.h"
+#include "uPatch_Panel.h"
+
+// Binds: act_PatchPanel, act_CableWrap.
+void TMain::bindRackActions()
+{
+    bind(ui->act_PatchPanel, [this] { TPatch_Panel::Execute(Rec_PatchPanel); });
+    bind(ui->act_CableWrap, [this] { TCable_Wrap::Execute(Rec_CableWrap); });
+}

@@ -1,0 +1,92 @@
+#include "uCable_Wrap.h"
+
+#include "ui_uCable_Wrap.h"
+
+#include "CableWrapPages.h"
+#include "DialogSupport.h"
+#include "TapeTextFit.h"
+#include "uReport.h"
+
+#include <QTextBlock>
+
+TCable_Wrap::TCable_Wrap(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::Cable_Wrap>())
+{
+    ui->setupUi(this);
+    DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TCable_Wrap::btn_OkClick);
+    for (QDoubleSpinBox* s : {ui->spin_Diameter, ui->spin_Overlap})
+        connect(s, &QDoubleSpinBox::valueChanged, this, &TCable_Wrap::updateLength);
+    updateLength();
+}
+
+TCable_Wrap::~TCable_Wrap() = default;
+
+int TCable_Wrap::Execute(TRec_CableWrap& rec)
+{
+    return DialogSupport::runRecordDialog<TCable_Wrap>(rec);
+}
+
+void TCable_Wrap::LoadControls()
+{
+    ui->edt_Texts->setPlainText(Rec.Texts);
+    ui->spin_Diameter->setValue(Rec.Diameter);
+    ui->spin_Overlap->setValue(Rec.Overlap);
+    ui->cb_Tape->setCurrentIndex(Rec.Tape == 1 ? 1 : 0);
+    updateLength();
+}
+
+TRec_CableWrap TCable_Wrap::controlsRecord() const
+{
+    TRec_CableWrap r = Rec;
+    r.Texts = ui->edt_Texts->toPlainText();
+    r.Diameter = ui->spin_Diameter->value();
+    r.Overlap = ui->spin_Overlap->value();
+    r.Tape = ui->cb_Tape->currentIndex() == 1 ? 1 : 0;
+    return r;
+}
+
+void TCable_Wrap::updateLength()
+{
+    const QString text = QStringLiteral("Wrap length %1 mm")
+                             .arg(LabelLayout::mmText(LabelLayout::CableWrapLengthMm(ui->spin_Diameter->value(),
+                                                                                    ui->spin_Overlap->value())));
+    ui->lbl_Length->setText(text);
+    ui->lbl_Length->setAccessibleDescription(text);
+}
+
+bool TCable_Wrap::ValidateInput()
+{
+    const auto failed = CheckCableWrap(controlsRecord());
+    if (!failed)
+        return true;
+    QWidget* focus = ui->edt_Texts;
+    if (failed->field == TWrapField::Diameter)
+        focus = ui->spin_Diameter;
+    else if (failed->field == TWrapField::Overlap)
+        focus = ui->spin_Overlap;
+    if (failed->line >= 0) {
+        const QTextBlock block = ui->edt_Texts->document()->findBlockByNumber(failed->line);
+        if (block.isValid())
+            ui->edt_Texts->setTextCursor(QTextCursor(block));
+    }
+    return DialogSupport::refuse(this, focus, failed->message);
+}
+
+void TCable_Wrap::StoreControls()
+{
+    Rec = controlsRecord();
+}
+
+void TCable_Wrap::BuildLabels()
+{
+    report::Report& rep = Report->frxReport;
+    rep.Clear();
+    AddCableWrapPages(rep, Rec);
+    rep.ShowReport();
+}
+
+void TCable_Wrap::btn_OkClick()
+{
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
+}

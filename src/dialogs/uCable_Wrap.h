@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui { class Cable_Wrap; }
+
+// Wraps around cables, one a line: the text turned across the tape and repeated round the
+// cable, the tape as long as the circumference plus the overlap.
+class TCable_Wrap : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCable_Wrap(QWidget* parent = nullptr);
+    ~TCable_Wrap() override;
+
+    static int Execute(TRec_CableWrap& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    void BuildLabels();
+    void btn_OkClick();
+
+    // The dialog's own copy of the caller's record.
+    TRec_CableWrap Rec;
+
+private:
+    TRec_CableWrap controlsRecord() const;
+    void updateLength();
+
+    std::unique_ptr<Ui::Cable_Wrap> ui;
+};

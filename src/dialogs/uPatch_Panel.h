@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Labels.Types.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui { class Patch_Panel; }
+
+// A strip over a patch panel's ports: numbered from a first text or typed one a line, laid
+// out at the panel's pitch and groups.
+class TPatch_Panel : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPatch_Panel(QWidget* parent = nullptr);
+    ~TPatch_Panel() override;
+
+    static int Execute(TRec_PatchPanel& rec);
+
+    void LoadControls();
+    bool ValidateInput();
+    void StoreControls();
+    void BuildLabels();
+    void btn_OkClick();
+
+    // The dialog's own copy of the caller's record.
+    TRec_PatchPanel Rec;
+
+private:
+    // The record as StoreControls would leave it.
+    TRec_PatchPanel controlsRecord() const;
+    // Enables the numbered or the typed controls, and shows the strip's length.
+    void updateControls();
+
+    std::unique_ptr<Ui::Patch_Panel> ui;
+};

@@ -1,0 +1,163 @@
+#include "PatchPanelPages.h"
+
+#include "LabelSeries.h"
+#include "TapeTextFit.h"
+#include "Units.h"
+
+namespace {
+
+using namespace LabelLayout;
+using report::units::mm;
+
+int groupOf(const TRec_PatchPanel& rec, int port)
+{
+    return rec.Group > 0 ? port / rec.Group : 0;
+}
+
+// Whether a block's text fits it at `points`: across the pitch, within the tape's band.
+bool fitsBlock(const TRec_PatchPanel& rec, const TapeBand& band, const QString& text, int points)
+{
+    const int lines = tabbedLineCount(text);
+    return textWidthUnits(tabbedText(text), points, kPanelTextGapUnits) <= mm(rec.Pitch)
+           && textStackUnits(lines, points, 2) <= mm(band.printableMm());
+}
+
+QString portName(int port, const QString& text)
+{
+    const QString shown = QString(text).replace(u'\t', u' ');
+    return shown.trimmed().isEmpty() ? QStringLiteral("Port %1").arg(port + 1)
+                                     : QStringLiteral("Port %1 (%2)").arg(port + 1).arg(shown);
+}
+
+TPanelCheckFailure failure(TPanelField field, const QString& message, int port = -1)
+{
+    return TPanelCheckFailure{field, message, port};
+}
+
+} // namespace
+
+QStringList PatchPanelPortTexts(const TRec_PatchPanel& rec)
+{
+    if (!rec.Numbered)
+        return listLines(rec.PortTexts);
+    return NumberedSeries(rec.First, rec.Count, rec.Step).texts;
+}
+
+double PatchPanelBlockCentreMm(const TRec_PatchPanel& rec, int port)
+{
+    return rec.Lead + (port + 0.5) * rec.Pitch + groupOf(rec, port) * rec.GroupGap;
+}
+
+double PatchPanelLengthMm(const TRec_PatchPanel& rec, int ports)
+{
+    const int gaps = ports > 0 ? groupOf(rec, ports - 1) : 0;
+    return rec.Lead + ports * rec.Pitch + gaps * rec.GroupGap + rec.Tail;
+}
+
+int PatchPanelFontSize(const TRec_PatchPanel& rec, const QStringList& texts)
+{
+    const TapeBand band = tapeBand(rec.Tape);
+    for (int points = band.fontSize; points >= kMinTapeFontSize; --points) {
+        bool all = true;
+        for (const QString& t : texts)
+            if (!fitsBlock(rec, band, t, points)) {
+                all = false;
+                break;
+            }
+        if (all)
+            return points;
+    }
+    return 0;
+}
+
+std::optional<TPanelCheckFailure> CheckPatchPanel(const TRec_PatchPanel& rec)
+{
+    const QString range = QStringLiteral("%1 must be from %2 to %3 mm");
+    QStringList texts;
+    if (rec.Numbered) {
+        if (rec.Count < 1 || rec.Count > kMaxPanelPorts)
+            return failure(TPanelField::Count, QStringLiteral("Count must be from 1 to %1").arg(kMaxPanelPorts));
+        using Fault = LabelSeries::Fault;
+        LabelSeries series = NumberedSeries(rec.First, rec.Count, rec.Step);
+        if (!series.ok())
+            return failure(series.fault == Fault::Step    ? TPanelField::Step
+                           : series.fault == Fault::Count ? TPanelField::Count
+                                                          : TPanelField::First,
+                           series.error);
+        texts = std::move(series.texts);
+    } else {
+        texts = listLines(rec.PortTexts);
+        if (texts.isEmpty())
+            return failure(TPanelField::Ports, QStringLiteral("Port Texts needs at least one port"));
+        if (texts.size() > kMaxPanelPorts)
+            return failure(TPanelField::Ports, QStringLiteral("The list holds %1 ports, more than the %2 a strip can carry")
+                                                   .arg(texts.size()).arg(kMaxPanelPorts));
+    }
+    if (!(rec.Pitch >= kMinPanelPitchMm && rec.Pitch <= kMaxPanelPitchMm))
+        return failure(TPanelField::Pitch, range.arg(QStringLiteral("Pitch")).arg(kMinPanelPitchMm).arg(kMaxPanelPitchMm));
+    if (rec.Group < 0 || rec.Group > kMaxPanelGroup)
+        return failure(TPanelField::Group, QStringLiteral("Group must be from 0 (none) to %1 ports").arg(kMaxPanelGroup));
+    if (!(rec.GroupGap >= 0 && rec.GroupGap <= kMaxPanelGapMm))
+        return failure(TPanelField::GroupGap, range.arg(QStringLiteral("Group gap")).arg(0).arg(kMaxPanelGapMm));
+    if (!(rec.Lead >= 0 && rec.Lead <= kMaxPanelGapMm))
+        return failure(TPanelField::Lead, range.arg(QStringLiteral("Lead")).arg(0).arg(kMaxPanelGapMm));
+    if (!(rec.Tail >= 0 && rec.Tail <= kMaxPanelGapMm))
+        return failure(TPanelField::Tail, range.arg(QStringLiteral("Tail")).arg(0).arg(kMaxPanelGapMm));
+    const double length = PatchPanelLengthMm(rec, int(texts.size()));
+    if (length > kMaxStripMm)
+        return failure(rec.Numbered ? TPanelField::Count : TPanelField::Ports,
+                       QStringLiteral("The strip would be %1 mm long, longer than the %2 m the tape printers take")
+                           .arg(mmText(length)).arg(kMaxStripMm / 1000));
+    const TapeBand band = tapeBand(rec.Tape);
+    const TPanelField textField = rec.Numbered ? TPanelField::First : TPanelField::Ports;
+    for (int i = 0; i < int(texts.size()); ++i) {
+        const QString& t = texts[i];
+        const int lines = tabbedLineCount(t);
+        if (lines > 2)
+            return failure(textField, QStringLiteral("%1 has more than two lines").arg(portName(i, t)), i);
+        if (lines == 2 && rec.Tape != 1)
+            return failure(textField, QStringLiteral("%1 has two lines, which only 12 mm tape takes").arg(portName(i, t)), i);
+        if (!fitsBlock(rec, band, t, kMinTapeFontSize))
+            return failure(textField, QStringLiteral("%1 is too wide for its %2 mm block even at %3 points")
+                                          .arg(portName(i, t), mmText(rec.Pitch)).arg(kMinTapeFontSize), i);
+    }
+    return std::nullopt;
+}
+
+void AddPatchPanelPages(report::Report& report, const TRec_PatchPanel& rec)
+{
+    const QStringList texts = PatchPanelPortTexts(rec);
+    const int ports = int(texts.size());
+    const TapeBand band = tapeBand(rec.Tape);
+    const int points = std::max(PatchPanelFontSize(rec, texts), kMinTapeFontSize);
+
+    report::ReportPage* page = report.AddPage();
+    page->SetOrientation(report::poLandscape);
+    page->PaperHeight = band.paperHeight;
+    page->PaperWidth = PatchPanelLengthMm(rec, ports);
+    page->LeftMargin = 0;
+    page->RightMargin = 0;
+    page->TopMargin = band.topMargin;
+    page->BottomMargin = band.bottomMargin;
+    const double height = mm(band.printableMm());
+
+    for (int i = 0; i < ports; ++i) {
+        report::MemoView* box = page->AddMemo();
+        box->SetBounds(mm(PatchPanelBlockCentreMm(rec, i) - rec.Pitch / 2), 0, mm(rec.Pitch), height);
+        box->Font.Size = points;
+        box->HAlign = report::haCenter;
+        box->VAlign = report::vaCenter;
+        box->GapX = kPanelTextGapUnits;
+        box->WordWrap = false;
+        box->Text = tabbedText(texts[i]);
+    }
+    // Marks after the texts, so that a reader of the page meets the ports first.
+    for (int i = 0; i + 1 < ports; ++i) {
+        const bool groupEnd = rec.Group > 0 && (i + 1) % rec.Group == 0;
+        const double blockEnd = PatchPanelBlockCentreMm(rec, i) + rec.Pitch / 2;
+        report::MemoView* mark = page->AddMemo();
+        mark->SetBounds(mm(groupEnd ? blockEnd + rec.GroupGap / 2 : blockEnd), 0, 0, height);
+        mark->Frame.Typ = report::ftLeft;
+        mark->Frame.Width = groupEnd ? kPanelGroupMarkUnits : kPanelSeparatorUnits;
+    }
+}

@@ -1,0 +1,71 @@
+#include "TapeTextFit.h"
+
+#include "EmbeddedFont.h"
+#include "ReportModel.h"
+
+namespace LabelLayout {
+
+TapeBand tapeBand(std::uint8_t tape)
+{
+    if (tape == 1)
+        return TapeBand{12, 0, 1, 12, 30};
+    return TapeBand{9, 1, 1, 9, 16};
+}
+
+QStringList listLines(const QString& text)
+{
+    QStringList out;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        out << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        out << text.mid(start);
+    return out;
+}
+
+QString tabbedText(const QString& line)
+{
+    QString out = line;
+    out.replace(u'\t', u'\n');
+    return out;
+}
+
+int tabbedLineCount(const QString& line)
+{
+    return int(line.count(u'\t')) + 1;
+}
+
+double textWidthUnits(const QString& text, int points, double gapX)
+{
+    report::MemoView measure;
+    measure.Font.Size = points;
+    measure.GapX = gapX;
+    measure.Text = text;
+    return measure.CalcWidth();
+}
+
+double textStackUnits(int lines, int points, double lineSpacing)
+{
+    const double lineHeight = report::EmbeddedFont::regular().lineHeight(points);
+    return lines * lineHeight + (lines > 1 ? (lines - 1) * lineSpacing : 0);
+}
+
+QString mmText(double mm)
+{
+    QString s = QString::number(mm, 'f', 2);
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return s;
+}
+
+} // namespace LabelLayout

@@ -1,0 +1,270 @@
+// The Patch Panel and Cable Wrap dialogs as a user works them: what they refuse and where
+// the cursor goes, the strip and wraps they make, and their records kept by the main window.
+#include "DialogDriver.h"
+#include "uCable_Wrap.h"
+#include "uMain.h"
+#include "uPatch_Panel.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Replaces a list's text by pasting, as a user brings in ports from a planning sheet.
+void pasteIntoList(QWidget* dialog, const char* name, const QString& text)
+{
+    auto* list = control<QPlainTextEdit>(dialog, name);
+    list->setFocus();
+    QTest::keySequence(list, QKeySequence::SelectAll);
+    if (text.isEmpty()) {
+        QTest::keyClick(list, Qt::Key_Delete);
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    QTest::keySequence(list, QKeySequence::Paste);
+}
+
+// "control=text" entries entered in order: lists pasted, drop-downs picked, the rest typed.
+void enterEntries(QWidget* dialog, const QStringList& entries)
+{
+    for (const QString& e : entries) {
+        const QByteArray name = e.section(u'=', 0, 0).toLatin1();
+        const QString text = e.section(u'=', 1);
+        if (dialog->findChild<QPlainTextEdit*>(QString::fromLatin1(name)))
+            pasteIntoList(dialog, name.constData(), text);
+        else
+            enterInto(dialog, name.constData(), text);
+    }
+}
+
+int cursorLine(QWidget* dialog, const char* list)
+{
+    return control<QPlainTextEdit>(dialog, list)->textCursor().blockNumber();
+}
+
+} // namespace
+
+class TestDialogsRack : public QObject {
+    Q_OBJECT
+private slots:
+    void panelRefusals_data();
+    void panelRefusals();
+    void panelStrip();
+    void wrapRefusals_data();
+    void wrapRefusals();
+    void wrapPages();
+    void recordsThroughMainWindow_data();
+    void recordsThroughMainWindow();
+};
+
+void TestDialogsRack::panelRefusals_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("line");   // where the cursor stands in the port list; -1 not there
+    QTest::newRow("count 0") << QStringList{"spin_Count=0"} << "Count must be from 1 to 96" << "spin_Count" << -1;
+    QTest::newRow("count 97") << QStringList{"spin_Count=97", "spin_Pitch=5"} << "Count must be from 1 to 96" << "spin_Count" << -1;
+    QTest::newRow("no number") << QStringList{"edt_First=port"} << "First Text must end in a number" << "edt_First" << -1;
+    QTest::newRow("step 0") << QStringList{"spin_Step=0"} << "Step must not be 0" << "spin_Step" << -1;
+    QTest::newRow("pitch 4.9") << QStringList{"spin_Pitch=4.9"} << "Pitch must be from 5 to 50 mm" << "spin_Pitch" << -1;
+    QTest::newRow("group 49") << QStringList{"spin_Group=49"} << "Group must be from 0 (none) to 48 ports" << "spin_Group" << -1;
+    QTest::newRow("gap 51") << QStringList{"spin_GroupGap=51"} << "Group gap must be from 0 to 50 mm" << "spin_GroupGap" << -1;
+    QTest::newRow("lead 50.5") << QStringList{"spin_Lead=50.5"} << "Lead must be from 0 to 50 mm" << "spin_Lead" << -1;
+    QTest::newRow("tail -1") << QStringList{"spin_Tail=-1"} << "Tail must be from 0 to 50 mm" << "spin_Tail" << -1;
+    QTest::newRow("over 1 m") << QStringList{"spin_Count=48", "spin_Pitch=21", "spin_Lead=5"}
+                              << "The strip would be 1013 mm long, longer than the 1 m the tape printers take"
+                              << "spin_Count" << -1;
+    QTest::newRow("numbered too wide") << QStringList{"edt_First=rack-a-port-1", "spin_Pitch=8"}
+                                       << "Port 1 (RACK-A-PORT-1) is too wide for its 8 mm block even at 6 points"
+                                       << "edt_First" << -1;
+    QTest::newRow("typed, none") << QStringList{"cb_Ports=Typed", "edt_Ports="} << "Port Texts needs at least one port"
+                                 << "edt_Ports" << -1;
+    QTest::newRow("typed too wide") << QStringList{"cb_Ports=Typed", "edt_Ports=A1\nA2\nA VERY LONG PORT NAME\nA4"}
+                                    << "Port 3 (A VERY LONG PORT NAME) is too wide for its 16 mm block even at 6 points"
+                                    << "edt_Ports" << 2;
+    QTest::newRow("typed two lines on 9 mm") << QStringList{"cb_Ports=Typed", "edt_Ports=A1\nSW1\tGE2"}
+                                             << "Port 2 (SW1 GE2) has two lines, which only 12 mm tape takes"
+                                             << "edt_Ports" << 1;
+}
+
+void TestDialogsRack::panelRefusals()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(int, line);
+    RunSeams seams;
+    ShownDialog<TPatch_Panel> d;
+    const TRec_PatchPanel start = d.dialog->Rec;
+    enterEntries(d.dialog, entries);
+    d.ok();
+    checkRefused(*d.dialog, seams.messages, seams.preview, message, focus, start);
+    if (line >= 0)
+        QCOMPARE(cursorLine(d.dialog, "edt_Ports"), line);
+}
+
+void TestDialogsRack::panelStrip()
+{
+    RunSeams seams;
+    ShownDialog<TPatch_Panel> d;
+    enterEntries(d.dialog, {"edt_First=sw1-01", "spin_Count=12", "spin_Pitch=13.5", "spin_Group=6",
+                            "spin_GroupGap=4.5", "spin_Lead=2.25", "spin_Tail=3", "cb_Tape=12mm"});
+    // The length as the strip will be, before OK.
+    const double length = 2.25 + 12 * 13.5 + 4.5 + 3;
+    QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(), QStringLiteral("Strip length 171.75 mm"));
+    screenshot(*d.dialog, QStringLiteral("dialogs_rack"), QStringLiteral("patch_panel"));
+    d.ok();
+    QVERIFY(seams.messages.entries().isEmpty());
+    QCOMPARE(seams.preview.shows(), 1);
+    const auto shown = seams.preview.last();
+    QCOMPARE(shown->pages.size(), std::size_t(1));
+    QVERIFY(std::abs(shown->pages[0].paperWidth - length) < 1e-9);
+    QCOMPARE(shown->pages[0].paperHeight, 12.0);
+    const QStringList texts = seams.preview.pageTexts(0);
+    QCOMPARE(texts.mid(0, 3), (QStringList{"SW1-01", "SW1-02", "SW1-03"}));
+    QCOMPARE(texts[11], QStringLiteral("SW1-12"));
+    QCOMPARE(texts.size(), 12 + 11);   // the blocks, then a mark between each two
+    QCOMPARE(d.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(d.dialog->Rec.Pitch, 13.5);
+    QCOMPARE(d.dialog->Rec.Tape, std::uint8_t(1));
+    QVERIFY(!savePagePng(shown->pages[0], 300, QStringLiteral("dialogs_rack"), QStringLiteral("strip")).isEmpty());
+}
+
+void TestDialogsRack::wrapRefusals_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("line");
+    QTest::newRow("no text") << QStringList{} << "Texts needs a value" << "edt_Texts" << -1;
+    QTest::newRow("diameter 1.5") << QStringList{"edt_Texts=A1", "spin_Diameter=1.5"}
+                                  << "Cable diameter must be from 2 to 40 mm" << "spin_Diameter" << -1;
+    QTest::newRow("overlap 21") << QStringList{"edt_Texts=A1", "spin_Overlap=21"} << "Overlap must be from 0 to 20 mm"
+                                << "spin_Overlap" << -1;
+    QTest::newRow("empty line") << QStringList{"edt_Texts=A1\n\nA3"} << "Line 2 is empty; a wrap needs a text"
+                                << "edt_Texts" << 1;
+    QTest::newRow("too long across") << QStringList{"edt_Texts=A1\nA2\nLONGNAME"}
+                                     << "Line 3 (LONGNAME) is too long to go across 9 mm tape even at 6 points"
+                                     << "edt_Texts" << 2;
+    QTest::newRow("not twice round") << QStringList{"edt_Texts=AB\tCD", "cb_Tape=12mm", "spin_Diameter=2"}
+                                     << "Line 1 (AB CD) does not fit twice round a 2 mm cable even at 6 points"
+                                     << "spin_Diameter" << 0;
+}
+
+void TestDialogsRack::wrapRefusals()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(int, line);
+    RunSeams seams;
+    ShownDialog<TCable_Wrap> d;
+    const TRec_CableWrap start = d.dialog->Rec;
+    enterEntries(d.dialog, entries);
+    d.ok();
+    checkRefused(*d.dialog, seams.messages, seams.preview, message, focus, start);
+    if (line >= 0)
+        QCOMPARE(cursorLine(d.dialog, "edt_Texts"), line);
+}
+
+void TestDialogsRack::wrapPages()
+{
+    RunSeams seams;
+    ShownDialog<TCable_Wrap> d;
+    enterEntries(d.dialog, {"edt_Texts=F1\nF2\tB7\nF3\n", "spin_Diameter=7.5", "spin_Overlap=8", "cb_Tape=12mm"});
+    const double length = std::numbers::pi * 7.5 + 8;
+    QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(), QStringLiteral("Wrap length 31.56 mm"));
+    screenshot(*d.dialog, QStringLiteral("dialogs_rack"), QStringLiteral("cable_wrap"));
+    d.ok();
+    QVERIFY(seams.messages.entries().isEmpty());
+    const auto shown = seams.preview.last();
+    QVERIFY(shown);
+    QCOMPARE(shown->pages.size(), std::size_t(3));   // a break at the end adds no wrap
+    for (const report::PreparedPage& page : shown->pages) {
+        QVERIFY(std::abs(page.paperWidth - length) < 1e-9);
+        QVERIFY(page.boxes.size() >= 2);
+        for (const report::PreparedBox& b : page.boxes)
+            QCOMPARE(b.box.Rotation, 90);
+    }
+    QCOMPARE(seams.preview.pageTexts(1).front(), QStringLiteral("F2\nB7"));
+    QVERIFY(!savePagePng(shown->pages[1], 600, QStringLiteral("dialogs_rack"), QStringLiteral("wrap")).isEmpty());
+}
+
+void TestDialogsRack::recordsThroughMainWindow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("refused");   // entries a later opening is refused for
+    QTest::newRow("patch panel") << "act_PatchPanel"
+                                 << QStringList{"edt_First=p1", "spin_Count=8", "spin_Pitch=19.5", "spin_Group=4"}
+                                 << QStringList{"spin_Pitch=60"};
+    QTest::newRow("cable wrap") << "act_CableWrap"
+                                << QStringList{"edt_Texts=W1\nW2", "spin_Diameter=9", "spin_Overlap=4"}
+                                << QStringList{"spin_Diameter=41"};
+}
+
+void TestDialogsRack::recordsThroughMainWindow()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, refused);
+    RunSeams seams;
+    TMain w;
+    w.show();
+    QAction* act = w.action(qPrintable(action));
+    QVERIFY2(act, qPrintable("Action doesn't exist: " + action));
+    auto run = [act] { act->trigger(); return 0; };
+    const bool panel = action == QStringLiteral("act_PatchPanel");
+    QVERIFY(w.Rec_PatchPanel == TRec_PatchPanel{} && w.Rec_CableWrap == TRec_CableWrap{});
+
+    // Cancel keeps the record as it was.
+    executeWhile(run, [&](QDialog* d) {
+        enterEntries(d, entries);
+        click(d, "btn_Cancel");
+    });
+    QVERIFY(w.Rec_PatchPanel == TRec_PatchPanel{} && w.Rec_CableWrap == TRec_CableWrap{});
+
+    executeWhile(run, [&](QDialog* d) {
+        enterEntries(d, entries);
+        click(d, "btn_Ok");
+    });
+    QCOMPARE(seams.preview.shows(), 1);
+    const TRec_PatchPanel panelRec = w.Rec_PatchPanel;
+    const TRec_CableWrap wrapRec = w.Rec_CableWrap;
+    if (panel) {
+        QCOMPARE(panelRec.First, QStringLiteral("P1"));
+        QCOMPARE(panelRec.Count, 8);
+        QCOMPARE(panelRec.Pitch, 19.5);
+        QCOMPARE(panelRec.Group, 4);
+    } else {
+        QCOMPARE(wrapRec.Texts, QStringLiteral("W1\nW2"));
+        QCOMPARE(wrapRec.Diameter, 9.0);
+        QCOMPARE(wrapRec.Overlap, 4.0);
+    }
+
+    // The next opening shows what was accepted; a refused OK stores nothing.
+    executeWhile(run, [&](QDialog* d) {
+        if (panel) {
+            QCOMPARE(control<QLineEdit>(d, "edt_First")->text(), QStringLiteral("P1"));
+            QCOMPARE(control<QDoubleSpinBox>(d, "spin_Pitch")->value(), 19.5);
+        } else {
+            QCOMPARE(control<QPlainTextEdit>(d, "edt_Texts")->toPlainText(), QStringLiteral("W1\nW2"));
+            QCOMPARE(control<QDoubleSpinBox>(d, "spin_Diameter")->value(), 9.0);
+        }
+        enterEntries(d, refused);
+        click(d, "btn_Ok");
+        QCOMPARE(seams.messages.texts().size(), 1);
+        click(d, "btn_Cancel");
+    });
+    QVERIFY(w.Rec_PatchPanel == panelRec && w.Rec_CableWrap == wrapRec);
+    QCOMPARE(seams.preview.shows(), 1);
+}
+
+QTEST_MAIN(TestDialogsRack)
+#include "test_dialogs_rack.moc"
