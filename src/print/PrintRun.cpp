@@ -49,9 +49,9 @@ QString queueReason(const QString& message, const QStringList& reasons)
     return QStringLiteral("no reason given");
 }
 
-QString secondsText(int ms)
+QString secondsText(qint64 ms)
 {
-    const int seconds = std::max(1, (ms + 500) / 1000);
+    const qint64 seconds = std::max<qint64>(1, (ms + 500) / 1000);
     return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
 }
 
@@ -318,11 +318,15 @@ PrintOutcome followJobs(const PrinterInfo& printer, PrintOutcome submitted, cons
                             .arg(labels == 1 ? QStringLiteral("label") : QStringLiteral("labels")),
                         false);
         }
-        if (answered && now - lastProgress >= options.stallMs) {
+        qint64 openLabels = 0;
+        for (const Followed& f : open)
+            openLabels += std::max(0, f.labels);
+        const qint64 stallMs = options.stallMs + openLabels * std::max(0, options.stallMsPerLabel);
+        if (answered && now - lastProgress >= stallMs) {
             const auto printing = std::find_if(open.begin(), open.end(), [](const Followed& f) {
                 return f.last && f.last->state == JobState::Processing;
             });
-            const QString stalled = secondsText(options.stallMs);
+            const QString stalled = secondsText(stallMs);
             if (printing != open.end()) {
                 // While our job is processing, the queue's message is about it ("Unable to connect").
                 const QString why = sentence(printing->last->printerReason);

@@ -65,6 +65,10 @@ struct FollowOptions {
     // is reported as waiting. A long run takes as long as it needs; one page of a slow
     // printer (a metre of tape) may take half a minute.
     int stallMs = kDefaultStallMs;
+    // Added to that bound for each label of the jobs still open: the filters may take a whole
+    // run through before they report its first page (Ghostscript turns every page into
+    // PostScript first; 10 000 labels took 50 s here without a sign of progress).
+    int stallMsPerLabel = 20;
     // After this long without an answer from the print system the jobs are reported as
     // possibly not printed: a scheduler that went away may have taken them with it.
     int lostMs = 3000;

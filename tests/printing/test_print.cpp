@@ -537,6 +537,33 @@ private slots:
             QVERIFY2(now >= options.lostMs && now < options.lostMs + 2 * options.pollMs, qPrintable(QString::number(now)));
     }
 
+    // The filters may say nothing until they have been through a whole large run: the bound
+    // grows with the labels still open.
+    void largeRunGetsTimeBeforeItsFirstPage()
+    {
+        using S = printing::JobState;
+        qint64 now = 0;
+        qint64 firstPageAt = 0;
+        const printing::JobQuery query = [&](const QString&, int) -> std::optional<printing::JobStatus> {
+            printing::JobStatus st;
+            st.state = now < firstPageAt ? S::Processing : S::Completed;
+            return st;
+        };
+        printing::PrintOutcome submitted;
+        submitted.ok = true;
+        submitted.jobIds = {1};
+        submitted.jobLabels = {10000};   // 60 s and 200 s for the labels
+        printing::FollowOptions options;
+        options.pause = [&](int ms) { now += ms; };
+        options.clock = [&] { return now; };
+        firstPageAt = 250000;
+        QVERIFY(printing::followJobs(tapePrinter(), submitted, query, options).ok);
+        now = 0;
+        firstPageAt = 270000;
+        QCOMPARE(printing::followJobs(tapePrinter(), submitted, query, options).error,
+                 QStringLiteral("The labels are still printing on \"Tape\", with no progress for 260 seconds."));
+    }
+
     // The labels counted are those of the jobs not yet through, each with its copies.
     void lostPrintSystemCountsWhatMayNotHavePrinted()
     {
