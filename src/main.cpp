@@ -3,7 +3,6 @@
 #include "CommandLine.h"
 #include "PreviewDialog.h"
 #include "Style.h"
-#include "VersionInfo.h"
 #include "uMain.h"
 #include "uReport.h"
 
@@ -16,8 +15,7 @@ int main(int argc, char** argv)
 {
     // Answered before the window system is touched, so it works without a display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        const TVersRec v = version::GetVersionRec();
-        std::printf("Tagwright %d.%d.%d.%d\n", v.Major, v.Minor, v.Revision, v.Build);
+        std::printf("%s\n", qPrintable(cli::versionLine()));
         return 0;
     }
     report::tuneAllocator();

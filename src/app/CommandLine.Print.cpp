@@ -7,6 +7,18 @@
 #include "PrintRun.h"
 
 namespace cli {
+namespace {
+
+// How long a run may go without progress before the command gives up waiting: the
+// default, or whole seconds from TAGWRIGHT_PRINT_STALL_SECONDS (1 to 86400).
+int stallLimitMs()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("TAGWRIGHT_PRINT_STALL_SECONDS", &ok);
+    return ok && seconds >= 1 && seconds <= 86400 ? seconds * 1000 : printing::kDefaultStallMs;
+}
+
+} // namespace
 
 QueueOutcome printToQueue(const report::PreparedReport& report, const QString& queue)
 {
@@ -24,15 +36,17 @@ QueueOutcome printToQueue(const report::PreparedReport& report, const QString& q
         return out;
     }
     QString why;
-    const std::optional<printing::PrinterInfo> printer = printing::cups::printerInfo(queue, &why);
+    const std::optional<printing::PrinterInfo> printer = printing::cups::printerInfo(queue, &why, &out.unknownQueue);
     if (!printer) {
         out.error = why;
         return out;
     }
     out.warnings = printing::printWarnings(report, settings.pages, *printer);
 
-    settings.driverOptions = printing::rememberedChoices(queue);
-    const printing::PrintOutcome outcome = printing::cups::printOnQueue(report, *printer, settings);
+    settings.driverOptions = printing::rememberedChoices(queue, printer->options);
+    printing::FollowOptions follow;
+    follow.stallMs = stallLimitMs();
+    const printing::PrintOutcome outcome = printing::cups::printOnQueue(report, *printer, settings, follow);
     // A job left waiting in the queue (held, queue stopped) is not printed yet: said as a
     // failure, so that a script neither takes it for done nor sends it again unawares.
     if (!outcome.ok)

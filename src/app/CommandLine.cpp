@@ -6,6 +6,7 @@
 #include "PreparedFile.h"
 #include "PreparedReport.h"
 #include "ReportModel.h"
+#include "VersionInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,7 +158,7 @@ int writeOutput(const Options& o, const report::PreparedReport& prepared, const 
             *s.err << QStringLiteral("Warning: ") << w << Qt::endl;
     if (printed.error.isEmpty())
         return ExitOk;
-    return fail(s, printed.unprintableRun ? ExitBadInput : ExitOutputFailed, printed.error);
+    return fail(s, printed.unprintableRun || printed.unknownQueue ? ExitBadInput : ExitOutputFailed, printed.error);
 }
 
 } // namespace
@@ -214,6 +215,12 @@ QString usage()
         .arg(kDefaultPngDpi);
 }
 
+QString versionLine()
+{
+    const TVersRec v = version::GetVersionRec();
+    return QStringLiteral("Tagwright %1.%2.%3.%4").arg(v.Major).arg(v.Minor).arg(v.Revision).arg(v.Build);
+}
+
 ParseResult parseArguments(const QStringList& args)
 {
     ParseResult r;
@@ -232,6 +239,13 @@ ParseResult parseArguments(const QStringList& args)
         if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
             o.mode = Mode::Help;
             r.error.clear();
+            return r;
+        }
+        if (arg == QStringLiteral("--version")) {
+            // Asked with anything else, it would leave a script unsure which was done.
+            if (args.size() != 1)
+                return refuse(QStringLiteral("--version takes no other arguments; run tagwright --version on its own."));
+            o.mode = Mode::Version;
             return r;
         }
         if (arg == QStringLiteral("--")) {
@@ -395,9 +409,9 @@ int run(const QStringList& args, const Streams& s)
     if (!parsed.ok())
         return fail(s, ExitBadInput, parsed.error);
     const Options& o = parsed.options;
-    if (o.mode == Mode::Help) {
+    if (o.mode == Mode::Help || o.mode == Mode::Version) {
         if (s.out)
-            s.out->write(usage().toUtf8());
+            s.out->write((o.mode == Mode::Help ? usage() : versionLine() + u'\n').toUtf8());
         return ExitOk;
     }
     if (!o.output && s.outIsTerminal)

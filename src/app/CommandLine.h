@@ -29,7 +29,7 @@ inline constexpr qint64 kMaxInputBytes = 4 * 1024 * 1024;
 inline constexpr int kDefaultPngDpi = 300;
 
 struct Options {
-    enum class Mode { Simple, Open, Help, PatchPanel, Wrap };
+    enum class Mode { Simple, Open, Help, Version, PatchPanel, Wrap };
     enum class Output { Pdf, Png, Print };
     Mode mode = Mode::Simple;
     LabelLayout::TapeWidth tape = LabelLayout::TapeWidth::Tape9mm;
@@ -55,6 +55,8 @@ bool requested(int argc, char** argv);
 void prepareHeadless();
 
 QString usage();
+// "Tagwright 1.2.3.4": what --version prints.
+QString versionLine();
 
 // Reads the arguments (without the program name).
 ParseResult parseArguments(const QStringList& args);
@@ -83,6 +85,7 @@ std::optional<QString> labelText(const QByteArray& bytes, const QString& name, Q
 struct QueueOutcome {
     QString error;                 // one sentence; empty when the print system took the run
     bool unprintableRun = false;   // the run itself cannot be printed (tapes of several widths)
+    bool unknownQueue = false;     // the print system has no queue of that name
     QStringList warnings;          // what the print dialog would ask about before printing
 };
 

@@ -187,6 +187,25 @@ std::optional<QueueState> queueState(const QString& name)
     return out;
 }
 
+// Whether the scheduler knows the queue; nullopt when it does not answer.
+std::optional<bool> queueExists(const QString& name)
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    const QByteArray uri = uriFor("/printers/%s", name.toUtf8()).toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response)
+        return std::nullopt;
+    const ipp_status_t status = ippGetStatusCode(response);
+    ippDelete(response);
+    if (status == IPP_STATUS_ERROR_NOT_FOUND)
+        return false;
+    if (status <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return true;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool available() { return true; }
@@ -212,14 +231,23 @@ QStringList printerNames(QString* defaultName)
     return names;
 }
 
-std::optional<PrinterInfo> printerInfo(const QString& name, QString* error)
+std::optional<PrinterInfo> printerInfo(const QString& name, QString* error, bool* notFound)
 {
+    if (notFound)
+        *notFound = false;
     std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(
         cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr),
         [](cups_dest_t* d) { cupsFreeDests(1, d); });
     if (!dest) {
+        // libcups says "does not exist" whether the queue is missing or the scheduler is:
+        // the scheduler's own answer tells them apart.
+        const std::optional<bool> exists = queueExists(name);
+        if (notFound)
+            *notFound = exists && !*exists;
         if (error)
-            *error = QStringLiteral("The printer \"%1\" cannot be reached: %2.").arg(name, lastError());
+            *error = !exists ? QStringLiteral("The printer \"%1\" cannot be reached: the print system does not answer.").arg(name)
+                     : !*exists ? QStringLiteral("There is no printer \"%1\" in the print system.").arg(name)
+                                : QStringLiteral("The printer \"%1\" cannot be reached: %2.").arg(name, lastError());
         return std::nullopt;
     }
     PrinterInfo info;
@@ -274,7 +302,8 @@ std::optional<JobStatus> jobStatus(const QString& printer, int jobId)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char* const wanted[] = {"job-state", "job-state-reasons", "job-state-message",
-                                         "job-printer-state-message", "job-printer-state-reasons"};
+                                         "job-printer-state-message", "job-printer-state-reasons",
+                                         "job-impressions-completed"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(sizeof wanted / sizeof *wanted), nullptr, wanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
@@ -286,6 +315,9 @@ std::optional<JobStatus> jobStatus(const QString& printer, int jobId)
         return std::nullopt;
     }
     JobStatus st;
+    // Counted from the driver's own page reports: how far a long run has got.
+    if (ipp_attribute_t* done = ippFindAttribute(response, "job-impressions-completed", IPP_TAG_INTEGER))
+        st.pagesDone = ippGetInteger(done, 0);
     switch (ippGetInteger(state, 0)) {
     case IPP_JSTATE_HELD: st.state = JobState::Held; break;
     case IPP_JSTATE_PROCESSING: st.state = JobState::Processing; break;
@@ -329,8 +361,10 @@ QStringList printerNames(QString* defaultName)
     return {};
 }
 
-std::optional<PrinterInfo> printerInfo(const QString& name, QString* error)
+std::optional<PrinterInfo> printerInfo(const QString& name, QString* error, bool* notFound)
 {
+    if (notFound)
+        *notFound = false;
     if (error)
         *error = QStringLiteral("This build does not print through CUPS.");
     return std::nullopt;

@@ -20,7 +20,8 @@ bool available();
 QStringList printerNames(QString* defaultName = nullptr);
 
 // What the queue and its driver report; nullopt with `error` set when it cannot be asked.
-std::optional<PrinterInfo> printerInfo(const QString& name, QString* error = nullptr);
+// `notFound` is set when the print system answers that it has no such queue.
+std::optional<PrinterInfo> printerInfo(const QString& name, QString* error = nullptr, bool* notFound = nullptr);
 
 // Creates a job, sends the document and closes it; the job id, or 0 with `error` set.
 int submit(const QString& printer, const JobDocument& doc, QString* error);

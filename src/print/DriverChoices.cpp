@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace printing {
 namespace {
 
@@ -19,15 +21,24 @@ QString choicesGroup(const QString& printer)
 
 } // namespace
 
-ChoiceList rememberedChoices(const QString& printer)
+ChoiceList rememberedChoices(const QString& printer, const std::vector<DriverOption>& offered)
 {
     ChoiceList out;
     if (printer.isEmpty())
         return out;
+    // Asked per offered option, never listed: the group may hold any number of keys.
     QSettings s = settings();
     s.beginGroup(choicesGroup(printer));
-    for (const QString& key : s.childKeys())
-        out.emplace_back(key.toUtf8(), s.value(key).toString().toUtf8());
+    for (const DriverOption& option : offered) {
+        const QVariant kept = s.value(QString::fromUtf8(option.keyword));
+        if (!kept.isValid())
+            continue;
+        const QByteArray choice = kept.toString().toUtf8();
+        const bool known = std::any_of(option.choices.begin(), option.choices.end(),
+                                       [&](const DriverChoice& c) { return c.keyword == choice; });
+        if (known)
+            out.emplace_back(option.keyword, choice);
+    }
     return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrinterInfo.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,7 +15,9 @@ namespace printing {
 
 using ChoiceList = std::vector<std::pair<QByteArray, QByteArray>>;   // keyword, choice
 
-ChoiceList rememberedChoices(const QString& printer);
+// The choices kept for a printer among the options its driver offers, each one the driver
+// offers for it; anything else kept there (an old driver's, or a damaged file) is ignored.
+ChoiceList rememberedChoices(const QString& printer, const std::vector<DriverOption>& offered);
 void rememberChoices(const QString& printer, const ChoiceList& choices);
 // The printer chosen last ("" before the first print).
 QString rememberedPrinter();

@@ -130,7 +130,7 @@ void PrintDialog::loadPrinter(const QString& name)
         return;
     }
     showValue(ui->lbl_Media, mediaText(*FPrinter));
-    const ChoiceList remembered = rememberedChoices(name);
+    const ChoiceList remembered = rememberedChoices(name, FPrinter->options);
     for (const DriverOption& opt : FPrinter->options) {
         auto* box = new QComboBox(ui->grp_Driver);
         box->setObjectName(QStringLiteral("cb_Driver_%1").arg(QString::fromLatin1(opt.keyword)));

@@ -3,7 +3,7 @@
 #include "PrintPlan.h"
 #include "TapeMedia.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -47,6 +47,12 @@ QString queueReason(const QString& message, const QStringList& reasons)
     if (!reasons.isEmpty())
         return reasons.join(QStringLiteral(", "));
     return QStringLiteral("no reason given");
+}
+
+QString secondsText(qint64 ms)
+{
+    const qint64 seconds = std::max<qint64>(1, (ms + 500) / 1000);
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
 }
 
 QString stateText(JobState state)
@@ -219,6 +225,7 @@ PrintOutcome printRun(const report::PreparedReport& report, const PrinterInfo& p
             return outcome;
         }
         outcome.jobIds.push_back(id);
+        outcome.jobLabels.push_back(doc.pageCount);
     }
     outcome.ok = true;
     return outcome;
@@ -230,21 +237,37 @@ PrintOutcome followJobs(const PrinterInfo& printer, PrintOutcome submitted, cons
     if (!submitted.ok || !query)
         return submitted;
     const auto pause = options.pause ? options.pause : [](int ms) { QThread::msleep(ulong(std::max(0, ms))); };
-    QDeadlineTimer deadline(std::max(0, options.timeoutMs));
-    std::vector<int> open = submitted.jobIds;
+    struct Followed {
+        int id = 0;
+        int labels = -1;   // unknown
+        std::optional<JobStatus> last;
+    };
+    std::vector<Followed> open;
+    for (std::size_t i = 0; i < submitted.jobIds.size(); ++i)
+        open.push_back({submitted.jobIds[i], i < submitted.jobLabels.size() ? submitted.jobLabels[i] : -1, {}});
     auto fail = [&](QString text, bool waiting) {
         submitted.ok = false;
         submitted.waiting = waiting;
         submitted.error = std::move(text);
         return submitted;
     };
-    std::optional<JobStatus> last;
+    QElapsedTimer steady;
+    steady.start();
+    const auto clock = options.clock ? options.clock : [&steady] { return steady.elapsed(); };
+    qint64 lastProgress = clock();
+    qint64 lastAnswer = lastProgress;
     while (!open.empty()) {
+        bool answered = true;
         for (auto it = open.begin(); it != open.end();) {
-            last = query(printer.name, *it);
-            if (!last)
-                return submitted;   // the system cannot say: it took the job, and that is all we know
-            const JobStatus& st = *last;
+            const std::optional<JobStatus> now = query(printer.name, it->id);
+            if (!now) {
+                answered = false;
+                break;
+            }
+            const JobStatus& st = *now;
+            if (!it->last || it->last->state != st.state || it->last->pagesDone != st.pagesDone)
+                lastProgress = clock();
+            it->last = now;
             switch (st.state) {
             case JobState::Completed:
                 it = open.erase(it);
@@ -275,12 +298,46 @@ PrintOutcome followJobs(const PrinterInfo& printer, PrintOutcome submitted, cons
         }
         if (open.empty())
             break;
-        if (deadline.hasExpired()) {
-            // While our job is processing, the queue's message is about it ("Unable to connect").
-            const QString why = last && last->state == JobState::Processing ? sentence(last->printerReason) : QString();
-            return fail(why.isEmpty() ? QStringLiteral("The labels still wait in the queue of \"%1\".").arg(printer.name)
-                                      : QStringLiteral("The labels still wait in the queue of \"%1\": %2.").arg(printer.name, why),
-                        true);
+        const qint64 now = clock();
+        if (answered) {
+            lastAnswer = now;
+        } else if (now - lastAnswer >= options.lostMs) {
+            // Not done: a scheduler that went away stops or forgets its jobs.
+            long long labels = 0;
+            for (const Followed& f : open) {
+                if (f.labels < 0) {
+                    labels = -1;
+                    break;
+                }
+                labels += f.labels;
+            }
+            if (labels < 0)
+                return fail(QStringLiteral("The print system stopped answering; the labels may not have printed."), false);
+            return fail(QStringLiteral("The print system stopped answering; %1 %2 may not have printed.")
+                            .arg(labels)
+                            .arg(labels == 1 ? QStringLiteral("label") : QStringLiteral("labels")),
+                        false);
+        }
+        qint64 openLabels = 0;
+        for (const Followed& f : open)
+            openLabels += std::max(0, f.labels);
+        const qint64 stallMs = options.stallMs + openLabels * std::max(0, options.stallMsPerLabel);
+        if (answered && now - lastProgress >= stallMs) {
+            const auto printing = std::find_if(open.begin(), open.end(), [](const Followed& f) {
+                return f.last && f.last->state == JobState::Processing;
+            });
+            const QString stalled = secondsText(stallMs);
+            if (printing != open.end()) {
+                // While our job is processing, the queue's message is about it ("Unable to connect").
+                const QString why = sentence(printing->last->printerReason);
+                return fail(why.isEmpty()
+                                ? QStringLiteral("The labels are still printing on \"%1\", with no progress for %2.")
+                                      .arg(printer.name, stalled)
+                                : QStringLiteral("The labels are still printing on \"%1\", with no progress for %2: %3.")
+                                      .arg(printer.name, stalled, why),
+                            true);
+            }
+            return fail(QStringLiteral("The labels still wait in the queue of \"%1\".").arg(printer.name), true);
         }
         pause(options.pollMs);
     }

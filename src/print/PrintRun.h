@@ -40,6 +40,7 @@ struct PrintOutcome {
     QString error;          // one sentence for the user when !ok
     bool waiting = false;   // !ok, yet nothing failed: the jobs wait in the queue
     std::vector<int> jobIds;
+    std::vector<int> jobLabels;   // labels each job prints, copies included
 };
 
 enum class JobState { Pending, Held, Processing, Stopped, Canceled, Aborted, Completed };
@@ -50,18 +51,32 @@ struct JobStatus {
     QString reason;              // why it stopped or ended: the system's message for the job
     bool printerStopped = false;  // the job's queue is stopped
     QString printerReason;       // the queue's state message or reasons
+    int pagesDone = 0;           // pages the print system has taken through so far
 };
 
 // Asks the print system about one job; nullopt when it cannot say.
 using JobQuery = std::function<std::optional<JobStatus>(const QString& printer, int jobId)>;
 
+inline constexpr int kDefaultStallMs = 60000;
+
 struct FollowOptions {
-    // How long to follow the jobs; one still queued or processing then is reported as
-    // waiting (a label run takes a few seconds).
-    int timeoutMs = 20000;
+    // The jobs are followed as long as the print system makes progress with them (a state
+    // or the pages done change); after this long without any, one still queued or printing
+    // is reported as waiting. A long run takes as long as it needs; one page of a slow
+    // printer (a metre of tape) may take half a minute.
+    int stallMs = kDefaultStallMs;
+    // Added to that bound for each label of the jobs still open: the filters may take a whole
+    // run through before they report its first page (Ghostscript turns every page into
+    // PostScript first; 10 000 labels took 50 s here without a sign of progress).
+    int stallMsPerLabel = 20;
+    // After this long without an answer from the print system the jobs are reported as
+    // possibly not printed: a scheduler that went away may have taken them with it.
+    int lostMs = 3000;
     int pollMs = 150;
     // Waits between two questions (sleeps by default; a window can keep painting here).
     std::function<void(int ms)> pause;
+    // Milliseconds on a steady clock (by default the system's).
+    std::function<qint64()> clock;
 };
 
 // Things the user should know before printing this run on this printer: the queue is
@@ -84,8 +99,10 @@ PrintOutcome printRun(const report::PreparedReport& report, const PrinterInfo& p
 
 // Follows the submitted jobs of an outcome until the print system has taken each through
 // its filters. A job that is stopped, aborted or cancelled turns the outcome into a failure
-// with one sentence giving the system's reason; one held, left on a stopped queue or still
-// queued at the time-out into `waiting`, also with one sentence. Jobs are left as they are.
+// with one sentence giving the system's reason; one held, left on a stopped queue, or still
+// queued or printing without progress for `stallMs` into `waiting`, also with one sentence.
+// A print system that no longer answers is a failure too: nothing says the labels printed.
+// Jobs are left as they are.
 PrintOutcome followJobs(const PrinterInfo& printer, PrintOutcome submitted, const JobQuery& query,
                         const FollowOptions& options = {});
 

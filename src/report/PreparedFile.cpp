@@ -30,6 +30,7 @@ constexpr Range kFrameSides{0, ftAll};
 constexpr Range kFrameWidth{0, kMaxFrameWidth};
 constexpr Range kTextIndex{0, double(kMaxTextLength)};
 constexpr Range kTurn{0, 90};   // degrees; 0 or 90
+constexpr double kLargestShownFormat = 1e9;   // format numbers from here on are not repeated
 
 const char* orientationName(TPrinterOrientation o) { return o == poLandscape ? "landscape" : "portrait"; }
 const char* alignName(TBandAlign a) { return a == baCenter ? "center" : "none"; }
@@ -578,12 +579,16 @@ PreparedFileResult parsePrepared(const QByteArray& data, const QString& name)
         return problem(P::Foreign, foreign);
     if (!versionIsNumber || version != std::floor(version) || version < 1)
         return problem(P::Damaged, damaged);
-    if (version > kPreparedFileVersion)
+    if (version > kPreparedFileVersion) {
+        // A format number beyond any real one (1e308 has 309 digits) is not worth repeating.
+        const QString format = version < kLargestShownFormat
+                                   ? QStringLiteral(" (format %1)").arg(version, 0, 'f', 0)
+                                   : QString();
         return problem(P::FutureVersion,
-                       QStringLiteral("The file \"%1\" was written by a newer version of Tagwright (format %2) "
+                       QStringLiteral("The file \"%1\" was written by a newer version of Tagwright%2 "
                                       "and cannot be opened by this one.")
-                           .arg(shown(name))
-                           .arg(version, 0, 'f', 0));
+                           .arg(shown(name), format));
+    }
     if (!pagesAt)
         return problem(P::Damaged, damaged);
     if (pageCount > kMaxPages)

@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 namespace updates {
 namespace {
 
@@ -28,6 +30,12 @@ QString sentence(QString text)
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
     return text;
+}
+
+QString secondsText(long ms)
+{
+    const long seconds = std::max(1L, (ms + 500) / 1000);
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
 }
 
 QString userAgent()
@@ -58,6 +66,7 @@ bool HttpClient::exceedsLimit(std::int64_t bytes) const
 size_t HttpClient::onHeader(char* data, size_t size, size_t count, void* self)
 {
     auto* client = static_cast<HttpClient*>(self);
+    client->FLastByteMs = client->FClock.elapsed();
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
     if (line.isEmpty()) {
         // The end of a head: refuse an announced size beyond the limit before any body.
@@ -85,6 +94,7 @@ size_t HttpClient::onWrite(char* data, size_t size, size_t count, void* self)
 {
     auto* client = static_cast<HttpClient*>(self);
     const size_t bytes = size * count;
+    client->FLastByteMs = client->FClock.elapsed();
     if (client->FStatus != 200) {
         // The body of a redirect being followed is dropped; that of any other answer
         // ends the transfer, so it never reaches the target.
@@ -124,6 +134,8 @@ void HttpClient::Get(const QString& url, QIODevice& target)
     FRejected = false;
     FTooLarge = false;
     FBodyBytes = 0;
+    FClock.start();
+    FLastByteMs = 0;
 
     CURL* curl = curl_easy_init();
     CURLM* multi = curl_multi_init();
@@ -171,8 +183,12 @@ void HttpClient::Get(const QString& url, QIODevice& target)
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
 
     const auto stopped = [this] { return FOptions.stop && FOptions.stop->load(); };
+    const auto stalled = [this] {
+        return FOptions.stallTimeoutMs > 0 && FClock.elapsed() - FLastByteMs >= FOptions.stallTimeoutMs;
+    };
     CURLcode result = CURLE_OK;
     bool aborted = false;
+    bool gaveUp = false;
     curl_multi_add_handle(multi, curl);
     int running = 1;
     while (running > 0) {
@@ -186,6 +202,10 @@ void HttpClient::Get(const QString& url, QIODevice& target)
             aborted = true;
             break;
         }
+        if (running > 0 && stalled()) {
+            gaveUp = true;
+            break;
+        }
     }
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
@@ -197,6 +217,9 @@ void HttpClient::Get(const QString& url, QIODevice& target)
     curl_multi_cleanup(multi);
     FTarget = nullptr;
 
+    if (gaveUp)
+        throw HttpError(QStringLiteral("The server sent nothing for %1, so the download was stopped.")
+                            .arg(secondsText(FOptions.stallTimeoutMs)));
     if (aborted || result == CURLE_ABORTED_BY_CALLBACK)
         throw HttpError(FOptions.stopMessage.isEmpty() ? QStringLiteral("The download was stopped.")
                                                        : FOptions.stopMessage);

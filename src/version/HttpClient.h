@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QString>
 
@@ -31,6 +32,9 @@ struct HttpOptions {
     long connectTimeoutMs = 3000;
     // The whole transfer, connection included (0: no limit).
     long totalTimeoutMs = 0;
+    // A transfer that receives no byte (head or body) for this long is ended, however long
+    // it has run before (0: no limit).
+    long stallTimeoutMs = 0;
     // A body larger than this is refused: at once when the server announces it, otherwise
     // as soon as one byte more arrives; nothing beyond it reaches the target (0: no limit).
     std::int64_t maxBodyBytes = 0;
@@ -73,6 +77,8 @@ private:
     bool FRejected = false;
     bool FTooLarge = false;
     std::int64_t FBodyBytes = 0;
+    std::int64_t FLastByteMs = 0;   // on FClock, when the last byte arrived
+    QElapsedTimer FClock;
 };
 
 } // namespace updates

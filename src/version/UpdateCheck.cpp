@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <cmath>
+#include <iterator>
+
 namespace updates {
 
 void ReadVersionFile(const QString& fileName, UpdateState& state)
@@ -90,6 +93,21 @@ QString SetupUrl(const QString& serverBase, const QString& fileName)
 {
     return serverBase + QLatin1String(kSetupUrlPath)
            + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
+}
+
+QString SizeText(std::int64_t bytes)
+{
+    // Ten of a unit before the next one, so no size shows as a bare "1".
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    if (bytes < 10 * 1024)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    double value = double(bytes) / 1024;
+    int unit = 0;
+    while (value >= 10 * 1024 && unit + 1 < int(std::size(units))) {
+        value /= 1024;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(qint64(std::llround(value))).arg(QLatin1String(units[unit]));
 }
 
 QString FileChecksum(const QString& fileName)

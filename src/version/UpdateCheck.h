@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 
 namespace updates {
 
@@ -30,6 +31,9 @@ bool IsBareFileName(const QString& name);
 
 // The setup's download address: the name percent-encoded into the setup folder.
 QString SetupUrl(const QString& serverBase, const QString& fileName);
+
+// A size for people: "900 bytes", "12 KB", "512 MB", "931 GB" (units of 1024, whole numbers).
+QString SizeText(std::int64_t bytes);
 
 // SHA-256 of the whole file as 64 lowercase hexadecimal digits; empty when it cannot be read.
 QString FileChecksum(const QString& fileName);

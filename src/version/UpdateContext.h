@@ -39,9 +39,11 @@ inline constexpr std::int64_t kMaxVersionFileBytes = 64 * 1024;
 // Long enough for a slow link to fetch a small file, short enough that a server trickling
 // bytes cannot keep the check going (the user can cancel earlier).
 inline constexpr int kCheckTimeLimitMs = 20000;
-// A setup whose size the version file does not give may be at most this large: ten times
-// any setup this program has had, and far from filling a disk.
+// No setup may be larger, whatever the version file says of its size: ten times any setup
+// this program has had, and far from filling a disk.
 inline constexpr std::int64_t kMaxSetupBytes = 512LL * 1024 * 1024;
+// A setup download that receives nothing for this long is given up.
+inline constexpr int kDownloadStallLimitMs = 30000;
 
 // Everything the update sequence takes from outside. The program uses ProgramContext();
 // tests pass a local server, its CA, a scratch folder, a recorder and shorter limits.
@@ -51,7 +53,8 @@ struct UpdateContext {
     QString tempFolder;   // ends in "/"; empty when no safe folder is available
     Launcher launch;
     int checkTimeLimitMs = kCheckTimeLimitMs;         // the whole version check
-    std::int64_t maxSetupBytes = kMaxSetupBytes;      // when the version file gives no size
+    std::int64_t maxSetupBytes = kMaxSetupBytes;      // every setup, whatever its announced size
+    int downloadStallLimitMs = kDownloadStallLimitMs;   // the download without a byte
     // Shared by the copies of a context, so the steps of one sequence see each other's results.
     std::shared_ptr<UpdateState> state = std::make_shared<UpdateState>();
 };

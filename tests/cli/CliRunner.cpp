@@ -4,14 +4,16 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-CliRun runTagwright(const QStringList& args, const CliOptions& options)
+bool startTagwright(QProcess& p, const QStringList& args, const CliOptions& options, QString* why)
 {
-    CliRun r;
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (options.bareEnvironment) {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             env.remove(QString::fromLatin1(name));
+    }
+    for (const QString& entry : options.environment) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        env.insert(entry.left(eq), entry.mid(eq + 1));
     }
     p.setProcessEnvironment(env);
     if (!options.workDir.isEmpty())
@@ -20,11 +22,23 @@ CliRun runTagwright(const QStringList& args, const CliOptions& options)
         p.setStandardOutputFile(options.stdoutFile);
     p.start(QStringLiteral(TW_TAGWRIGHT_BINARY), args);
     if (!p.waitForStarted(10000)) {
-        r.err = "did not start: " + p.errorString().toUtf8();
-        return r;
+        *why = "did not start: " + p.errorString();
+        return false;
     }
     p.write(options.input);
     p.closeWriteChannel();
+    return true;
+}
+
+CliRun runTagwright(const QStringList& args, const CliOptions& options)
+{
+    CliRun r;
+    QProcess p;
+    QString why;
+    if (!startTagwright(p, args, options, &why)) {
+        r.err = why.toUtf8();
+        return r;
+    }
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 // Runs the built program as a process of its own, the way a planner's script does.
 struct CliRun {
     int exitCode = -1;
@@ -19,9 +21,13 @@ struct CliOptions {
     QString workDir;                  // the current folder, when set
     QString stdoutFile;               // standard output goes there, when set
     bool bareEnvironment = false;     // no display, no platform chosen
+    QStringList environment;          // "NAME=value", set on top of this process's
 };
 
 CliRun runTagwright(const QStringList& args, const CliOptions& options = {});
+// Starts the program without waiting for it (standard input is written and closed); false
+// with `why` set when it did not start.
+bool startTagwright(QProcess& process, const QStringList& args, const CliOptions& options, QString* why);
 
 // pdfinfo's "Page N size" lines of pages 1 to `pages`, and pdftotext's text, page by page.
 QStringList pdfPageSizes(const QString& pdf, int pages);

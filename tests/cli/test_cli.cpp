@@ -11,11 +11,13 @@
 #include "SmallDisk.h"
 #include "uSimple_Labels.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -94,6 +96,7 @@ private slots:
     void parse_data();
     void parse();
     void help();
+    void version();
     void badArguments_data();
     void badArguments();
     void badInput_data();
@@ -164,6 +167,24 @@ void TestCli::help()
     QVERIFY(r.out.contains("--open RUN.tgp"));
 }
 
+// On its own, with or without a window system; the same line from the command line's own run.
+void TestCli::version()
+{
+    CliOptions bare;
+    bare.bareEnvironment = true;
+    const CliRun r = runTagwright({QStringLiteral("--version")}, bare);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    QVERIFY2(QRegularExpression(QStringLiteral("^Tagwright \\d+\\.\\d+\\.\\d+\\.\\d+\n$")).match(QString::fromUtf8(r.out)).hasMatch(),
+             r.out.constData());
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    cli::Streams streams;
+    streams.out = &out;
+    QCOMPARE(cli::run({QStringLiteral("--version")}, streams), int(cli::ExitOk));
+    QCOMPARE(out.data(), r.out);
+}
+
 void TestCli::badArguments_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -193,6 +214,11 @@ void TestCli::badArguments_data()
                                << "Give at most one label list; \"b.txt\" is one too many.";
     QTest::newRow("open without output") << QStringList{"--open", "r.tgp"}
                                          << "Say where the labels of r.tgp go: --pdf, --png or --print.";
+    // Which of the two a script would have wanted cannot be told: neither is done.
+    const QString versionAlone = QStringLiteral("--version takes no other arguments; run tagwright --version on its own.");
+    QTest::newRow("version with a run") << QStringList{"--simple", "--version", "--pdf", "a.pdf"} << versionAlone;
+    QTest::newRow("version first") << QStringList{"--version", "--simple"} << versionAlone;
+    QTest::newRow("version twice") << QStringList{"--version", "--version"} << versionAlone;
     QTest::newRow("open with tape") << QStringList{"--open", "r.tgp", "--tape", "12", "--pdf", "a.pdf"}
                                     << "A saved run keeps its own tape and margins; --tape and --margin apply only to --simple.";
 }

@@ -8,6 +8,10 @@
 #include "PreparedReport.h"
 #include "SimpleLabelPages.h"
 
+#include <cups/cups.h>
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QProcess>
@@ -17,10 +21,19 @@
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
 
 namespace {
 
 const QString kP700 = QStringLiteral("TW_CLI_P700");   // 9 mm tape loaded
+// A slow stand-in driver: 12 pages, one every 0.4 s.
+const QString kSlow = QStringLiteral("TW_CLI_SLOW");
+// One page, then no progress for 30 s.
+const QString kStalling = QStringLiteral("TW_CLI_STALLING");
+const QString kLostAnswer = QStringLiteral("The print system stopped answering; 3 labels may not have printed.");
+
+// The program gives up after a second without progress instead of a minute.
+const QString kShortStall = QStringLiteral("TAGWRIGHT_PRINT_STALL_SECONDS=1");
 
 const QStringList kLines{"PATCH PANEL 1", "PATCH PANEL 12", "ODF-3 TRAY 1 PORT 24"};
 
@@ -49,7 +62,13 @@ private slots:
     void printsStripsAndWraps();
     void wrongTapeIsSaid();
     void unknownQueue();
+    void noPrintSystem();
     void stoppedQueueIsNotDone();
+    void longRunIsFollowedWhileItProgresses();
+    void runWithoutProgressIsStillPrinting();
+    void lostPrintSystemIsNotDone_data();
+    void lostPrintSystemIsNotDone();
+    void hugeSettingsFileIsReadOnlyForTheDriversOptions();
 
 private:
     // The driver's output of the job the last command made.
@@ -70,6 +89,8 @@ void TestCliPrint::initTestCase()
     QVERIFY2(FServer.addQueue(kP700, "ptouch:0/ppd/ptouch-driver/Brother-PT-P700-ptouch-pt.ppd",
                               {"printer-error-policy=abort-job", "PageSize=tz-9"}, &why),
              qPrintable(why));
+    QVERIFY2(FServer.addSlowQueue(kSlow, 12, 400, 0, &why), qPrintable(why));
+    QVERIFY2(FServer.addSlowQueue(kStalling, 1, 200, 30000, &why), qPrintable(why));
 }
 
 QByteArray TestCliPrint::lastJobOutput(int jobBefore)
@@ -176,17 +197,27 @@ void TestCliPrint::wrongTapeIsSaid()
     QVERIFY(FServer.lastJob() > before);
 }
 
+// A queue the print system does not have is a bad argument; nothing is sent.
 void TestCliPrint::unknownQueue()
 {
     CliOptions o;
     o.input = listBytes(kLines);
     const int before = FServer.lastJob();
     const CliRun r = runTagwright({"--simple", "--print", "NO_SUCH_QUEUE"}, o);
-    QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.errText().startsWith(QStringLiteral("The printer \"NO_SUCH_QUEUE\"")), qPrintable(r.errText()));
-    QVERIFY2(!r.errText().contains(QLatin1Char('\n')), qPrintable(r.errText()));
-    QVERIFY2(!r.errText().contains(QStringLiteral("..")), qPrintable(r.errText()));
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.errText(), QStringLiteral("There is no printer \"NO_SUCH_QUEUE\" in the print system."));
     QCOMPARE(FServer.lastJob(), before);
+}
+
+// No scheduler at all: the print failed, whatever the queue's name.
+void TestCliPrint::noPrintSystem()
+{
+    CliOptions o;
+    o.input = listBytes(kLines);
+    o.environment << QStringLiteral("CUPS_SERVER=127.0.0.1:1");
+    const CliRun r = runTagwright({"--simple", "--print", kP700}, o);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.errText(), QStringLiteral("The printer \"%1\" cannot be reached: the print system does not answer.").arg(kP700));
 }
 
 void TestCliPrint::stoppedQueueIsNotDone()
@@ -215,6 +246,130 @@ void TestCliPrint::stoppedQueueIsNotDone()
     QVERIFY2(said.size() == 2 && said[0].startsWith(QStringLiteral("Warning: ")), qPrintable(r.errText()));
     QVERIFY2(said[1].contains(kP700), qPrintable(r.errText()));
     qInfo("%s", qPrintable(r.errText()));
+}
+
+// A run that takes the print system several times the bound on progress is followed to its
+// end, page by page, and done.
+void TestCliPrint::longRunIsFollowedWhileItProgresses()
+{
+    CliOptions o;
+    o.input = listBytes(kLines);
+    o.environment << kShortStall;
+    const int before = FServer.lastJob();
+    QElapsedTimer took;
+    took.start();
+    const CliRun r = runTagwright({"--simple", "--print", kSlow}, o);
+    const qint64 ms = took.elapsed();
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QVERIFY2(!r.errText().contains(QStringLiteral("still")), qPrintable(r.errText()));
+    const std::vector<int> jobs = FServer.jobsAfter(kSlow, before);
+    QCOMPARE(jobs.size(), std::size_t(1));
+    QCOMPARE(FServer.jobState(jobs.front()), int(IPP_JSTATE_COMPLETED));
+    // The fixture's own check: the run lasted well beyond the bound it was given.
+    QVERIFY2(ms > 4 * 1000, qPrintable(QString::number(ms)));
+    qInfo("followed for %lld ms, one second allowed without progress", ms);
+}
+
+// A job that stops making progress while printing is not done, and is said to be printing
+// still, not to have stopped.
+void TestCliPrint::runWithoutProgressIsStillPrinting()
+{
+    CliOptions o;
+    o.input = listBytes(kLines);
+    o.environment << kShortStall;
+    const int before = FServer.lastJob();
+    const CliRun r = runTagwright({"--simple", "--print", kStalling}, o);
+    const auto cancel = qScopeGuard([&] {
+        QString why;
+        FServer.runTool("cancel", {"-a", kStalling}, &why);
+    });
+    QCOMPARE(r.exitCode, 1);
+    const QString said = r.errText().split(QLatin1Char('\n')).last();
+    QVERIFY2(said.startsWith(QStringLiteral("The labels are still printing on \"%1\", with no progress for 1 second").arg(kStalling)),
+             qPrintable(r.errText()));
+    const std::vector<int> jobs = FServer.jobsAfter(kStalling, before);
+    QCOMPARE(jobs.size(), std::size_t(1));
+    QCOMPARE(FServer.jobState(jobs.front()), int(IPP_JSTATE_PROCESSING));   // left as it is
+}
+
+void TestCliPrint::lostPrintSystemIsNotDone_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::newRow("scheduler stopped") << int(SIGTERM);
+    QTest::newRow("scheduler killed") << int(SIGKILL);
+}
+
+// The scheduler goes away while the command follows its job: the labels may not have
+// printed, and the command says so instead of taking the silence for done.
+void TestCliPrint::lostPrintSystemIsNotDone()
+{
+    QFETCH(int, sig);
+    CupsServer lost;
+    QString why;
+    QVERIFY2(lost.start(&why), qPrintable(why));
+    const auto back = qScopeGuard([&] { FServer.use(); });
+    QVERIFY2(lost.addSlowQueue(QStringLiteral("TW_CLI_LOST"), 40, 500, 0, &why), qPrintable(why));
+
+    CliOptions o;
+    o.input = listBytes(kLines);
+    o.environment << QStringLiteral("CUPS_SERVER=") + lost.server();
+    QProcess p;
+    QVERIFY2(startTagwright(p, {"--simple", "--print", "TW_CLI_LOST"}, o, &why), qPrintable(why));
+    const auto end = qScopeGuard([&] {
+        p.kill();
+        p.waitForFinished();
+    });
+    // Killed while the job is being printed, not before it was sent.
+    QTRY_VERIFY_WITH_TIMEOUT(lost.lastJob() > 0 && lost.jobState(lost.lastJob()) == int(IPP_JSTATE_PROCESSING), 30000);
+    QVERIFY(p.state() == QProcess::Running);
+    QVERIFY2(lost.signal(sig, &why), qPrintable(why));
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(p.waitForFinished(60000));
+    qInfo("the command ended %lld ms after the scheduler", took.elapsed());
+    const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(err.split(QLatin1Char('\n')).last(), kLostAnswer);
+}
+
+// A settings file that holds a million choices for the queue: only the driver's own options
+// are read from it, and each only with a choice the driver offers.
+void TestCliPrint::hugeSettingsFileIsReadOnlyForTheDriversOptions()
+{
+    QTemporaryDir config;
+    QVERIFY(config.isValid() && QDir().mkpath(config.filePath("Tagwright")));
+    QFile f(config.filePath("Tagwright/Tagwright.conf"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray prefix = "Choices\\" + kP700.toUtf8() + "\\";
+    QByteArray text = "[Print]\n" + prefix + "AutoCut=False\n" + prefix + "AutoEject=Bogus\n";
+    for (int i = 0; i < 1000000; ++i) {
+        text += prefix + "Choice" + QByteArray::number(i) + "=Value" + QByteArray::number(i) + '\n';
+        if (text.size() > (1 << 20)) {
+            QVERIFY(f.write(text) == text.size());
+            text.clear();
+        }
+    }
+    QVERIFY(f.write(text) == text.size());
+    const qint64 bytes = f.size();
+    f.close();
+
+    CliOptions o;
+    o.input = listBytes(kLines);
+    o.environment << QStringLiteral("XDG_CONFIG_HOME=") + config.path();
+    const int before = FServer.lastJob();
+    QElapsedTimer took;
+    took.start();
+    const CliRun r = runTagwright({"--simple", "--print", kP700}, o);
+    qInfo("printed with a %lld-byte settings file in %lld ms", bytes, took.elapsed());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    const ptraster::Stream st = ptraster::parse(lastJobOutput(before));
+    QVERIFY2(st.error.isEmpty(), qPrintable(st.error));
+    QCOMPARE(st.pages.size(), std::size_t(kLines.size()));
+    for (const ptraster::Page& page : st.pages) {
+        QCOMPARE(page.mode & 0x40, 0);                  // the kept choice: no cut
+        QCOMPARE(page.expandedMode & 0x08, 0x08);      // a choice the driver lacks: its default
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliPrint)

@@ -365,6 +365,12 @@ void TestOutput::badPreparedFiles_data()
     QTest::newRow("future version") << replaced("\"version\":1", "\"version\":2") << int(P::FutureVersion)
                                     << QStringLiteral("The file \"bad.tgp\" was written by a newer version of Tagwright "
                                                       "(format 2) and cannot be opened by this one.");
+    QTest::newRow("far future version") << replaced("\"version\":1", "\"version\":1e308") << int(P::FutureVersion)
+                                        << QStringLiteral("The file \"bad.tgp\" was written by a newer version of Tagwright "
+                                                          "and cannot be opened by this one.");
+    QTest::newRow("largest version still said") << replaced("\"version\":1", "\"version\":999999999") << int(P::FutureVersion)
+                                                << QStringLiteral("The file \"bad.tgp\" was written by a newer version of Tagwright "
+                                                                  "(format 999999999) and cannot be opened by this one.");
     QTest::newRow("key twice") << replaced("\"bold\":false", "\"bold\":false,\"bold\":true") << int(P::Damaged) << damaged;
     QTest::newRow("lone surrogate") << replaced("\"name\":\"", "\"name\":\"\\ud800") << int(P::Damaged) << damaged;
     QTest::newRow("invalid UTF-8") << replaced("\"name\":\"", "\"name\":\"\xc0\xaf") << int(P::Damaged) << damaged;

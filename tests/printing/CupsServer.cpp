@@ -141,9 +141,7 @@ bool CupsServer::start(QString* why)
         *why = "cupsd did not start: " + FProcess.errorString();
         return false;
     }
-    qputenv("CUPS_SERVER", server().toLatin1());
-    cupsSetServer(server().toLatin1().constData());
-    cupsSetEncryption(HTTP_ENCRYPTION_NEVER);
+    use();
 
     // Ready once it answers on its port.
     const QDeadlineTimer deadline(20000);
@@ -161,6 +159,30 @@ bool CupsServer::start(QString* why)
     }
     *why = "cupsd did not answer on " + server();
     return false;
+}
+
+void CupsServer::use() const
+{
+    qputenv("CUPS_SERVER", server().toLatin1());
+    cupsSetServer(server().toLatin1().constData());
+    cupsSetEncryption(HTTP_ENCRYPTION_NEVER);
+}
+
+bool CupsServer::signal(int sig, QString* why)
+{
+    if (FProcess.state() != QProcess::Running) {
+        *why = "the scheduler is not running";
+        return false;
+    }
+    if (::kill(pid_t(FProcess.processId()), sig) != 0) {
+        *why = QStringLiteral("kill(%1) failed").arg(sig);
+        return false;
+    }
+    if (!FProcess.waitForFinished(20000)) {
+        *why = QStringLiteral("the scheduler outlived signal %1").arg(sig);
+        return false;
+    }
+    return true;
 }
 
 void CupsServer::stop()
@@ -243,6 +265,74 @@ bool CupsServer::waitForJob(const QString& queue, int jobId, QString* why)
     }
     *why = QStringLiteral("job %1 on %2 did not finish\n%3").arg(jobId).arg(queue, errorLog());
     return false;
+}
+
+bool CupsServer::addSlowQueue(const QString& name, int pages, int intervalMs, int stallMs, QString* why)
+{
+    // Each wait is short and each tick writes to the scheduler, so the filter ends soon
+    // after the scheduler does, even one killed without a word to its filters.
+    const QString tick = QString::number(std::max(1, intervalMs / 10) / 1000.0, 'f', 3);   // seconds
+    const QByteArray filter = QStringLiteral(
+        "#!/bin/sh\n"
+        "if [ -n \"$6\" ]; then cat \"$6\" > /dev/null; else cat > /dev/null; fi\n"
+        "page=1\n"
+        "while [ $page -le %1 ]; do\n"
+        "  t=0; while [ $t -lt 10 ]; do sleep %2; echo \"DEBUG: page $page\" >&2; t=$((t+1)); done\n"
+        "  echo \"PAGE: $page 1\" >&2\n"
+        "  page=$((page+1))\n"
+        "done\n"
+        "t=0; while [ $t -lt %3 ]; do sleep 0.1; echo \"DEBUG: waiting\" >&2; t=$((t+1)); done\n"
+        "echo slow-output\n")
+        .arg(pages).arg(tick).arg(stallMs / 100).toUtf8();
+    QDir(FDir->path()).mkpath("filters");
+    const QString filterPath = FDir->filePath("filters/" + name);
+    // The scheduler runs only filters that root owns and nobody else may change.
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                      | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (!writeFile(filterPath, filter) || !QFile::setPermissions(filterPath, mode)
+        || !QFile::setPermissions(FDir->filePath("filters"), mode)) {
+        *why = "cannot write the slow filter";
+        return false;
+    }
+    const QByteArray ppd = QStringLiteral(
+        "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+        "*LanguageEncoding: ISOLatin1\n*PCFileName: \"SLOW.PPD\"\n*Manufacturer: \"Test\"\n*Product: \"(Slow)\"\n"
+        "*ModelName: \"Slow tape printer\"\n*ShortNickName: \"Slow tape printer\"\n*NickName: \"Slow tape printer\"\n"
+        "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n"
+        "*FileSystem: False\n*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+        "*cupsFilter2: \"application/vnd.cups-pdf application/vnd.cups-raster 0 %1\"\n"
+        "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: tz-9\n"
+        "*PageSize tz-9/9 mm tape: \"<</PageSize[26 252]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+        "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n*DefaultPageRegion: tz-9\n"
+        "*PageRegion tz-9/9 mm tape: \"<</PageSize[26 252]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
+        "*DefaultImageableArea: tz-9\n*ImageableArea tz-9: \"0 0 26 252\"\n"
+        "*DefaultPaperDimension: tz-9\n*PaperDimension tz-9: \"26 252\"\n"
+        "*VariablePaperSize: True\n*MaxMediaWidth: \"100\"\n*MaxMediaHeight: \"10000\"\n*HWMargins: 0 0 0 0\n"
+        "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]>>setpagedevice\"\n"
+        "*ParamCustomPageSize Width: 1 points 20 100\n*ParamCustomPageSize Height: 2 points 36 10000\n"
+        "*ParamCustomPageSize WidthOffset: 3 points 0 0\n*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
+        "*ParamCustomPageSize Orientation: 5 int 0 0\n"
+        "*OpenUI *AutoCut/Auto Cut: Boolean\n*OrderDependency: 20 AnySetup *AutoCut\n*DefaultAutoCut: True\n"
+        "*AutoCut True/Yes: \"\"\n*AutoCut False/No: \"\"\n*CloseUI: *AutoCut\n").arg(filterPath).toUtf8();
+    const QString ppdPath = FDir->filePath("ppd/" + name + ".ppd");
+    if (!writeFile(ppdPath, ppd)) {
+        *why = "cannot write the slow driver file";
+        return false;
+    }
+    return addQueueWithPpd(name, ppdPath, {"printer-error-policy=abort-job"}, why);
+}
+
+int CupsServer::jobState(int jobId) const
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    int state = 0;
+    for (int i = 0; i < n; ++i) {
+        if (jobs[i].id == jobId)
+            state = int(jobs[i].state);
+    }
+    cupsFreeJobs(n, jobs);
+    return state;
 }
 
 int CupsServer::lastJob() const

@@ -21,6 +21,11 @@ public:
     // what is missing or what went wrong.
     bool start(QString* why);
     void stop();
+    // Ends the scheduler with a signal (SIGTERM, SIGKILL) and waits until it is gone.
+    bool signal(int sig, QString* why);
+    // Points this process's libcups (and programs it starts) at this scheduler again, after
+    // another one was started.
+    void use() const;
 
     // Adds an enabled queue writing into a file of the scratch folder, with a driver from
     // the scheduler's driver list and queue defaults ("PageSize=tz-9", ...).
@@ -29,6 +34,10 @@ public:
                   const QString& device = {});
     // The same with a driver file of the test's own.
     bool addQueueWithPpd(const QString& name, const QString& ppdPath, const QStringList& defaults, QString* why);
+    // Adds a 9 mm tape queue whose driver is a slow stand-in: it reads the job, then reports
+    // `pages` pages done, one every `intervalMs`, then makes no progress for `stallMs`,
+    // and writes a few bytes to the queue's file.
+    bool addSlowQueue(const QString& name, int pages, int intervalMs, int stallMs, QString* why);
     // Runs one of the scheduler's command-line tools (cupsdisable, cupsenable, cupsreject ...)
     // against this scheduler.
     bool runTool(const QString& program, const QStringList& args, QString* why);
@@ -38,6 +47,9 @@ public:
     QString outputFile(const QString& queue) const;
     // Waits until the job is done; false when it was stopped, aborted or took too long.
     bool waitForJob(const QString& queue, int jobId, QString* why);
+    // A job's state (IPP job-state: 3 pending ... 5 processing ... 9 completed), 0 when the
+    // scheduler does not say.
+    int jobState(int jobId) const;
     // The newest job of any queue, 0 when there is none.
     int lastJob() const;
     // The jobs of a queue newer than a job id, oldest first.

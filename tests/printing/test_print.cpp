@@ -430,64 +430,164 @@ private slots:
                  QStringList{"The printer \"Stopped\" does not accept jobs: paused."});
     }
 
-    // After submitting, the jobs are followed until the print system is through with them.
+    // After submitting, the jobs are followed until the print system is through with them,
+    // for as long as it makes progress; on a clock of the test's own, a question every 150 ms.
     void followsTheJobs_data()
     {
         using S = printing::JobState;
+        constexpr int gone = -1;   // the print system does not answer
         QTest::addColumn<QList<int>>("states");   // what the print system answers, in turn
+        QTest::addColumn<QList<int>>("pages");    // pages done with each answer (the last one on)
         QTest::addColumn<bool>("printerStopped");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("printerReason");
+        QTest::addColumn<int>("stallMs");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("waiting");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("timeoutMs");
-        QTest::newRow("through") << QList<int>{int(S::Pending), int(S::Processing), int(S::Completed)} << false << ""
-                                 << true << false << "" << 60000;
-        QTest::newRow("aborted") << QList<int>{int(S::Processing), int(S::Aborted)} << false << "Filter failed"
-                                 << false << false << "Printing on \"Tape\" failed: Filter failed." << 60000;
-        QTest::newRow("stopped, no reason") << QList<int>{int(S::Stopped)} << false << "" << false << false
-                                            << "Printing on \"Tape\" failed: the print system stopped the job." << 60000;
-        QTest::newRow("cancelled") << QList<int>{int(S::Canceled)} << false << "" << false << false
-                                   << "Printing on \"Tape\" failed: the job was cancelled." << 60000;
-        QTest::newRow("queue stopped") << QList<int>{int(S::Pending)} << true << "Paused." << false << true
-                                       << "The labels wait in the queue of \"Tape\", which is stopped: Paused." << 60000;
-        QTest::newRow("held") << QList<int>{int(S::Held)} << false << "job-hold-until-specified" << false << true
-                              << "The labels are held in the queue of \"Tape\": job-hold-until-specified." << 60000;
-        QTest::newRow("never through") << QList<int>{int(S::Pending)} << false << "" << false << true
-                                       << "The labels still wait in the queue of \"Tape\"." << 0;
+        const QList<int> none{0};
+        QTest::newRow("through") << QList<int>{int(S::Pending), int(S::Processing), int(S::Completed)} << none << false
+                                 << "" << "" << 60000 << true << false << "";
+        QTest::newRow("aborted") << QList<int>{int(S::Processing), int(S::Aborted)} << none << false << "Filter failed"
+                                 << "" << 60000 << false << false << "Printing on \"Tape\" failed: Filter failed.";
+        QTest::newRow("stopped, no reason") << QList<int>{int(S::Stopped)} << none << false << "" << "" << 60000 << false
+                                            << false << "Printing on \"Tape\" failed: the print system stopped the job.";
+        QTest::newRow("cancelled") << QList<int>{int(S::Canceled)} << none << false << "" << "" << 60000 << false << false
+                                   << "Printing on \"Tape\" failed: the job was cancelled.";
+        QTest::newRow("queue stopped") << QList<int>{int(S::Pending)} << none << true << "" << "Paused." << 60000 << false
+                                       << true << "The labels wait in the queue of \"Tape\", which is stopped: Paused.";
+        QTest::newRow("held") << QList<int>{int(S::Held)} << none << false << "job-hold-until-specified" << "" << 60000
+                              << false << true << "The labels are held in the queue of \"Tape\": job-hold-until-specified.";
+        QTest::newRow("never through") << QList<int>{int(S::Pending)} << none << false << "" << "" << 0 << false << true
+                                       << "The labels still wait in the queue of \"Tape\".";
+        // 40 pages, one per answer: six seconds in all against a bound of one without progress.
+        QList<int> pages, printing;
+        for (int p = 1; p <= 40; ++p) {
+            pages << p;
+            printing << int(S::Processing);
+        }
+        QTest::newRow("progressing far past the bound")
+            << (QList<int>(printing) << int(S::Completed)) << pages << false << "" << "" << 1000 << true << false << "";
+        QTest::newRow("progress, then none") << (QList<int>(printing) << int(S::Processing)) << pages << false << ""
+                                             << "Unable to connect to the printer." << 1000 << false << true
+                                             << "The labels are still printing on \"Tape\", with no progress for 1 second: "
+                                                "Unable to connect to the printer.";
+        QTest::newRow("printing, never a page") << QList<int>{int(S::Processing)} << none << false << "" << "" << 20000
+                                                << false << true
+                                                << "The labels are still printing on \"Tape\", with no progress for 20 seconds.";
+        QTest::newRow("print system gone") << QList<int>{int(S::Pending), int(S::Processing), gone} << QList<int>{0, 0, 0}
+                                           << false << "" << "" << 60000 << false << false
+                                           << "The print system stopped answering; 3 labels may not have printed.";
+        QTest::newRow("gone at once") << QList<int>{gone} << none << false << "" << "" << 60000 << false << false
+                                      << "The print system stopped answering; 3 labels may not have printed.";
+        QTest::newRow("a moment without an answer") << QList<int>{int(S::Processing), gone, gone, gone, int(S::Completed)}
+                                                    << none << false << "" << "" << 60000 << true << false << "";
+        // Without answers, only the bound on answers counts, however short the one on progress.
+        QTest::newRow("gone, short progress bound") << QList<int>{int(S::Processing), gone} << none << false << "" << ""
+                                                    << 200 << false << false
+                                                    << "The print system stopped answering; 3 labels may not have printed.";
     }
     void followsTheJobs()
     {
         QFETCH(QList<int>, states);
+        QFETCH(QList<int>, pages);
         QFETCH(bool, printerStopped);
         QFETCH(QString, reason);
+        QFETCH(QString, printerReason);
+        QFETCH(int, stallMs);
         QFETCH(bool, ok);
         QFETCH(bool, waiting);
         QFETCH(QString, message);
-        QFETCH(int, timeoutMs);
         int asked = 0;
         int paused = 0;
+        qint64 now = 0;
         const printing::JobQuery query = [&](const QString& printer, int id) -> std::optional<printing::JobStatus> {
             if (printer != "Tape" || id != 7)
                 return std::nullopt;
+            const int turn = asked++;
+            const int state = states.value(std::min(turn, int(states.size()) - 1));
+            if (state < 0)
+                return std::nullopt;
             printing::JobStatus st;
-            st.state = printing::JobState(states.value(std::min(asked++, int(states.size()) - 1)));
-            (printerStopped ? st.printerReason : st.reason) = reason;
+            st.state = printing::JobState(state);
+            st.pagesDone = pages.value(std::min(turn, int(pages.size()) - 1));
+            st.reason = reason;
+            st.printerReason = printerReason;
             st.printerStopped = printerStopped;
             return st;
         };
         printing::PrintOutcome submitted;
         submitted.ok = true;
         submitted.jobIds = {7};
+        submitted.jobLabels = {3};
         printing::FollowOptions options;
-        options.timeoutMs = timeoutMs;
-        options.pause = [&](int) { ++paused; };
+        options.stallMs = stallMs;
+        options.pause = [&](int ms) {
+            ++paused;
+            now += ms;
+        };
+        options.clock = [&] { return now; };
         const printing::PrintOutcome out = printing::followJobs(tapePrinter(), submitted, query, options);
         QCOMPARE(out.ok, ok);
         QCOMPARE(out.waiting, waiting);
         QCOMPARE(out.error, message);
         QCOMPARE(out.jobIds, std::vector<int>{7});
         QCOMPARE(paused, asked - 1);
+        if (!ok && !waiting && message.contains("stopped answering"))
+            QVERIFY2(now >= options.lostMs && now < options.lostMs + 2 * options.pollMs, qPrintable(QString::number(now)));
+    }
+
+    // The filters may say nothing until they have been through a whole large run: the bound
+    // grows with the labels still open.
+    void largeRunGetsTimeBeforeItsFirstPage()
+    {
+        using S = printing::JobState;
+        qint64 now = 0;
+        qint64 firstPageAt = 0;
+        const printing::JobQuery query = [&](const QString&, int) -> std::optional<printing::JobStatus> {
+            printing::JobStatus st;
+            st.state = now < firstPageAt ? S::Processing : S::Completed;
+            return st;
+        };
+        printing::PrintOutcome submitted;
+        submitted.ok = true;
+        submitted.jobIds = {1};
+        submitted.jobLabels = {10000};   // 60 s and 200 s for the labels
+        printing::FollowOptions options;
+        options.pause = [&](int ms) { now += ms; };
+        options.clock = [&] { return now; };
+        firstPageAt = 250000;
+        QVERIFY(printing::followJobs(tapePrinter(), submitted, query, options).ok);
+        now = 0;
+        firstPageAt = 270000;
+        QCOMPARE(printing::followJobs(tapePrinter(), submitted, query, options).error,
+                 QStringLiteral("The labels are still printing on \"Tape\", with no progress for 260 seconds."));
+    }
+
+    // The labels counted are those of the jobs not yet through, each with its copies.
+    void lostPrintSystemCountsWhatMayNotHavePrinted()
+    {
+        using S = printing::JobState;
+        qint64 now = 0;
+        const printing::JobQuery query = [&](const QString&, int id) -> std::optional<printing::JobStatus> {
+            if (id != 1)
+                return std::nullopt;
+            printing::JobStatus st;
+            st.state = S::Completed;
+            return st;
+        };
+        printing::PrintOutcome submitted;
+        submitted.ok = true;
+        submitted.jobIds = {1, 2, 3};
+        submitted.jobLabels = {2, 1, 0};
+        printing::FollowOptions options;
+        options.pause = [&](int ms) { now += ms; };
+        options.clock = [&] { return now; };
+        printing::PrintOutcome out = printing::followJobs(tapePrinter(), submitted, query, options);
+        QCOMPARE(out.error, QStringLiteral("The print system stopped answering; 1 label may not have printed."));
+        submitted.jobLabels.clear();   // a caller that did not say
+        out = printing::followJobs(tapePrinter(), submitted, query, options);
+        QCOMPARE(out.error, QStringLiteral("The print system stopped answering; the labels may not have printed."));
     }
 
     void dialogScreenshot()

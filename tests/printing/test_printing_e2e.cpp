@@ -9,6 +9,7 @@
 #include "CupsPrinters.h"
 #include "DriverChoices.h"
 #include "MessageRecorder.h"
+#include "PreviewDialog.h"
 #include "PrintDialog.h"
 #include "ReportPrinter.h"
 #include "LabelLayout.h"
@@ -18,6 +19,7 @@
 #include "Units.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -27,11 +29,15 @@
 #include <QTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cups/cups.h>
+
 #include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -710,6 +716,64 @@ private slots:
         QVERIFY2(FServer.runTool("cupsenable", {queue}, &why), qPrintable(why));
     }
 
+    // The scheduler goes away while the preview's Print follows the job: the user is told
+    // that the labels may not have printed, and the preview stays open for another try.
+    void lostPrintSystemKeepsThePreviewOpen_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("scheduler stopped") << int(SIGTERM);
+        QTest::newRow("scheduler killed") << int(SIGKILL);
+    }
+    void lostPrintSystemKeepsThePreviewOpen()
+    {
+        QFETCH(int, sig);
+        const QString queue = QStringLiteral("TW_LOST");
+        CupsServer lost;
+        QString why;
+        QVERIFY2(lost.start(&why), qPrintable(why));
+        const auto back = qScopeGuard([&] { FServer.use(); });
+        QVERIFY2(lost.addSlowQueue(queue, 40, 500, 0, &why), qPrintable(why));
+        printing::forgetChoices();
+        MessageRecorder messages;
+        PreviewDialog preview(lengthRun(false, {40, 41.5, 30}));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+
+        QString problem;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<printing::PrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                problem = "no print dialog";
+                return;
+            }
+            dialog->findChild<QComboBox*>("cb_Printer")->setCurrentText(queue);
+            pressPrint(*dialog);
+        });
+        // Between two questions about the job the window keeps its events going: there,
+        // once the job is printing, the scheduler goes.
+        bool gone = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (gone || !problem.isEmpty() || qobject_cast<printing::PrintDialog*>(QApplication::activeModalWidget()))
+                return;
+            const int job = lost.lastJob();
+            if (job > 0 && lost.jobState(job) == int(IPP_JSTATE_PROCESSING)) {
+                gone = true;
+                if (!lost.signal(sig, &why))
+                    problem = why;
+            }
+        });
+        watch.start(50);
+        QAction* print = preview.findChild<QAction*>("act_Print");
+        QVERIFY2(print, "Action doesn't exist: act_Print");
+        print->trigger();
+        watch.stop();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY2(gone, qPrintable(messages.texts().join('|')));
+        QCOMPARE(messages.texts(), QStringList{"The print system stopped answering; 3 labels may not have printed."});
+        QVERIFY(preview.isVisible());
+    }
+
     // The widget-free call prints a run on a named queue and waits for the driver's output.
     void printsOnANamedQueue()
     {
@@ -727,7 +791,7 @@ private slots:
 
         const printing::PrintOutcome missing = printing::cups::printOnQueue(*rep, "TW_NO_SUCH_QUEUE");
         QVERIFY(!missing.ok);
-        QVERIFY2(missing.error.startsWith("The printer \"TW_NO_SUCH_QUEUE\" cannot be reached: "), qPrintable(missing.error));
+        QCOMPARE(missing.error, QStringLiteral("There is no printer \"TW_NO_SUCH_QUEUE\" in the print system."));
     }
 
 private:

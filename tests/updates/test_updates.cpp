@@ -3,6 +3,7 @@
 #include "HttpClient.h"
 #include "HttpDownloader.h"
 #include "MessageRecorder.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 #include "TestServers.h"
 #include "UpdateCheck.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcessEnvironment>
 #include <QProgressBar>
@@ -186,6 +188,10 @@ private slots:
     void emptyFileName();
     void setupSizeLimits_data();
     void setupSizeLimits();
+    void setupDownloadStalls_data();
+    void setupDownloadStalls();
+    void slowSetupArrives();
+    void setupOnAFullDisk();
     void checksumMismatchFromMenu();
 
     void bareFileNames_data();
@@ -717,30 +723,43 @@ void TestUpdates::setupSizeLimits_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QByteArray>("head");    // from the stream server; empty: nginx's own file
     QTest::addColumn<qint64>("fileSize");   // in the version file
-    QTest::addColumn<qint64>("cap");        // where the version file gives no size
+    QTest::addColumn<qint64>("cap");        // our own, for every setup
+    QTest::addColumn<bool>("fetched");      // false: refused before any request
     QTest::addColumn<QString>("message");   // empty: downloaded and verified
 
     const QString server = FNginx.base(FNginx.Port);
     const QString stream = FNginx.base(FNginx.Port, QStringLiteral("stream/"));
     const qint64 size = FSetup.size();
-    QTest::newRow("exactly the given size") << server << QByteArray() << size << qint64(10) << "";
-    QTest::newRow("no size given, within the cap") << server << QByteArray() << qint64(0) << size << "";
-    QTest::newRow("one byte over the given size") << server << QByteArray() << size - 1 << qint64(kMaxSetupBytes)
+    QTest::newRow("exactly the given size, at the cap") << server << QByteArray() << size << size << true << "";
+    QTest::newRow("no size given, within the cap") << server << QByteArray() << qint64(0) << size << true << "";
+    QTest::newRow("one byte over the given size") << server << QByteArray() << size - 1 << qint64(kMaxSetupBytes) << true
                                                    << tooLarge(size - 1);
+    QTest::newRow("given size beyond the cap")
+        << server << QByteArray() << size << size - 1 << false
+        << QStringLiteral("The update server announces a setup of %1 bytes, more than the %2 bytes a setup may have, "
+                          "so nothing was downloaded.").arg(size).arg(size - 1);
+    // What a lying version file once got: an endless stream written until the user gave up.
+    QTest::newRow("a terabyte given, endless") << stream << kHeadClose << qint64(1000000000000) << qint64(kMaxSetupBytes)
+                                               << false
+                                               << "The update server announces a setup of 931 GB, more than the 512 MB a "
+                                                  "setup may have, so nothing was downloaded.";
     QTest::newRow("10 GB announced, 100 bytes given")
         << stream << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\nConnection: close\r\n\r\n")
-        << qint64(100) << qint64(kMaxSetupBytes) << tooLarge(100);
-    QTest::newRow("endless, no size given") << stream << kHeadClose << qint64(0) << qint64(100000) << tooLarge(100000);
+        << qint64(100) << qint64(kMaxSetupBytes) << true << tooLarge(100);
+    QTest::newRow("endless, no size given") << stream << kHeadClose << qint64(0) << qint64(100000) << true << tooLarge(100000);
+    QTest::newRow("endless, size at the cap") << stream << kHeadClose << qint64(100000) << qint64(100000) << true
+                                              << tooLarge(100000);
 }
 
-// The setup may be no larger than the version file says (or the cap where it says nothing);
-// a larger one is stopped there and removed.
+// The setup may be no larger than the version file says, nor than our own cap whatever the
+// file says; a larger one is stopped there and removed, a claim beyond the cap not fetched.
 void TestUpdates::setupSizeLimits()
 {
     QFETCH(QString, base);
     QFETCH(QByteArray, head);
     QFETCH(qint64, fileSize);
     QFETCH(qint64, cap);
+    QFETCH(bool, fetched);
     QFETCH(QString, message);
     const qint64 offered = 64LL * 1024 * 1024;
     if (!head.isEmpty())
@@ -755,20 +774,92 @@ void TestUpdates::setupSizeLimits()
 
     QCOMPARE(DownloadSetup(ctx), message.isEmpty());
     const qint64 largest = peak.stop();
-    QVERIFY(watcher.dialog);
+    QCOMPARE(bool(watcher.dialog), fetched);
     if (message.isEmpty()) {
         QVERIFY(FMessages->entries().isEmpty());
         QCOMPARE(readAll(FState->SetupPath), FSetup);
         return;
     }
     QCOMPARE(FMessages->texts(), QStringList{message});
-    QVERIFY(!QFileInfo::exists(FState->SetupPath));
-    const qint64 limit = fileSize > 0 ? fileSize : cap;
+    QVERIFY(!QFileInfo::exists(tempPath(QStringLiteral("setup.sh"))));
+    QVERIFY(FLaunches.requests.isEmpty());
+    if (!fetched) {
+        QCOMPARE(largest, 0);
+        return;
+    }
+    const qint64 limit = fileSize > 0 ? std::min(fileSize, cap) : cap;
     QVERIFY2(largest <= limit, qPrintable(QString::number(largest)));
-    if (!head.isEmpty())
+    if (!head.isEmpty()) {
         qInfo("largest setup file %lld bytes; the server sent %lld", largest, FStream.bodyBytesSent());
-    if (!head.isEmpty())
         QVERIFY2(FStream.bodyBytesSent() < offered / 2, qPrintable(QString::number(FStream.bodyBytesSent())));
+    }
+}
+
+void TestUpdates::setupDownloadStalls_data()
+{
+    QTest::addColumn<QList<QByteArray>>("blocks");   // the first at once, the rest never
+    const QByteArray head("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
+    QTest::newRow("after its headers") << QList<QByteArray>{head, QByteArray(1000, 'x')};
+    QTest::newRow("after part of the body") << QList<QByteArray>{head + QByteArray(400, 'x'), QByteArray(600, 'y')};
+}
+
+// A server that stops sending is given up after the bound without a byte, with a message,
+// and nothing of it is left.
+void TestUpdates::setupDownloadStalls()
+{
+    QFETCH(QList<QByteArray>, blocks);
+    FBlocks.serveBlocks({}, blocks);
+    FState->SetupFileName = QStringLiteral("setup.sh");
+    FState->ServerVersion.Checksum = sha256(FSetup);
+    UpdateContext ctx = context(FNginx.base(FNginx.Port, QStringLiteral("blocks/")));
+    ctx.downloadStallLimitMs = 1000;
+    DialogWatcher watcher;
+    QVERIFY(!DownloadSetup(ctx));
+    QVERIFY(watcher.dialog);
+    QCOMPARE(FMessages->texts(), QStringList{"The server sent nothing for 1 second, so the download was stopped."});
+    QVERIFY(!QFileInfo::exists(tempPath(QStringLiteral("setup.sh"))));
+    QVERIFY(FLaunches.requests.isEmpty());
+}
+
+// The bound is on the time without a byte, not on the whole download: a setup trickling in
+// for three times the bound arrives whole.
+void TestUpdates::slowSetupArrives()
+{
+    FStream.serveTrickle(kHeadClose, FSetup, 100, 100);
+    FState->SetupFileName = QStringLiteral("setup.sh");
+    FState->ServerVersion.Checksum = sha256(FSetup);
+    FState->ServerVersion.FileSize = FSetup.size();
+    UpdateContext ctx = context(FNginx.base(FNginx.Port, QStringLiteral("stream/")));
+    ctx.downloadStallLimitMs = 1000;
+    QElapsedTimer took;
+    took.start();
+    QVERIFY2(DownloadSetup(ctx), qPrintable(FMessages->texts().join(QLatin1Char('|'))));
+    const qint64 ms = took.elapsed();
+    QCOMPARE(readAll(FState->SetupPath), FSetup);
+    // The fixture's own check: the download did last beyond the bound.
+    QVERIFY2(ms > 2000, qPrintable(QString::number(ms)));
+    qInfo("%lld bytes in %lld ms, one second allowed without a byte", qint64(FSetup.size()), ms);
+}
+
+// A disk that fills up during the download is said to be full; nothing is left on it.
+void TestUpdates::setupOnAFullDisk()
+{
+    SmallDisk disk(64);
+    TW_REQUIRE_SMALL_DISK(disk);
+    QByteArray setup = FSetup;
+    while (setup.size() < 300 * 1024)
+        setup += QCryptographicHash::hash(setup.right(64), QCryptographicHash::Sha512).toHex();
+    FNginx.putFile(kSetupFolder + QStringLiteral("large-setup.sh"), setup);
+    const QString folder = disk.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(folder));
+    UpdateContext ctx = context(FNginx.base(FNginx.Port));
+    ctx.tempFolder = folder + QLatin1Char('/');
+    FState->SetupFileName = QStringLiteral("large-setup.sh");
+    FState->ServerVersion.Checksum = sha256(setup);
+    FState->ServerVersion.FileSize = setup.size();
+    QVERIFY(!DownloadSetup(ctx));
+    QCOMPARE(FMessages->texts(), QStringList{QStringLiteral("The disk is full: there is no room for the setup in %1.").arg(folder)});
+    QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QVERIFY(FLaunches.requests.isEmpty());
 }
 

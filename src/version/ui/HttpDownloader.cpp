@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -63,11 +65,11 @@ THttpDownloader::THttpDownloader(QWidget* parent)
 THttpDownloader::~THttpDownloader() = default;
 
 void THttpDownloader::DownloadToStream(const QString& caption, const QString& url, QIODevice& target,
-                                       const QString& caFile, std::int64_t maxBytes)
+                                       const QString& caFile, std::int64_t maxBytes, int stallMs)
 {
     THttpDownloader dialog;
     dialog.setWindowTitle(caption);
-    THttpDownloaderThread worker(&dialog, url, &target, caFile, maxBytes);
+    THttpDownloaderThread worker(&dialog, url, &target, caFile, maxBytes, stallMs);
     worker.start();
     dialog.exec();
 
@@ -88,10 +90,12 @@ void THttpDownloader::DownloadToStream(const QString& caption, const QString& ur
 }
 
 THttpDownloaderThread::THttpDownloaderThread(THttpDownloader* dialog, const QString& url,
-                                             QIODevice* target, const QString& caFile, std::int64_t maxBytes)
+                                             QIODevice* target, const QString& caFile, std::int64_t maxBytes,
+                                             int stallMs)
     : URL(url)
     , FCaFile(caFile)
     , FMaxBytes(maxBytes)
+    , FStallMs(stallMs)
     , FTarget(target)
     , FDialog(dialog)
 {
@@ -113,6 +117,7 @@ void THttpDownloaderThread::run()
         options.caFile = FCaFile;
         options.followRedirects = true;
         options.maxBodyBytes = FMaxBytes;
+        options.stallTimeoutMs = FStallMs;
         options.stop = &FStop;
         options.stopMessage = QString::fromLatin1(kTerminated);
         FClient = std::make_unique<updates::HttpClient>(options);
@@ -176,21 +181,34 @@ qint64 THttpDownloaderStreamProxy::writeData(const char* data, qint64 count)
         setErrorString(QString::fromLatin1(kTerminated));
         return -1;
     }
-    const qint64 written = FTarget->write(data, count);
-    if (written < 0) {
-        setErrorString(FTarget->errorString());
-        return -1;
+    // A disk filling up takes part of a block first; the rest then fails with the reason.
+    qint64 written = 0;
+    while (written < count) {
+        const qint64 n = FTarget->write(data + written, count - written);
+        if (n <= 0) {
+            setErrorString(FTarget->errorString());
+            return -1;
+        }
+        written += n;
     }
     FThread->HandOverProgress();
     return written;
 }
 
 void DownloadToFile(const QString& caption, const QString& url, const QString& fileName,
-                    const QString& caFile, std::int64_t maxBytes)
+                    const QString& caFile, std::int64_t maxBytes, int stallMs)
 {
+    // Unbuffered: a write the disk cannot take fails with its block, not later at close.
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw updates::HttpError(QStringLiteral("The file %1 cannot be created: %2.")
                                      .arg(fileName, file.errorString()));
-    THttpDownloader::DownloadToStream(caption, url, file, caFile, maxBytes);
+    try {
+        THttpDownloader::DownloadToStream(caption, url, file, caFile, maxBytes, stallMs);
+    } catch (const updates::HttpError&) {
+        if (file.error() == QFileDevice::ResourceError)
+            throw updates::HttpError(QStringLiteral("The disk is full: there is no room for the setup in %1.")
+                                         .arg(QDir::toNativeSeparators(QFileInfo(fileName).absolutePath())));
+        throw;
+    }
 }

@@ -24,10 +24,10 @@ public:
 
     // Downloads url into target while the dialog shows the progress; a worker thread does
     // the transfer. Throws updates::HttpError with the transfer's error text when it failed
-    // or was cancelled ("Download terminated by user"). caFile, maxBytes: see
-    // updates::HttpOptions.
+    // or was cancelled ("Download terminated by user"). caFile, maxBytes, stallMs: see
+    // updates::HttpOptions (maxBodyBytes, stallTimeoutMs).
     static void DownloadToStream(const QString& caption, const QString& url, QIODevice& target,
-                                 const QString& caFile = QString(), std::int64_t maxBytes = 0);
+                                 const QString& caFile = QString(), std::int64_t maxBytes = 0, int stallMs = 0);
 
     QLabel* StatusPanel() const { return FStatus; }
     QProgressBar* ProgressBar() const { return FProgress; }
@@ -57,7 +57,7 @@ class THttpDownloaderThread : public QThread {
     Q_OBJECT
 public:
     THttpDownloaderThread(THttpDownloader* dialog, const QString& url, QIODevice* target,
-                          const QString& caFile, std::int64_t maxBytes = 0);
+                          const QString& caFile, std::int64_t maxBytes = 0, int stallMs = 0);
     ~THttpDownloaderThread() override;
 
     // From the GUI thread: ends the transfer as soon as possible, even while no data arrives.
@@ -80,6 +80,7 @@ private:
     QString URL;
     QString FCaFile;
     std::int64_t FMaxBytes = 0;
+    int FStallMs = 0;
     QIODevice* FTarget = nullptr;
     THttpDownloader* FDialog = nullptr;
     std::unique_ptr<updates::HttpClient> FClient;
@@ -104,6 +105,7 @@ private:
 };
 
 // Creates (or truncates) the file and downloads url into it; the file is closed whatever
-// happens. Errors, the file's own included, are thrown as updates::HttpError.
+// happens. Errors, the file's own included, are thrown as updates::HttpError; a disk that
+// fills up is said as such.
 void DownloadToFile(const QString& caption, const QString& url, const QString& fileName,
-                    const QString& caFile = QString(), std::int64_t maxBytes = 0);
+                    const QString& caFile = QString(), std::int64_t maxBytes = 0, int stallMs = 0);

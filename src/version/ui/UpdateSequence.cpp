@@ -39,13 +39,23 @@ bool DownloadSetup(const UpdateContext& ctx)
         Messages::ShowMessage(QStringLiteral("There is no private temporary folder to download the setup into."));
         return false;
     }
+    // Our own cap holds whatever the server claims; a claim beyond it is refused before any
+    // byte is fetched.
+    const std::int64_t claimed = state.ServerVersion.FileSize;
+    if (claimed > ctx.maxSetupBytes) {
+        Messages::ShowMessage(QStringLiteral("The update server announces a setup of %1, more than the %2 a setup may have, "
+                                             "so nothing was downloaded.")
+                                  .arg(SizeText(claimed), SizeText(ctx.maxSetupBytes)));
+        return false;
+    }
     const QString url = SetupUrl(ctx.serverBase, state.SetupFileName);
     state.SetupPath = ctx.tempFolder + state.SetupFileName;
     // A body beyond the size the version file gives is not the setup it describes.
-    const std::int64_t limit = state.ServerVersion.FileSize > 0 ? state.ServerVersion.FileSize : ctx.maxSetupBytes;
+    const std::int64_t limit = claimed > 0 ? claimed : ctx.maxSetupBytes;
     QString error;
     try {
-        DownloadToFile(QStringLiteral("Downloading New Setup"), url, state.SetupPath, ctx.caFile, limit);
+        DownloadToFile(QStringLiteral("Downloading New Setup"), url, state.SetupPath, ctx.caFile, limit,
+                       ctx.downloadStallLimitMs);
     } catch (const HttpError& e) {
         error = e.message();
     } catch (const std::exception& e) {
