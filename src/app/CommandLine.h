@@ -14,7 +14,7 @@ namespace report { class PreparedReport; }
 
 // Making labels without a window, for lists that come from other programs:
 //
-//   tagwright --simple [--tape 9|12] [--margin MM] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]
+//   tagwright --simple [--tape 9|12] [--margin MM] [--code qr|datamatrix|code128] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]
 //   tagwright --open RUN.tgp (--pdf OUT.pdf | --png DIR | --print QUEUE)
 //
 // One label per line of FILE (standard input for "-" or none), laid out, exported and printed
@@ -32,6 +32,7 @@ struct Options {
     Mode mode = Mode::Simple;
     LabelLayout::TapeWidth tape = LabelLayout::TapeWidth::Tape9mm;
     int marginMm = 1;
+    LabelLayout::TCodeKind code = LabelLayout::TCodeKind::None;
     QString input;                     // FILE, "-" or empty (standard input); the .tgp for --open
     std::optional<Output> output;      // none: a PDF on standard output
     QString target;                    // OUT.pdf ("-": standard output), DIR or QUEUE

@@ -198,6 +198,37 @@ void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
     }
 }
 
+// The codes of the page: each dark run of a row one rectangle, a symbol one fill, so that
+// modules that touch leave no hairline between them on any device.
+void drawCodes(cairo_t* cr, const PreparedPage& page, double ox, double oy)
+{
+    if (!page.boxes.mayHoldCodes())
+        return;
+    for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+        const BoxRef b = page.boxes.place(i);
+        if (!b.code || b.code->columns() <= 0 || b.code->rows() <= 0)
+            continue;
+        const CodeModules& code = *b.code;
+        const double mw = b.width / code.columns();
+        const double mh = b.height / code.rows();
+        const double x = ox + b.left;
+        const double y = oy + b.top;
+        for (int row = 0; row < code.rows(); ++row) {
+            for (int col = 0; col < code.columns();) {
+                if (!code.dark(col, row)) {
+                    ++col;
+                    continue;
+                }
+                const int start = col;
+                while (col < code.columns() && code.dark(col, row))
+                    ++col;
+                cairo_rectangle(cr, x + start * mw, y + row * mh, (col - start) * mw, mh);
+            }
+        }
+        cairo_fill(cr);
+    }
+}
+
 } // namespace
 
 QRectF boxRectOnPage(const PreparedPage& page, const PreparedBox& pb)
@@ -224,6 +255,7 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
     const double ox = units::mm(page.leftMargin);
     const double oy = units::mm(page.topMargin);
     drawFrames(cr, page, ox, oy);
+    drawCodes(cr, page, ox, oy);
     ScaledFonts fonts(cr);
     GlyphRun run;
     std::vector<LaidLine> buffer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeModules.h"
 #include "IndexIterator.h"
 
 #include <QString>
@@ -131,6 +132,8 @@ public:
     double LineSpacing = 2;   // extra units between two lines of one box
     bool WordWrap = true;
     QString Text;
+    // Set, the box draws these modules over its whole bounds instead of a text.
+    CodeRef Code;
 
     void SetBounds(double left, double top, double width, double height)
     {
