@@ -39,6 +39,8 @@ public:
 
     // The lines as they stand in the list, in order.
     QStringList lines() const;
+    // The code chosen to go before each label's text.
+    LabelLayout::TCodeKind code() const;
 
 private:
     void appendLines(const QStringList& lines);
