@@ -44,6 +44,7 @@ public:
                 inPage = true;
             } else if (b == 'Z') {
                 ++page.lines;
+                page.rows.emplace_back();
                 ++FPos;
                 inPage = true;
             } else if (b == 0x0C || b == 0x1A) {
@@ -79,6 +80,7 @@ private:
     static void addLine(Page& page, const QByteArray& line)
     {
         ++page.lines;
+        page.rows.push_back(line);
         page.bytesPerLine = std::max(page.bytesPerLine, int(line.size()));
         for (int i = 0; i < line.size(); ++i) {
             const unsigned char v = static_cast<unsigned char>(line[i]);
