@@ -17,7 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Port designations that a QR on 9 mm tape holds (capitals and digits, at most 14).
-awk -v n="$labels" 'BEGIN { for (i = 1; i <= n; i++) printf "%dA%dS1C%dP%d\n", i % 9 + 1, i % 7 + 1, i % 300 + 100, i }' > "$work/list.txt"
+awk -v n="$labels" 'BEGIN { for (i = 1; i <= n; i++) printf "%dA%dS1C%dP%d\n", i % 9 + 1, i % 7 + 1, i % 300 + 100, i % 1000 }' > "$work/list.txt"
 
 now_ms() { date +%s%N | awk '{ printf "%.1f", $1 / 1e6 }'; }
 
