@@ -8,6 +8,7 @@
 #include "OutputLimits.h"
 #include "PreparedFile.h"
 #include "PrintPdf.h"
+#include "TapeMedia.h"
 #include "Renderer.h"
 #include "SimpleLabelPages.h"
 #include "TestFiles.h"
@@ -333,6 +334,9 @@ void TestCodes::printPathImageReads()
     // The page as the print path hands it to a driver: turned onto the tape and clipped to
     // the band the head inks. The code lies within the band, so nothing of it is cut.
     for (const auto& [tape, printable] : {std::pair{9.0, 7.05}, std::pair{12.0, 9.85}}) {
+        // The layout's band is the print path's, less what the print path keeps clear.
+        QCOMPARE(printing::tapeSpecFor(tape)->printableMm, printable);
+        QVERIFY(std::abs(LabelLayout::codeBandMm(tape) - (printable - 0.15)) < 1e-9);
         for (TCodeKind kind : {TCodeKind::QR, TCodeKind::DataMatrix, TCodeKind::Code128}) {
             report::Report rep;
             const QString text = QStringLiteral("2A4S1C201P3");
