@@ -3,7 +3,7 @@
 //
 // Built with TW_FUZZ_RECIPES, every input is a recipe instead: a few bytes that make a file
 // of up to several MB (many pages, boxes of many laid lines, long texts, counts just past
-// the limits), with some of its bytes then overwritten, so that the limits meet the
+// the limits, codes of many modules), with some of its bytes then overwritten, so that the limits meet the
 // sanitizers while the fuzzer still mutates only a short input.
 #include "OutputLimits.h"
 #include "PreparedFile.h"
@@ -58,6 +58,8 @@ QByteArray generate(Recipe& r)
     const bool indented = flags & 1;     // as earlier versions wrote
     const bool foreignText = flags & 2;  // escapes and characters outside ASCII
     const bool tooManyPages = flags & 4; // one page past the limit, as empty objects
+    const bool codes = flags & 8;        // every box draws a code
+    const bool codeDigitOff = flags & 16;   // its modules one digit short
     const qsizetype pages = 1 + r.word() % 20000;
     const qsizetype boxes = 1 + r.byte() % 64;
     const qsizetype lines = qsizetype(r.word()) * 2;          // up to 131 070: past the limit
@@ -72,7 +74,15 @@ QByteArray generate(Recipe& r)
     } else {
         text = QByteArray(textLength, 'W');
     }
-    QByteArray box = QByteArray("{\"align\":\"center\",\"bold\":true,\"fontSize\":16,\"frame\":15,\"frameWidth\":0.5,")
+    QByteArray code;
+    if (codes) {
+        // Up to 65 535 x 16 modules: past the limit of modules a code may have.
+        const qint64 columns = 1 + r.word(), rows = 1 + r.byte() % 16;
+        const qint64 digits = (columns * rows + 3) / 4 - (codeDigitOff ? 1 : 0);
+        code = "\"code\":{\"columns\":" + QByteArray::number(columns) + ",\"modules\":\""
+               + QByteArray(std::min<qint64>(digits, kMaxGenerated), '5') + "\",\"rows\":" + QByteArray::number(rows) + "},";
+    }
+    QByteArray box = QByteArray("{\"align\":\"center\",\"bold\":true,") + code + "\"fontSize\":16,\"frame\":15,\"frameWidth\":0.5,"
                      + gap + "\"gapX\":1,\"gapY\":1,\"hAlign\":\"center\",\"height\":26.45,\"left\":-3.5,"
                      + "\"lineSpacing\":2,\"lines\":[";
     for (qsizetype i = 0; i < lines && box.size() < kMaxGenerated; ++i)

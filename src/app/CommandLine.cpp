@@ -184,7 +184,7 @@ QString usage()
 {
     return QStringLiteral(
         "Usage:\n"
-        "  tagwright --simple [--tape 9|12] [--margin MM] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]\n"
+        "  tagwright --simple [--tape 9|12] [--margin MM] [--code KIND] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]\n"
         "  tagwright --open RUN.tgp (--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE)\n"
         "  tagwright --patch-panel --pitch MM [--group N [--group-gap MM]] [--lead MM] [--tail MM] [--tape 9|12]\n"
         "            (--first TEXT --count N [--step S] | FILE | -) [output]\n"
@@ -203,6 +203,11 @@ QString usage()
         "                   (default 5); the text turned across the tape and repeated\n"
         "  --tape 9|12      tape width in mm (default 9)\n"
         "  --margin MM      blank tape added at each end, 0 to %1 mm (default 1)\n"
+        "  --code KIND      a code of each line before its text: qr, datamatrix or code128; the\n"
+        "                   label grows by the code. A QR (Micro QR) holds up to 14 capitals and\n"
+        "                   digits on 9 mm tape (23 digits, 9 other characters), 21 on 12 mm (35\n"
+        "                   digits, 15 other); a Data Matrix 72 capitals and digits (55 mixed); a\n"
+        "                   Code 128 60 Latin-1 characters (118 digits)\n"
         "  --pdf OUT.pdf    one PDF page per label, each its label's size (- or no output: standard output)\n"
         "  --png DIR        one PNG per label in DIR (made if missing), named after FILE or RUN\n"
         "  --dpi N          PNG resolution, %2 to %3 (default %4)\n"
@@ -226,7 +231,7 @@ ParseResult parseArguments(const QStringList& args)
     ParseResult r;
     Options& o = r.options;
     ArgReader reader{args, 0, {}};
-    bool simple = false, open = false, tapeGiven = false, marginGiven = false, dpiGiven = false;
+    bool simple = false, open = false, tapeGiven = false, marginGiven = false, dpiGiven = false, codeGiven = false;
     bool panel = false, wrap = false;
     QStringList positional;
     const auto refuse = [&r](const QString& sentence) {
@@ -302,6 +307,19 @@ ParseResult parseArguments(const QStringList& args)
                                   .arg(value));
             o.marginMm = mm;
             marginGiven = true;
+        } else if (name == QStringLiteral("--code")) {
+            if (!reader.value(name, inlineValue, hasInline, &value))
+                return refuse(reader.error);
+            using LabelLayout::TCodeKind;
+            if (value == QStringLiteral("qr"))
+                o.code = TCodeKind::QR;
+            else if (value == QStringLiteral("datamatrix"))
+                o.code = TCodeKind::DataMatrix;
+            else if (value == QStringLiteral("code128"))
+                o.code = TCodeKind::Code128;
+            else
+                return refuse(QStringLiteral("The code must be qr, datamatrix or code128, not \"%1\".").arg(value));
+            codeGiven = true;
         } else if (name == QStringLiteral("--dpi")) {
             if (!reader.value(name, inlineValue, hasInline, &value))
                 return refuse(reader.error);
@@ -358,6 +376,8 @@ ParseResult parseArguments(const QStringList& args)
         o.mode = Mode::Open;
         if (tapeGiven || marginGiven)
             return refuse(QStringLiteral("A saved run keeps its own tape and margins; --tape and --margin apply only to --simple."));
+        if (codeGiven)
+            return refuse(QStringLiteral("A saved run keeps its own codes; --code applies only to --simple."));
         if (!positional.isEmpty())
             return refuse(QStringLiteral("--open takes no label list; \"%1\" is not an option.").arg(positional[0]));
         if (!o.output)
@@ -449,7 +469,7 @@ int run(const QStringList& args, const Streams& s)
         if (!lines)
             return fail(s, ExitBadInput, error);
         // The same limits as Simple Labels: nothing is made that could not be opened again.
-        if (const auto found = LabelLayout::firstSimpleLineOverLimits(*lines, o.tape, o.marginMm)) {
+        if (const auto found = LabelLayout::firstSimpleLineOverLimits(*lines, o.tape, o.marginMm, o.code)) {
             QString of = name;
             if (!of.startsWith(u'"'))
                 of[0] = of[0].toLower();   // "Line 3 of standard input"
@@ -457,7 +477,7 @@ int run(const QStringList& args, const Streams& s)
             return fail(s, ExitBadInput, LabelLayout::simpleLineMessage(line, *found) + u'.');
         }
         report::Report rep;
-        LabelLayout::AddSimpleLabelPages(rep, *lines, o.tape, o.marginMm);
+        LabelLayout::AddSimpleLabelPages(rep, *lines, o.tape, o.marginMm, o.code);
         prepared = rep.Prepare();
     }
     return writeOutput(o, *prepared, s);

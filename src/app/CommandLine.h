@@ -15,7 +15,7 @@ namespace report { class PreparedReport; }
 
 // Making labels without a window, for lists that come from other programs:
 //
-//   tagwright --simple [--tape 9|12] [--margin MM] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]
+//   tagwright --simple [--tape 9|12] [--margin MM] [--code qr|datamatrix|code128] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]
 //   tagwright --open RUN.tgp (--pdf OUT.pdf | --png DIR | --print QUEUE)
 //   tagwright --patch-panel ... | --wrap ...   (CommandLine.Rack.h), with the same outputs
 //
@@ -34,6 +34,7 @@ struct Options {
     Mode mode = Mode::Simple;
     LabelLayout::TapeWidth tape = LabelLayout::TapeWidth::Tape9mm;
     int marginMm = 1;
+    LabelLayout::TCodeKind code = LabelLayout::TCodeKind::None;
     QString input;                     // FILE, "-" or empty (standard input); the .tgp for --open
     std::optional<Output> output;      // none: a PDF on standard output
     QString target;                    // OUT.pdf ("-": standard output), DIR or QUEUE

@@ -2,6 +2,7 @@
 
 #include "ui_uCable_Flags.h"
 
+#include "DialogSupport.h"
 #include "GridLineDelegate.h"
 #include "Messages.h"
 #include "CableFlagPaste.h"
@@ -38,6 +39,7 @@ void TCable_Flags::FormCreate()
     FModel = new TCableLabelModel(this);
     FModel->setGetText(&TCable_Flags::vstLabelsGetText);
     ui->vstLabels->setModel(FModel);
+    ui->cb_Code->addItems(LabelLayout::CodeChoices());
     ui->vstLabels->setItemDelegate(new GridLineDelegate(ui->vstLabels));
     QHeaderView* header = ui->vstLabels->header();
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -217,19 +219,39 @@ void TCable_Flags::vstLabelsChange()
         LoadControls(*entry);
 }
 
+LabelLayout::TCodeKind TCable_Flags::code() const
+{
+    return LabelLayout::TCodeKind(std::max(0, ui->cb_Code->currentIndex()));
+}
+
+bool TCable_Flags::ValidateCodes()
+{
+    for (std::size_t i = 0; i < FList.size(); ++i) {
+        const auto failure = CheckCableCodes(*FList[i], code(), QStringLiteral("row %1").arg(i + 1));
+        if (!failure)
+            continue;
+        ui->vstLabels->setCurrentIndex(FModel->index(int(i), 0));
+        return DialogSupport::refuse(this, ui->vstLabels, failure->message);
+    }
+    return true;
+}
+
 void TCable_Flags::BuildFlags()
 {
     report::Report& r = Report->frxReport;
     r.Clear();
     for (const auto& e : FList)
-        AddCableLabelPages(r, *e);
+        AddCableLabelPages(r, *e, code());
     r.ShowReport();
     setResult(QDialog::Accepted);
 }
 
 void TCable_Flags::btn_OkClick()
 {
-    // Only the listed entries count; what is typed but not added is not checked.
+    // Only the listed entries count; what is typed but not added is not checked. A code
+    // that no entry's text fits keeps the dialog open.
+    if (!ValidateCodes())
+        return;
     BuildFlags();
     accept();
 }

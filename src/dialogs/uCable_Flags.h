@@ -28,6 +28,10 @@ public:
     TCableLabel* SelectedEntry(std::optional<int> row = std::nullopt) const;
     void RefreshList();
     void BuildFlags();
+    // The code chosen for the flags' ends, and whether every entry's texts fit it; the first
+    // that does not is refused with a message and selected.
+    LabelLayout::TCodeKind code() const;
+    bool ValidateCodes();
 
     // Cell texts of the list, column by column; anything else leaves cellText unchanged.
     static void vstLabelsGetText(const TCableLabel* entry, int column, QString& cellText);

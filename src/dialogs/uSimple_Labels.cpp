@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -53,6 +54,7 @@ TSimple_Labels::TSimple_Labels(QWidget* parent)
     ui->edt_Label->addAction(ui->act_MoveDown);
     ui->lb_Labels->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     ui->lb_Labels->setItemDelegate(new FramedEditDelegate(ui->lb_Labels));
+    ui->cb_Code->addItems(LabelLayout::CodeChoices());
 
     connect(ui->act_Paste, &QAction::triggered, this, &TSimple_Labels::act_PasteExecute);
     connect(ui->act_Delete, &QAction::triggered, this, &TSimple_Labels::act_DeleteExecute);
@@ -262,12 +264,17 @@ bool TSimple_Labels::ValidateInput()
         return DialogSupport::refuse(this, list, QStringLiteral("The list holds %1 lines, more than the %2 labels one run can make")
                                                      .arg(list->count()).arg(kMaxRunPages));
     const LabelLayout::TapeWidth tape = tapeOf(ui->cb_PrintEnds->currentIndex());
-    if (const auto found = LabelLayout::firstSimpleLineOverLimits(lines(), tape, margin)) {
+    if (const auto found = LabelLayout::firstSimpleLineOverLimits(lines(), tape, margin, code())) {
         list->setCurrentRow(int(found->line));
         return DialogSupport::refuse(
             this, list, LabelLayout::simpleLineMessage(QStringLiteral("Line %1").arg(found->line + 1), *found));
     }
     return true;
+}
+
+LabelLayout::TCodeKind TSimple_Labels::code() const
+{
+    return LabelLayout::TCodeKind(std::max(0, ui->cb_Code->currentIndex()));
 }
 
 void TSimple_Labels::btn_OkClick()
@@ -290,7 +297,7 @@ void TSimple_Labels::BuildLabels()
     rep.Clear();
     const int choice = ui->cb_PrintEnds->currentIndex();
     if (choice == 0 || choice == 1) {
-        LabelLayout::AddSimpleLabelPages(rep, texts, tapeOf(choice), ui->spin_TextMargin->value());
+        LabelLayout::AddSimpleLabelPages(rep, texts, tapeOf(choice), ui->spin_TextMargin->value(), code());
     } else {
         for (qsizetype i = 0; i < texts.size(); ++i)
             Messages::ShowMessage(QStringLiteral("Invalid label size"), this);

@@ -44,6 +44,8 @@ public:
 
     // The lines as they stand in the list, in order.
     QStringList lines() const;
+    // The code chosen to go before each label's text.
+    LabelLayout::TCodeKind code() const;
 
     // Cancel, Esc and the close button: lines OK has not accepted are dropped only when
     // the user says so.

@@ -3,6 +3,8 @@
 #include "LabelLayout.h"
 #include "OutputLimits.h"
 
+#include <tuple>
+
 QStringList CableFlagEnds()
 {
     return {QStringLiteral("Both"), QStringLiteral("Point A"), QStringLiteral("Point B")};
@@ -36,12 +38,35 @@ std::optional<TCableCheckFailure> CheckCableLabel(const TCableLabel& entry)
     return std::nullopt;
 }
 
-void AddCableLabelPages(report::Report& report, const TCableLabel& e)
+void AddCableLabelPages(report::Report& report, const TCableLabel& e, LabelLayout::TCodeKind code)
 {
     const bool a = e.Ends != QLatin1String("Point B");
     const bool b = e.Ends != QLatin1String("Point A");
     if (a)
-        LabelLayout::AddCableFlagPage(report, e.PointA, e.PointB, e.Diameter, e.Margin, e.Sides);
+        LabelLayout::AddCableFlagPage(report, e.PointA, e.PointB, e.Diameter, e.Margin, e.Sides, code);
     if (b)
-        LabelLayout::AddCableFlagPage(report, e.PointB, e.PointA, e.Diameter, e.Margin, e.Sides);
+        LabelLayout::AddCableFlagPage(report, e.PointB, e.PointA, e.Diameter, e.Margin, e.Sides, code);
+}
+
+std::optional<TCableCheckFailure> CheckCableCodes(const TCableLabel& e, LabelLayout::TCodeKind code,
+                                                  const QString& entryName)
+{
+    using namespace LabelLayout;
+    if (code == TCodeKind::None)
+        return std::nullopt;
+    // Both texts are measured for the codes' slot whichever ends are printed, so both must fit.
+    for (const auto& [field, text, name] : {std::tuple{TCableField::PointA, e.PointA, QStringLiteral("Point A")},
+                                            std::tuple{TCableField::PointB, e.PointB, QStringLiteral("Point B")}}) {
+        if (!fitCode(code, text, 9))
+            return TCableCheckFailure{field, QStringLiteral("%1 of %2 does not fit in a %3 on 9 mm tape")
+                                                 .arg(name, entryName, codeSentenceName(code))};
+    }
+    const double lengthMm = CableFlagLengthMm(e.PointA, e.PointB, e.Diameter, e.Margin, e.Sides, code);
+    if (lengthMm > report::limits::kMaxPaperMm)
+        return TCableCheckFailure{TCableField::PointA,
+                                  QStringLiteral("A flag of %1 would be %2 m long, longer than the %3 m a label can be")
+                                      .arg(entryName)
+                                      .arg(lengthMm / 1000, 0, 'f', 2)
+                                      .arg(report::limits::kMaxPaperMm / 1000)};
+    return std::nullopt;
 }

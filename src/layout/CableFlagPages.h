@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelCodes.h"
 #include "ReportModel.h"
 
 #include <QString>
@@ -40,4 +41,12 @@ std::optional<TCableCheckFailure> CheckCableLabel(const TCableLabel& entry);
 // The flags of one entry: the flag of the end it names, or for "Both" the flag of point A
 // (point A's designation on top) and then that of point B. The caller clears the report
 // first and shows the preview after.
-void AddCableLabelPages(report::Report& report, const TCableLabel& entry);
+// With a code, each flag carries a code of its own end's designation.
+void AddCableLabelPages(report::Report& report, const TCableLabel& entry,
+                        LabelLayout::TCodeKind code = LabelLayout::TCodeKind::None);
+
+// Whether the entry's flags can carry codes of that kind: nullopt when they can, else the
+// point whose text no code of that kind carries on the flag's tape, and the sentence that
+// says so, naming the entry as `entryName` ("Row 2").
+std::optional<TCableCheckFailure> CheckCableCodes(const TCableLabel& entry, LabelLayout::TCodeKind code,
+                                                  const QString& entryName);

@@ -2,6 +2,8 @@
 
 #include "Units.h"
 
+#include <algorithm>
+
 namespace LabelLayout {
 namespace {
 
@@ -32,9 +34,40 @@ double textBoxWidth(const QString& labelText, int fontSize)
 // Blank tape before and after the text box: 4 mm with the usual 1 mm margin.
 double leadMm(int endMarginMm) { return kBoxOffsetMm + endMarginMm; }
 
-void addTapePage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm,
-                 const TapeGeometry& g)
+// The text box after a code: placed, not centred, since the code takes the front of the label.
+void addTapePageWithCode(report::Report& report, const QString& labelText, int fontSize, int endMarginMm,
+                         const TapeGeometry& g, const TCodeFit& fit)
 {
+    const double w = textBoxWidth(labelText, fontSize);
+    const double lead = leadMm(endMarginMm);
+    const double slot = codeSlotMm(fit, lead);
+
+    report::ReportPage* page = report.AddPage();
+    page->SetOrientation(report::poLandscape);
+    page->PaperHeight = g.paperHeight;
+    page->PaperWidth = toMm(w) + lead + slot + lead;
+    page->BottomMargin = 1;
+    page->LeftMargin = endMarginMm;
+    page->TopMargin = g.topMargin;
+    page->RightMargin = endMarginMm;
+
+    addCodeBox(*page, fit, std::max(lead, fit.quietDots * kDotMm));
+    report::MemoView* box = page->AddMemo();
+    box->SetBounds(mm(kBoxOffsetMm + slot), 0, w, mm(g.boxHeight));
+    box->Font.Size = fontSize;
+    box->VAlign = report::vaCenter;
+    box->HAlign = report::haCenter;
+    box->GapX = 1;
+    box->Text = labelText;
+}
+
+void addTapePage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm,
+                 const TapeGeometry& g, TCodeKind code)
+{
+    if (code != TCodeKind::None) {
+        if (const std::optional<TCodeFit> fit = fitCode(code, labelText, g.paperHeight))
+            return addTapePageWithCode(report, labelText, fontSize, endMarginMm, g, *fit);
+    }
     const double w = textBoxWidth(labelText, fontSize);
 
     report::ReportPage* page = report.AddPage();
@@ -63,14 +96,23 @@ double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm
     return toMm(textBoxWidth(labelText, fontSize)) + leadMm(endMarginMm) + leadMm(endMarginMm);
 }
 
-void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm)
+double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm, TCodeKind code, double tapeMm)
 {
-    addTapePage(report, labelText, fontSize, endMarginMm, kTape9);
+    const double plain = TapeLabelLengthMm(labelText, fontSize, endMarginMm);
+    if (code == TCodeKind::None)
+        return plain;
+    const std::optional<TCodeFit> fit = fitCode(code, labelText, tapeMm);
+    return fit ? plain + codeSlotMm(*fit, leadMm(endMarginMm)) : plain;
 }
 
-void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm)
+void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm, TCodeKind code)
 {
-    addTapePage(report, labelText, fontSize, endMarginMm, kTape12);
+    addTapePage(report, labelText, fontSize, endMarginMm, kTape9, code);
+}
+
+void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm, TCodeKind code)
+{
+    addTapePage(report, labelText, fontSize, endMarginMm, kTape12, code);
 }
 
 } // namespace LabelLayout

@@ -2,11 +2,13 @@
 
 #include "Units.h"
 
+#include <algorithm>
+
 namespace LabelLayout::detail {
 
 double addWingedPage(report::Report& report, double provisionalWidthMm, double middleMm,
                      const QString& leftUpper, const QString& leftLower, const QString& rightUpper,
-                     const QString& rightLower)
+                     const QString& rightLower, const WingCodes& codes)
 {
     using report::MemoView;
     using report::units::mm;
@@ -57,14 +59,20 @@ double addWingedPage(report::Report& report, double provisionalWidthMm, double m
         if (measured > w)
             w = measured;
     }
-    b1->Width = w; b1->Left = 0; b1->Top = 0;
+    const double slot = mm(codes.slotMm);
+    b1->Width = w; b1->Left = slot; b1->Top = 0;
     b2->Width = w; b2->Left = b1->Left; b2->Top = h;
     b3->Left = b1->Left + w; b3->Top = 0;
     b4->Width = w; b4->Left = b1->Left + w + middle; b4->Top = 0;
     b5->Width = w; b5->Left = b4->Left; b5->Top = h;
 
-    // The 3 mm ends equal the side margins: the printable width is exactly W + middle + W.
-    page->PaperWidth = toMm(side + w + middle + w + side);
+    // The 3 mm ends equal the side margins: the printable width is exactly W + middle + W
+    // (and the codes' slots).
+    page->PaperWidth = toMm(side + slot + w + middle + w + slot + side);
+    if (codes.left)
+        addCodeBox(*page, *codes.left, std::max(toMm(side), codes.left->quietDots * kDotMm));
+    if (codes.right)
+        addCodeBox(*page, *codes.right, toMm(side + slot + w + middle + w) + codes.right->quietDots * kDotMm);
     return page->PaperWidth;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelCodes.h"
 #include "ReportModel.h"
 
 #include <QString>
@@ -11,20 +12,29 @@ namespace LabelLayout {
 
 // One-line label on 9 mm (12 mm) tape, as long as its text plus a 4 mm lead at each end.
 // endMarginMm is the page's left and right margin: each lead is 3 mm plus it.
-void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm = 1);
-void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm = 1);
+// With a code, the code carrying the text comes first, after the lead, and the text after
+// it; the label grows by the code's length. A text no code of that kind carries on the tape
+// (see fitCode) gets none: the callers refuse such texts first.
+void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm = 1,
+                    TCodeKind code = TCodeKind::None);
+void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm = 1,
+                     TCodeKind code = TCodeKind::None);
 
 // The length (page width, mm) of a tape label of that text, as AddTape9mmPage and
-// AddTape12mmPage lay it out with that font size.
+// AddTape12mmPage lay it out with that font size (and with a code on a tape that wide).
 double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm = 1);
+double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm, TCodeKind code, double tapeMm);
 
 // Wrap-around cable flag: two lines on each outer segment, a "|" on the segment that goes
 // round the cable (2 x margin + 3.15 x diameter mm). Returns the page width in mm.
+// With a code, each outer segment starts (the right one ends) with a code of the upper text,
+// the end's own designation; both segments are as long as the longer code of either text,
+// so that the two flags of a cable stay as long as each other.
 double AddCableFlagPage(report::Report& report, const QString& upperText, const QString& lowerText,
-                        int diameter, int margin, bool bothSides);
+                        int diameter, int margin, bool bothSides, TCodeKind code = TCodeKind::None);
 // The length (page width, mm) of the flag AddCableFlagPage makes of these.
 double CableFlagLengthMm(const QString& upperText, const QString& lowerText, int diameter, int margin,
-                         bool bothSides);
+                         bool bothSides, TCodeKind code = TCodeKind::None);
 
 // IFC label, 66 mm: the TF number on the left, two small lines on the right.
 double AddIfcPage(report::Report& report, const QString& tfText, const QString& upperText,

@@ -9,35 +9,51 @@ int simpleLabelFontSize(TapeWidth tape)
     return tape == TapeWidth::Tape12mm ? 30 : 16;
 }
 
-void AddSimpleLabelPages(report::Report& report, const QStringList& lines, TapeWidth tape, int endMarginMm)
+double tapeWidthMm(TapeWidth tape)
+{
+    return tape == TapeWidth::Tape12mm ? 12 : 9;
+}
+
+QString tapeWidthText(TapeWidth tape)
+{
+    return tape == TapeWidth::Tape12mm ? QStringLiteral("12 mm") : QStringLiteral("9 mm");
+}
+
+void AddSimpleLabelPages(report::Report& report, const QStringList& lines, TapeWidth tape, int endMarginMm,
+                         TCodeKind code)
 {
     const int fontSize = simpleLabelFontSize(tape);
     for (const QString& line : lines) {
         if (tape == TapeWidth::Tape12mm)
-            AddTape12mmPage(report, line, fontSize, endMarginMm);
+            AddTape12mmPage(report, line, fontSize, endMarginMm, code);
         else
-            AddTape9mmPage(report, line, fontSize, endMarginMm);
+            AddTape9mmPage(report, line, fontSize, endMarginMm, code);
     }
 }
 
 std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList& lines, TapeWidth tape,
-                                                               int endMarginMm)
+                                                               int endMarginMm, TCodeKind code)
 {
     using namespace report::limits;
     const int fontSize = simpleLabelFontSize(tape);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         // Counted before measuring: a text past the count need not be measured at all.
         if (lines[i].size() > kMaxLabelTextLength)
-            return TSimpleLineOverLimits{i, {i, true, 0}};
-        const double lengthMm = TapeLabelLengthMm(lines[i], fontSize, endMarginMm);
+            return TSimpleLineOverLimits{i, {i, true, 0}, TCodeKind::None, tape};
+        if (code != TCodeKind::None && !lines[i].isEmpty() && !fitCode(code, lines[i], tapeWidthMm(tape)))
+            return TSimpleLineOverLimits{i, {i, false, 0}, code, tape};
+        const double lengthMm = TapeLabelLengthMm(lines[i], fontSize, endMarginMm, code, tapeWidthMm(tape));
         if (lengthMm > kMaxPaperMm)
-            return TSimpleLineOverLimits{i, {i, false, lengthMm}};
+            return TSimpleLineOverLimits{i, {i, false, lengthMm}, TCodeKind::None, tape};
     }
     return std::nullopt;
 }
 
 QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found)
 {
+    if (found.codeDoesNotFit != TCodeKind::None)
+        return QStringLiteral("%1 does not fit in a %2 on %3 tape")
+            .arg(lineName, codeSentenceName(found.codeDoesNotFit), tapeWidthText(found.tape));
     if (found.over.tooManyCharacters)
         return QStringLiteral("%1 holds more than %2 characters, more than a label can carry")
             .arg(lineName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelCodes.h"
 #include "LabelLimits.h"
 #include "OutputLimits.h"
 #include "ReportModel.h"
@@ -19,22 +20,30 @@ inline constexpr int kMaxSimpleLabelsPerRun = int(report::limits::kMaxRunPages);
 
 // The font size each tape's one-line labels are set in.
 int simpleLabelFontSize(TapeWidth tape);
+double tapeWidthMm(TapeWidth tape);
+// "9 mm", "12 mm".
+QString tapeWidthText(TapeWidth tape);
 
 // Appends one page per line, in order, each as long as its text plus the lead and
 // `endMarginMm` at each end. Lines are used as they stand (not trimmed); an empty line makes
-// an empty label. Adds pages only: the caller clears the report first.
-void AddSimpleLabelPages(report::Report& report, const QStringList& lines, TapeWidth tape, int endMarginMm);
+// an empty label. With a code, each label carries a code of its line before the text (an
+// empty line gets none). Adds pages only: the caller clears the report first.
+void AddSimpleLabelPages(report::Report& report, const QStringList& lines, TapeWidth tape, int endMarginMm,
+                         TCodeKind code = TCodeKind::None);
 
 // The first line that would make a label past the limits (more than kMaxLabelTextLength
-// characters or longer than kMaxPaperMm), as AddSimpleLabelPages would lay it out.
+// characters or longer than kMaxPaperMm), or whose text no code of the kind asked for
+// carries on that tape, as AddSimpleLabelPages would lay it out.
 struct TSimpleLineOverLimits {
     qsizetype line = 0;   // from 0
     LabelLimits::TPageOverLimits over;
+    TCodeKind codeDoesNotFit = TCodeKind::None;   // the kind, when that is the fault
+    TapeWidth tape = TapeWidth::Tape9mm;
 };
 std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList& lines, TapeWidth tape,
-                                                               int endMarginMm);
+                                                               int endMarginMm, TCodeKind code = TCodeKind::None);
 // Its sentence, naming the line as `lineName` ("Line 3"): "Line 3 would make a label 12.31 m
-// long, longer than the 10 m a label can be".
+// long, longer than the 10 m a label can be", "Line 3 does not fit in a QR code on 9 mm tape".
 QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found);
 
 } // namespace LabelLayout

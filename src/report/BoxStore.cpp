@@ -1,5 +1,6 @@
 #include "BoxStore.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -262,6 +263,8 @@ void BoxStore::fill(Record& r, const MemoView& box)
     r.height = value(box.Height, 3);
     r.style = styleIndex(BoxStyle::of(box));
     r.text = textRef(box.Text);
+    if (box.Code)
+        FCodes.emplace_back(FSize - 1, box.Code);
 }
 
 std::uint32_t BoxStore::add(const MemoView& box)
@@ -294,6 +297,8 @@ std::uint32_t BoxStore::copy(std::uint32_t index)
 {
     const Record r = record(index);
     append() = r;
+    if (const CodeRef* code = codeRef(index))
+        FCodes.emplace_back(FSize - 1, *code);
     return FSize - 1;
 }
 
@@ -333,7 +338,24 @@ MemoView BoxStore::memo(std::uint32_t i) const
     m.Height = height(i);
     style(i).applyTo(m);
     m.Text = text(i);
+    if (const CodeRef* code = codeRef(i))
+        m.Code = *code;
     return m;
+}
+
+const CodeRef* BoxStore::codeRef(std::uint32_t i) const
+{
+    if (FCodes.empty())
+        return nullptr;
+    const auto at = std::lower_bound(FCodes.begin(), FCodes.end(), i,
+                                     [](const auto& entry, std::uint32_t index) { return entry.first < index; });
+    return at != FCodes.end() && at->first == i ? &at->second : nullptr;
+}
+
+const CodeModules* BoxStore::code(std::uint32_t i) const
+{
+    const CodeRef* c = codeRef(i);
+    return c ? c->get() : nullptr;
 }
 
 } // namespace report

@@ -67,6 +67,9 @@ public:
     const std::vector<LaidLine>* loadedLines(std::uint32_t i) const;
 
     MemoView memo(std::uint32_t i) const;
+    // The modules of a box that draws a code; null for a text box.
+    const CodeModules* code(std::uint32_t i) const;
+    bool hasCodes() const { return !FCodes.empty(); }
 
     // Where a text stands in the table of recent texts, so that tests can make two meet.
     static std::size_t recentSlot(QStringView text);
@@ -154,6 +157,9 @@ private:
     std::vector<RecentText> FRecentTexts;
 
     std::vector<Loaded> FLoaded;
+    // The few boxes that draw a code, by index in ascending order (boxes are only appended).
+    std::vector<std::pair<std::uint32_t, CodeRef>> FCodes;
+    const CodeRef* codeRef(std::uint32_t i) const;
 };
 
 } // namespace report

@@ -20,6 +20,7 @@ inline constexpr double kMaxPaperMm = 10000;           // 10 m of tape
 inline constexpr double kMaxCoordinate = 1e6;          // report units
 inline constexpr int kMaxFontSize = 1000;              // points
 inline constexpr double kMaxFrameWidth = 1000;         // report units
+inline constexpr int kMaxCodeModules = 1000000;        // columns x rows of one box's code
 
 // One label run: the pages it may make and the text one label may carry. A run within
 // these saves to a file well inside kMaxFileBytes.

@@ -85,13 +85,40 @@ void finishPage(PreparedReport& report, PreparedPage& page, const PaperSpec& pap
 
 // ---- Writing
 
-void writeBox(json::Writer& w, const PreparedBox& pb)
+// A code's modules as hexadecimal digits, four modules a digit, row after row.
+QString codeHex(const CodeModules& c)
+{
+    static const char digits[] = "0123456789abcdef";
+    const std::size_t modules = std::size_t(c.columns()) * std::size_t(c.rows());
+    QString hex((qsizetype(modules) + 3) / 4, Qt::Uninitialized);
+    for (qsizetype i = 0; i < hex.size(); ++i) {
+        const std::uint8_t byte = c.bits()[std::size_t(i) / 2];
+        hex[i] = QLatin1Char(digits[i % 2 ? byte & 0xF : byte >> 4]);
+    }
+    return hex;
+}
+
+void writeCode(json::Writer& w, const CodeModules& c)
+{
+    w.beginObject();
+    w.key("columns"); w.integer(c.columns());
+    w.key("modules"); w.string(codeHex(c));
+    w.key("rows"); w.integer(c.rows());
+    w.endObject();
+}
+
+void writeBox(json::Writer& w, const PreparedBox& pb, bool& codes)
 {
     const MemoView& b = pb.box;
     // Keys in sorted order (as QJsonObject sorts them), so a report always gives the same bytes.
     w.beginObject();
     w.key("align"); w.string(QLatin1String(alignName(b.Align)));
     w.key("bold"); w.boolean(b.Font.bold());
+    if (b.Code) {
+        w.key("code");
+        writeCode(w, *b.Code);
+        codes = true;
+    }
     w.key("fontSize"); w.integer(b.Font.Size);
     w.key("frame"); w.integer(b.Frame.Typ);
     w.key("frameWidth"); w.number(b.Frame.Width);
@@ -127,14 +154,14 @@ void writeBox(json::Writer& w, const PreparedBox& pb)
     w.endObject();
 }
 
-void writePage(json::Writer& w, const PreparedPage& p)
+void writePage(json::Writer& w, const PreparedPage& p, bool& codes)
 {
     w.beginObject();
     w.key("boxes");
     w.beginArray();
     for (const PreparedBox& b : p.boxes) {
         w.element();
-        writeBox(w, b);
+        writeBox(w, b, codes);
     }
     w.endArray();
     w.key("margins");
@@ -156,12 +183,13 @@ void writeReport(json::Writer& w, const PreparedReport& report)
     w.key("format"); w.string(QLatin1String(kPreparedFileFormat));
     w.key("pages");
     w.beginArray();
+    bool codes = false;
     for (const PreparedPage& p : report.pages) {
         w.element();
-        writePage(w, p);
+        writePage(w, p, codes);
     }
     w.endArray();
-    w.key("version"); w.integer(kPreparedFileVersion);
+    w.key("version"); w.integer(codes ? kPreparedFileVersion : kPreparedFileVersionWithoutCodes);
     w.endObject();
 }
 
@@ -178,15 +206,20 @@ struct Counts {
 
 const char* const kPageKeys[] = {"boxes", "margins", "orientation", "paperHeight", "paperWidth"};
 enum PageKey { kBoxes, kMargins, kOrientation, kPaperHeight, kPaperWidth, kPageKeyCount };
+// Every box has the first kBoxKeyCount keys; "rotation" only a turned box, "code" only a
+// box that draws one.
 const char* const kBoxKeys[] = {"align", "bold", "fontSize", "frame", "frameWidth", "gapX", "gapY",
                                 "hAlign", "height", "left", "lineSpacing", "lines", "name", "text",
-                                "top", "vAlign", "width", "wordWrap", "rotation"};
+                                "top", "vAlign", "width", "wordWrap", "rotation", "code"};
 enum BoxKey {
     kAlign, kBold, kFontSizeKey, kFrame, kFrameWidthKey, kGapX, kGapY, kHAlign, kHeight, kLeft,
     kLineSpacing, kLines, kName, kText, kTop, kVAlign, kWidth, kWordWrap, kBoxKeyCount,
-    kRotation = kBoxKeyCount   // optional: absent for an unturned box
+    // optional: absent for an unturned box, and for a box that draws no code
+    kRotation = kBoxKeyCount, kCode
 };
 constexpr unsigned kRequiredBoxKeys = (1u << kBoxKeyCount) - 1;
+const char* const kCodeKeys[] = {"columns", "modules", "rows"};
+constexpr Range kCodeSide{1, kMaxCodeModules};
 constexpr int kValueDepth = 4;   // nesting of a page's or box's values below the top object
 
 // Reads the pages array. Without `out` it only checks every field and counts; with it, it
@@ -338,7 +371,7 @@ private:
         qsizetype textLength = 0;
         S.beginObject();
         while (S.more('}') && !S.failed()) {
-            const int k = S.key(kBoxKeys, kBoxKeyCount + 1);
+            const int k = S.key(kBoxKeys, kCode + 1);
             if (k < 0) {
                 S.skipValue(kValueDepth);
                 continue;
@@ -403,6 +436,7 @@ private:
                 m.Rotation = turn;
                 break;
             }
+            case kCode: code(pb ? &m.Code : nullptr); break;
             }
         }
         if (S.failed())
@@ -414,6 +448,58 @@ private:
         else
             C.lines.push_back(std::uint32_t(lines));
         ++FBox;
+    }
+
+    // {"columns": n, "modules": "hex digits", "rows": n}: exactly the digits the modules take.
+    void code(CodeRef* out)
+    {
+        unsigned bits = 0;
+        int columns = 0, rows = 0;
+        QString hex;
+        qsizetype digits = -1;
+        S.beginObject();
+        while (S.more('}') && !S.failed()) {
+            const int k = S.key(kCodeKeys, 3);
+            if (k < 0) {
+                S.skipValue(kValueDepth);
+                continue;
+            }
+            if (!seen(bits, k))
+                return;
+            if (k == 0)
+                columns = whole(kCodeSide);
+            else if (k == 2)
+                rows = whole(kCodeSide);
+            else
+                digits = S.string(out ? &hex : nullptr, kMaxCodeModules / 4 + 1);
+        }
+        if (S.failed())
+            return;
+        const qint64 modules = qint64(columns) * rows;
+        if (bits != 7 || modules > kMaxCodeModules || digits != (modules + 3) / 4)
+            return damaged();
+        if (!out)
+            return;
+        CodeModules c(columns, rows);
+        for (qsizetype i = 0; i < hex.size(); ++i) {
+            const char16_t d = hex[i].unicode();
+            int v = 0;
+            if (d >= '0' && d <= '9')
+                v = d - '0';
+            else if (d >= 'a' && d <= 'f')
+                v = d - 'a' + 10;
+            else
+                return damaged();
+            for (int bit = 0; bit < 4; ++bit) {
+                const qint64 at = qint64(i) * 4 + bit;
+                if ((v >> (3 - bit)) & 1) {
+                    if (at >= modules)
+                        return damaged();   // padding is written as 0
+                    c.setDark(int(at % columns), int(at / columns));
+                }
+            }
+        }
+        *out = CodeRef(std::move(c));
     }
 
     json::Scanner& S;
@@ -516,6 +602,9 @@ QString preparedLimitProblem(const PreparedReport& report)
             for (const LaidLine& l : pb.lines)
                 sound = sound && l.start >= 0 && l.length >= 0 && qsizetype(l.start) + l.length <= b.Text.size()
                         && kPosition.holds(l.x) && kPosition.holds(l.baseline) && kExtent.holds(l.width);
+            if (b.Code && (!kCodeSide.holds(b.Code->columns()) || !kCodeSide.holds(b.Code->rows())
+                           || qint64(b.Code->columns()) * b.Code->rows() > kMaxCodeModules))
+                sound = false;
             if (!sound)
                 return page + QStringLiteral(" holds a box whose size or place is out of range") + notSaved;
         }

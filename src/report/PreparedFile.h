@@ -14,7 +14,10 @@ class QIODevice;
 // PreparedFile.md beside this header.
 namespace report {
 
-inline constexpr int kPreparedFileVersion = 1;
+// The newest format this program reads and writes. A file without codes is written as
+// format 1, byte for byte as before codes came, so that earlier versions still open it.
+inline constexpr int kPreparedFileVersion = 2;
+inline constexpr int kPreparedFileVersionWithoutCodes = 1;
 inline constexpr const char* kPreparedFileFormat = "Tagwright prepared output";
 inline constexpr const char* kPreparedFileSuffix = "tgp";
 

@@ -50,6 +50,7 @@ BoxRef PreparedBoxes::place(std::size_t i) const
     r.width = FStore->width(at);
     r.height = FStore->height(at);
     r.loadedLines = FStore->loadedLines(at);
+    r.code = FStore->code(at);
     r.left = !r.loadedLines && r.style->Align == baCenter ? (FCentreRoom - r.width) / 2 : FStore->left(at);
     return r;
 }

@@ -28,6 +28,7 @@ struct BoxRef {
     const BoxStyle* style = nullptr;
     QString text;
     const std::vector<LaidLine>* loadedLines = nullptr;   // as read from a file, else null
+    const CodeModules* code = nullptr;                    // the code it draws, else null
     std::uint32_t index = 0;                              // in the store
 
     // The box's lines: as read, or laid out now (into `buffer`, which is reused).
@@ -51,6 +52,8 @@ public:
     BoxRef ref(std::size_t i) const;
     // The same without the text, which is a copy: for drawing frames.
     BoxRef place(std::size_t i) const;
+    // Whether any box of the store these come from draws a code.
+    bool mayHoldCodes() const { return FStore && FStore->hasCodes(); }
 
     friend bool operator==(const PreparedBoxes& a, const PreparedBoxes& b);
 

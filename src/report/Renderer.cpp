@@ -6,6 +6,7 @@
 #include <cairo-ft.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -201,6 +202,56 @@ void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
     }
 }
 
+// The codes of the page, a symbol one fill, so that modules that touch leave no hairline
+// between them on any device. Each rectangle is a dark run of a row carried down the rows
+// below while they are dark there too: a PDF holds a number per corner, and a symbol's
+// rectangles are most of what a label with a code costs to write.
+void drawCodes(cairo_t* cr, const PreparedPage& page, double ox, double oy)
+{
+    if (!page.boxes.mayHoldCodes())
+        return;
+    std::vector<char> drawn;
+    for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+        const BoxRef b = page.boxes.place(i);
+        if (!b.code || b.code->columns() <= 0 || b.code->rows() <= 0)
+            continue;
+        const CodeModules& code = *b.code;
+        const double mw = b.width / code.columns();
+        const double mh = b.height / code.rows();
+        const double x = ox + b.left;
+        const double y = oy + b.top;
+        const int columns = code.columns();
+        drawn.assign(std::size_t(columns) * std::size_t(code.rows()), 0);
+        auto free = [&](int col, int row) {
+            return code.dark(col, row) && !drawn[std::size_t(row) * std::size_t(columns) + std::size_t(col)];
+        };
+        for (int row = 0; row < code.rows(); ++row) {
+            for (int col = 0; col < columns;) {
+                if (!free(col, row)) {
+                    ++col;
+                    continue;
+                }
+                const int start = col;
+                while (col < columns && free(col, row))
+                    ++col;
+                int end = row + 1;
+                for (; end < code.rows(); ++end) {
+                    bool all = true;
+                    for (int c = start; c < col && all; ++c)
+                        all = free(c, end);
+                    if (!all)
+                        break;
+                }
+                for (int r = row; r < end; ++r)
+                    std::fill_n(drawn.begin() + std::ptrdiff_t(std::size_t(r) * std::size_t(columns) + std::size_t(start)),
+                                col - start, char(1));
+                cairo_rectangle(cr, x + start * mw, y + row * mh, (col - start) * mw, (end - row) * mh);
+            }
+        }
+        cairo_fill(cr);
+    }
+}
+
 } // namespace
 
 QRectF boxRectOnPage(const PreparedPage& page, const PreparedBox& pb)
@@ -227,6 +278,7 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
     const double ox = units::mm(page.leftMargin);
     const double oy = units::mm(page.topMargin);
     drawFrames(cr, page, ox, oy);
+    drawCodes(cr, page, ox, oy);
     ScaledFonts fonts(cr);
     const bool pdf = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
     std::size_t drawn = 0;

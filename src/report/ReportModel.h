@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeModules.h"
 #include "IndexIterator.h"
 
 #include <QString>
@@ -134,6 +135,8 @@ public:
     // (Height is the line's room, Width the room for lines) and reads from bottom to top.
     int Rotation = 0;
     QString Text;
+    // Set, the box draws these modules over its whole bounds instead of a text.
+    CodeRef Code;
 
     void SetBounds(double left, double top, double width, double height)
     {

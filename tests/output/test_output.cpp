@@ -362,9 +362,9 @@ void TestOutput::badPreparedFiles_data()
     QTest::newRow("wrong type") << replaced("\"bold\":false", "\"bold\":0") << int(P::Damaged) << damaged;
     QTest::newRow("no pages") << QByteArray("{\"format\": \"Tagwright prepared output\", \"pages\": [], \"version\": 1}")
                               << int(P::Damaged) << QStringLiteral("The file \"bad.tgp\" holds no pages.");
-    QTest::newRow("future version") << replaced("\"version\":1", "\"version\":2") << int(P::FutureVersion)
+    QTest::newRow("future version") << replaced("\"version\":1", "\"version\":3") << int(P::FutureVersion)
                                     << QStringLiteral("The file \"bad.tgp\" was written by a newer version of Tagwright "
-                                                      "(format 2) and cannot be opened by this one.");
+                                                      "(format 3) and cannot be opened by this one.");
     QTest::newRow("far future version") << replaced("\"version\":1", "\"version\":1e308") << int(P::FutureVersion)
                                         << QStringLiteral("The file \"bad.tgp\" was written by a newer version of Tagwright "
                                                           "and cannot be opened by this one.");

@@ -45,6 +45,7 @@ public:
             } else if (b == 'Z') {
                 ++page.lines;
                 page.inkedPins.push_back(0);
+                page.rows.emplace_back();
                 ++FPos;
                 inPage = true;
             } else if (b == 0x0C || b == 0x1A) {
@@ -80,6 +81,7 @@ private:
     static void addLine(Page& page, const QByteArray& line)
     {
         ++page.lines;
+        page.rows.push_back(line);
         page.bytesPerLine = std::max(page.bytesPerLine, int(line.size()));
         int inked = 0;
         for (int i = 0; i < line.size(); ++i) {

@@ -21,6 +21,7 @@ struct Page {
     int mode = -1;                    // ESC i M in force (0x40 auto cut), -1 when never sent
     int expandedMode = -1;            // ESC i K in force (0x08 no chain printing, 0x04 half cut)
     std::vector<int> inkedPins;       // per raster line in feed order, how many pins it inks
+    std::vector<QByteArray> rows;     // every line fed, unpacked, the first pin in the high bit (blank: empty)
 };
 
 struct Stream {

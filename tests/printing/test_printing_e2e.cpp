@@ -1,6 +1,7 @@
 // Prints label runs through the program's print path on a private CUPS scheduler with the
 // Brother tape driver, and reads what the driver would send to the printer.
 #include "CableWrapPages.h"
+#include "CodeReaders.h"
 #include "CupsServer.h"
 #include "PatchPanelPages.h"
 #include "PrintFixtures.h"
@@ -13,9 +14,11 @@
 #include "PrintDialog.h"
 #include "ReportPrinter.h"
 #include "LabelLayout.h"
+#include "SimpleLabelPages.h"
 #include "PreparedReport.h"
 #include "PrintRun.h"
 #include "TapeMedia.h"
+#include "TestFiles.h"
 #include "Units.h"
 
 #include <QAccessible>
@@ -473,6 +476,72 @@ private slots:
                      qPrintable(QStringLiteral("mark %1 at %2 mm, not %3").arg(k + 1).arg(marks[k] - shift).arg(wanted[k])));
         qInfo("strip %.2f mm: %d lines; %lld marks within a line of their places, all %.3f mm off%s", length,
               page.lines, static_cast<long long>(marks.size()), shift, reversed ? " (fed from its end)" : "");
+    }
+
+    // The codes beside the texts read off what the driver sends to the head: each raster line
+    // one line of dots along the tape, each pin one dot across it.
+    void codesReadFromThePrintedRaster_data()
+    {
+        QTest::addColumn<bool>("twelve");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("format");
+        const int qr = int(LabelLayout::TCodeKind::QR), dm = int(LabelLayout::TCodeKind::DataMatrix);
+        const int bar = int(LabelLayout::TCodeKind::Code128);
+        QTest::newRow("QR 9 mm") << false << qr << "MicroQRCode";
+        QTest::newRow("Data Matrix 9 mm") << false << dm << "DataMatrix";
+        QTest::newRow("Code 128 9 mm") << false << bar << "Code128";
+        QTest::newRow("QR 12 mm") << true << qr << "MicroQRCode";
+        QTest::newRow("Code 128 12 mm") << true << bar << "Code128";
+    }
+    void codesReadFromThePrintedRaster()
+    {
+        QFETCH(bool, twelve);
+        QFETCH(int, kind);
+        QFETCH(QString, format);
+        const QStringList texts{"2A4S1C201P3", "SHELF 2"};
+        report::Report rep;
+        LabelLayout::AddSimpleLabelPages(rep, texts, twelve ? LabelLayout::TapeWidth::Tape12mm : LabelLayout::TapeWidth::Tape9mm,
+                                         1, LabelLayout::TCodeKind(kind));
+        const auto prepared = rep.Prepare();
+        QString why;
+        const auto printer = printing::cups::printerInfo(twelve ? kPT9700 : kP700, &why);
+        QVERIFY2(printer, qPrintable(why));
+        printing::PrintSettings settings;
+        settings.pages = printing::allPages(*prepared);
+        RecordingSubmitter rec{&FServer, {}, {}};
+        const printing::PrintOutcome out = printing::printRun(*prepared, *printer, settings, rec.submitter());
+        QVERIFY2(out.ok, qPrintable(out.error + "\n" + rec.failure));
+        QCOMPARE(rec.outputs.size(), std::size_t(1));
+        const ptraster::Stream st = ptraster::parse(rec.outputs.front());
+        QVERIFY2(st.error.isEmpty(), qPrintable(st.error));
+        QCOMPARE(st.pages.size(), std::size_t(texts.size()));
+        for (std::size_t p = 0; p < st.pages.size(); ++p) {
+            const ptraster::Page& page = st.pages[p];
+            const int pins = page.bytesPerLine * 8;
+            // The head prints mirrored, for the tape is read through its back: the first pin
+            // is the far edge of the label as it is seen. A white border round the tape, as a
+            // scanner sees the label on a light panel.
+            constexpr int border = 16;
+            QImage image(pins + 2 * border, int(page.rows.size()) + 2 * border, QImage::Format_Grayscale8);
+            image.fill(255);
+            for (std::size_t y = 0; y < page.rows.size(); ++y) {
+                const QByteArray& line = page.rows[y];
+                for (int x = 0; x < line.size() * 8; ++x)
+                    if (static_cast<unsigned char>(line[x / 8]) & (0x80 >> (x % 8)))
+                        image.setPixel(border + pins - 1 - x, border + int(y), qRgb(0, 0, 0));
+            }
+            const QString png = testOutputDir(QStringLiteral("print")) + QStringLiteral("/raster-%1-%2.png")
+                                                                          .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'))
+                                                                          .arg(p + 1);
+            QVERIFY(image.save(png));
+            // The driver lays bar edges on dots of its own, so a 2-dot bar may come out a dot
+            // wider or narrower: read as a scanner reads it, edge to like edge (zbar); ZXing's
+            // Code 128 reader, which measures widths, gives up on the 9 mm raster.
+            if (format == QStringLiteral("Code128"))
+                QCOMPARE(codereaders::zbar(png), QStringList{texts[qsizetype(p)]});
+            else
+                QCOMPARE(codereaders::zxing(png, format), QStringList{texts[qsizetype(p)]});
+        }
     }
 
     // Queues of other kinds keep each page's own size in one job as well: a PostScript

@@ -1,0 +1,192 @@
+#include "LabelCodes.h"
+
+#include "Units.h"
+
+#include <zint.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace LabelLayout {
+namespace {
+
+// Printable band of the head on each tape, in mm, and what the print path keeps clear
+// inside it (see the print path's tape table); other widths get no code.
+struct Band {
+    double tapeMm;
+    double printableMm;
+};
+constexpr Band kBands[] = {{9, 7.05}, {12, 9.85}};
+constexpr double kBandSafetyMm = 0.15;
+
+// One symbol size of a kind: the encoder's symbology and size option, and its modules.
+struct Candidate {
+    int symbology = 0;
+    int version = 0;   // the encoder's size option; 0 lets it choose
+    int rows = 0;      // 0: as the encoder makes it
+    int columns = 0;
+    int quiet = 0;     // quiet zone in modules
+    bool bars = false; // a one-row bar code, its bars as high as the band
+};
+
+std::vector<Candidate> candidates(TCodeKind kind)
+{
+    std::vector<Candidate> out;
+    switch (kind) {
+    case TCodeKind::QR:
+        // Micro QR first: on narrow tape only it fits; a full QR where the tape allows it.
+        for (int v = 1; v <= 4; ++v)
+            out.push_back({BARCODE_MICROQR, v, 9 + 2 * v, 9 + 2 * v, 2, false});
+        for (int v = 1; v <= 40; ++v)
+            out.push_back({BARCODE_QRCODE, v, 17 + 4 * v, 17 + 4 * v, 4, false});
+        break;
+    case TCodeKind::DataMatrix: {
+        // ECC 200 sizes by the encoder's option: squares 1 to 24, rectangles 25 to 30.
+        constexpr int squares[] = {10, 12, 14, 16, 18, 20, 22, 24, 26, 32, 36, 40,
+                                   44, 48, 52, 64, 72, 80, 88, 96, 104, 120, 132, 144};
+        for (int i = 0; i < 24; ++i)
+            out.push_back({BARCODE_DATAMATRIX, i + 1, squares[i], squares[i], 1, false});
+        constexpr int rects[][2] = {{8, 18}, {8, 32}, {12, 26}, {12, 36}, {16, 36}, {16, 48}};
+        for (int i = 0; i < 6; ++i)
+            out.push_back({BARCODE_DATAMATRIX, 25 + i, rects[i][0], rects[i][1], 1, false});
+        // Shortest along the tape first, then the lower.
+        std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
+            return a.columns != b.columns ? a.columns < b.columns : a.rows < b.rows;
+        });
+        break;
+    }
+    case TCodeKind::Code128:
+        out.push_back({BARCODE_CODE128, 0, 1, 0, 10, true});
+        break;
+    case TCodeKind::None:
+        break;
+    }
+    return out;
+}
+
+struct Deleter {
+    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+
+// The modules of the text in one symbol size, or nullopt when it does not hold the text.
+std::optional<report::CodeModules> encode(const Candidate& c, const QByteArray& utf8)
+{
+    std::unique_ptr<zint_symbol, Deleter> s(ZBarcode_Create());
+    if (!s)
+        return std::nullopt;
+    s->symbology = c.symbology;
+    s->input_mode = UNICODE_MODE;
+    if (c.version)
+        s->option_2 = c.version;
+    const int status = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),
+                                       int(utf8.size()));
+    if (status >= ZINT_ERROR || s->rows <= 0 || s->width <= 0)
+        return std::nullopt;
+    if ((c.rows && s->rows != c.rows) || (c.columns && s->width != c.columns))
+        return std::nullopt;
+    report::CodeModules m(s->width, s->rows);
+    for (int row = 0; row < s->rows; ++row)
+        for (int col = 0; col < s->width; ++col)
+            if ((s->encoded_data[row][col >> 3] >> (col & 7)) & 1)
+                m.setDark(col, row);
+    return m;
+}
+
+const Band* bandFor(double tapeMm)
+{
+    for (const Band& b : kBands)
+        if (std::abs(b.tapeMm - tapeMm) < 0.01)
+            return &b;
+    return nullptr;
+}
+
+} // namespace
+
+QStringList CodeChoices()
+{
+    return {QStringLiteral("None"), QStringLiteral("QR"), QStringLiteral("Data Matrix"), QStringLiteral("Code 128")};
+}
+
+QString codeKindName(TCodeKind kind)
+{
+    return CodeChoices().value(int(kind));
+}
+
+QString codeSentenceName(TCodeKind kind)
+{
+    return kind == TCodeKind::Code128 ? QStringLiteral("Code 128 bar code") : codeKindName(kind) + QStringLiteral(" code");
+}
+
+double codeBandMm(double tapeMm)
+{
+    const Band* b = bandFor(tapeMm);
+    return b ? b->printableMm - kBandSafetyMm : 0;
+}
+
+std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tapeMm)
+{
+    const Band* band = bandFor(tapeMm);
+    if (!band || kind == TCodeKind::None || text.isEmpty())
+        return std::nullopt;
+    // The whole dots inside the band, and across the whole tape.
+    const double edgeMm = (tapeMm - codeBandMm(tapeMm)) / 2;
+    const int bandTop = int(std::ceil(edgeMm / kDotMm - 1e-9));
+    const int bandBottom = int(std::floor((tapeMm - edgeMm) / kDotMm + 1e-9));
+    const int bandDots = bandBottom - bandTop;
+    const int tapeDots = int(std::floor(tapeMm / kDotMm + 1e-9));
+    const QByteArray utf8 = text.toUtf8();
+
+    for (const Candidate& c : candidates(kind)) {
+        const int minModule = c.bars ? kMinBarModuleDots : kMinMatrixModuleDots;
+        // What cannot fit the band at the smallest module is not encoded at all.
+        if (!c.bars && (c.rows * minModule > bandDots || (c.rows + 2 * c.quiet) * minModule > tapeDots))
+            continue;
+        const std::optional<report::CodeModules> modules = encode(c, utf8);
+        if (!modules)
+            continue;
+        TCodeFit fit;
+        fit.modules = *modules;
+        fit.moduleDots = minModule;
+        if (c.bars) {
+            fit.heightDots = bandDots;
+            fit.topDots = bandTop;
+        } else {
+            const int rows = modules->rows();
+            int m = minModule;
+            while ((m + 1) * rows <= bandDots && (rows + 2 * c.quiet) * (m + 1) <= tapeDots)
+                ++m;
+            fit.moduleDots = m;
+            fit.heightDots = rows * m;
+            fit.topDots = bandTop + (bandDots - fit.heightDots) / 2;
+            // Its quiet zone must lie on the tape: beyond the edge may be anything.
+            if (fit.topDots < c.quiet * m || tapeDots - (fit.topDots + fit.heightDots) < c.quiet * m)
+                continue;
+        }
+        fit.quietDots = c.quiet * fit.moduleDots;
+        return fit;
+    }
+    return std::nullopt;
+}
+
+double codeSlotMm(const TCodeFit& fit, double leadMm)
+{
+    const double outer = std::max(0.0, fit.quietDots * kDotMm - leadMm);
+    return outer + (fit.widthDots() + fit.quietDots + 1) * kDotMm;
+}
+
+void addCodeBox(report::ReportPage& page, const TCodeFit& fit, double fromMm)
+{
+    using report::units::mm;
+    const double dot = mm(kDotMm);
+    const int start = int(std::ceil(fromMm / kDotMm - 1e-6));
+    report::MemoView* box = page.AddMemo();
+    box->SetBounds(start * dot - mm(page.LeftMargin), fit.topDots * dot - mm(page.TopMargin),
+                   fit.widthDots() * dot, fit.heightDots * dot);
+    box->GapX = 0;
+    box->GapY = 0;
+    box->Code = report::CodeRef(fit.modules);
+}
+
+} // namespace LabelLayout
