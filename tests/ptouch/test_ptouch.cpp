@@ -802,7 +802,7 @@ void TestPtouch::tcpUnreachable()
     TcpTransport link(QStringLiteral("127.0.0.1"), port, QStringLiteral("PT-P750W"));
     QString error;
     QVERIFY(!link.open(2000, &error));
-    QVERIFY2(error.startsWith(QStringLiteral("The PT-P750W at 127.0.0.1:%1 could not be reached").arg(port)) || error.startsWith(QStringLiteral("the PT-P750W")), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("The PT-P750W at 127.0.0.1:%1 could not be reached (").arg(port)), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestPtouch)

@@ -20,21 +20,8 @@ public:
     {
         QDeadlineTimer deadline(ms);
         for (;;) {
-            while (FPending.size() >= kStatusSize) {
-                // Resynchronise on the block's header after stray bytes.
-                const qsizetype at = FPending.indexOf(QByteArray("\x80\x20\x42", 3));
-                if (at < 0) {
-                    FPending = FPending.right(2);
-                    break;
-                }
-                FPending.remove(0, at);
-                if (FPending.size() < kStatusSize)
-                    break;
-                const auto status = parseStatus(FPending.left(kStatusSize));
-                FPending.remove(0, status ? kStatusSize : 1);
-                if (status)
-                    return status;
-            }
+            if (auto status = takeStatus(&FPending))
+                return status;
             if (deadline.hasExpired())
                 return std::nullopt;
             QString why;

@@ -53,6 +53,28 @@ std::optional<Status> parseStatus(const QByteArray& d)
     return s;
 }
 
+std::optional<Status> takeStatus(QByteArray* pending)
+{
+    static const QByteArray header("\x80\x20\x42\x30", 4);
+    while (pending->size() >= kStatusSize) {
+        const qsizetype at = pending->indexOf(header);
+        if (at < 0) {
+            // Keep a tail that may be the start of a header.
+            pending->remove(0, pending->size() - (header.size() - 1));
+            return std::nullopt;
+        }
+        pending->remove(0, at);
+        if (pending->size() < kStatusSize)
+            return std::nullopt;
+        if (auto status = parseStatus(pending->left(kStatusSize))) {
+            pending->remove(0, kStatusSize);
+            return status;
+        }
+        pending->remove(0, 1);
+    }
+    return std::nullopt;
+}
+
 QString colourName(int code)
 {
     switch (code) {

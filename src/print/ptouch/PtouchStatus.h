@@ -43,6 +43,10 @@ struct Status {
 // Nullopt unless `data` is exactly one status block with the block's fixed header.
 std::optional<Status> parseStatus(const QByteArray& data);
 
+// Takes the next status block off what a printer has sent so far, skipping bytes that
+// belong to none; leaves an incomplete block for later. Nullopt when no whole block is there.
+std::optional<Status> takeStatus(QByteArray* pending);
+
 // The tape as the user knows it: "12 mm laminated tape, black on white"; "no tape".
 QString tapeText(const Status& s);
 // The first error in the printer's words for a user: "there is no tape in it", "its cover is open".

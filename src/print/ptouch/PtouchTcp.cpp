@@ -38,9 +38,11 @@ bool TcpTransport::open(int timeoutMs, QString* error)
     FSocket = std::make_unique<QTcpSocket>();
     FSocket->connectToHost(FHost, FPort);
     if (!FSocket->waitForConnected(timeoutMs)) {
+        QString who = name();
+        who[0] = who[0].toUpper();
         *error = FSocket->state() == QAbstractSocket::UnconnectedState && FSocket->error() != QAbstractSocket::SocketTimeoutError
-                     ? QStringLiteral("%1 could not be reached (%2).").arg(name(), linkError())
-                     : QStringLiteral("%1 did not answer within %2 s.").arg(name()).arg(timeoutMs / 1000.0);
+                     ? QStringLiteral("%1 could not be reached (%2).").arg(who, linkError())
+                     : QStringLiteral("%1 did not answer within %2 s.").arg(who).arg(timeoutMs / 1000.0);
         FSocket->abort();
         return false;
     }

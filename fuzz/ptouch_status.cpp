@@ -1,0 +1,28 @@
+// What a P-touch printer sends back (status blocks, possibly with stray bytes between
+// them): taken apart block by block and described as the user would read it.
+#include "PtouchRun.h"
+#include "PtouchStatus.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace printing::ptouch;
+    QByteArray pending;
+    // Arrives in pieces, as USB packets do: the first byte chooses the piece size.
+    const std::size_t piece = size ? 1 + data[0] % 64 : 1;
+    for (std::size_t at = size ? 1 : 0; at < size; at += piece) {
+        pending.append(reinterpret_cast<const char*>(data + at), qsizetype(std::min(piece, size - at)));
+        while (auto s = takeStatus(&pending)) {
+            (void)statusLine(QStringLiteral("PT-P700"), *s);
+            (void)s->blocking();
+            (void)s->tapeWidthMm();
+        }
+        if (pending.size() > 4 * kStatusSize)
+            __builtin_trap();   // stray bytes must not pile up
+    }
+    if (size == kStatusSize)
+        (void)parseStatus(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    return 0;
+}
