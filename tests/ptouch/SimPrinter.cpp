@@ -51,6 +51,9 @@ QByteArray SimPrinter::takeOutgoing()
     QMutexLocker lock(&FLock);
     QByteArray out;
     out.swap(FOutgoing);
+    // Gone once it has said what it printed.
+    if (FUnplugPending)
+        FUnplugged = true;
     return out;
 }
 
@@ -104,7 +107,7 @@ void SimPrinter::pageEnded(const QByteArray&)
         FOutgoing += statusNow(0x01, 0);   // printing completed
     }
     if (unplugAfter >= 0 && FPrinted >= unplugAfter)
-        FUnplugged = true;
+        FUnplugPending = true;
 }
 
 void SimPrinter::parse()

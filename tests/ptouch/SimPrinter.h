@@ -45,6 +45,7 @@ private:
     int FPrinted = 0;
     int FPageWidth = -1;
     bool FUnplugged = false;
+    bool FUnplugPending = false;
     bool FStalled = false;
     bool FFailed = false;
     bool FCompression = false;

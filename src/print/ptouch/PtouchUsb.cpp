@@ -141,6 +141,9 @@ std::vector<UsbPrinter> findUsbPrinters(QString* error)
         return true;
     });
     libusb_exit(ctx);
+    std::sort(out.begin(), out.end(), [](const UsbPrinter& a, const UsbPrinter& b) {
+        return std::pair(a.bus, a.address) < std::pair(b.bus, b.address);
+    });
     return out;
 }
 
@@ -219,6 +222,9 @@ bool UsbTransport::open(const QString& serial, QString* error)
         return done(false);
     }
     if (printers.size() > 1) {
+        std::sort(printers.begin(), printers.end(), [](const UsbPrinter& a, const UsbPrinter& b) {
+            return std::pair(a.bus, a.address) < std::pair(b.bus, b.address);
+        });
         QStringList names;
         for (const UsbPrinter& p : printers)
             names << (p.serial.isEmpty() ? p.label() : QStringLiteral("usb:%1 (%2)").arg(p.serial, p.label()));

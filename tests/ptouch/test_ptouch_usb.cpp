@@ -1,0 +1,245 @@
+// The USB connection through unmodified libusb, against printers umockdev presents in this
+// process: discovery, P-Lite mode, the kernel driver, and whole runs with failures on cue.
+#include "CliRunner.h"
+#include "PrintFixtures.h"
+#include "PtouchRun.h"
+#include "PtouchStream.h"
+#include "PtouchUsb.h"
+#include "SimPrinter.h"
+#include "UsbPrinter.h"
+
+#include <QtTest>
+
+using namespace printing::ptouch;
+
+namespace {
+
+std::shared_ptr<const report::PreparedReport> framedRun(const std::vector<double>& lengths, double tapeMm)
+{
+    report::Report rep;
+    for (double l : lengths)
+        addFramedTapePage(rep, l, tapeMm, 1.0);
+    return rep.Prepare();
+}
+
+Waits quick()
+{
+    Waits w;
+    w.statusMs = 500;
+    w.stallMs = 500;
+    w.pageMs = 800;
+    w.mmPerSecond = 1000;
+    return w;
+}
+
+} // namespace
+
+class TestPtouchUsb : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findsPrinters();
+    void massStorageModeIsExplained();
+    void severalPrintersNeedASerial();
+    void printsAndGivesTheKernelDriverBack();
+    void statusOverUsb();
+    void failsOnCue_data();
+    void failsOnCue();
+    void commandLine_data();
+    void commandLine();
+};
+
+void TestPtouchUsb::findsPrinters()
+{
+    UsbBus bus;
+    QVERIFY(bus.ok());
+    SimPrinter printer;
+    QVERIFY(bus.addPrinter(printer, 0x2061, QStringLiteral("A1B2C3")));
+    QVERIFY(bus.addDisk(0x2065));   // a PT-P750W in its P-Lite mode
+    QVERIFY(bus.addDisk(0x0001));   // some other Brother disk: not a printer
+    QString error;
+    const std::vector<UsbPrinter> found = findUsbPrinters(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(int(found.size()), 2);
+    QCOMPARE(found[0].model, modelNamed(QStringLiteral("PT-P700")));
+    QCOMPARE(found[0].serial, QStringLiteral("A1B2C3"));
+    QVERIFY(!found[0].massStorage);
+    QCOMPARE(found[0].label(), QStringLiteral("PT-P700 (serial A1B2C3)"));
+    QCOMPARE(found[1].model, modelNamed(QStringLiteral("PT-P750W")));
+    QVERIFY(found[1].massStorage);
+}
+
+void TestPtouchUsb::massStorageModeIsExplained()
+{
+    UsbBus bus;
+    QVERIFY(bus.addDisk(0x2064));
+    UsbTransport link;
+    QString error;
+    QVERIFY(!link.open(QString(), &error));
+    QCOMPARE(error, QStringLiteral("The PT-P700 on USB is in its P-Lite mode, where it shows up as a disk: hold its Editor Lite "
+                                   "button for about 2 seconds, until the light goes off, to make it a printer again."));
+}
+
+void TestPtouchUsb::severalPrintersNeedASerial()
+{
+    UsbBus bus;
+    SimPrinter a, b;
+    b.modelCode = 0x68;
+    QVERIFY(bus.addPrinter(a, 0x2061, QStringLiteral("AAA1")));
+    QVERIFY(bus.addPrinter(b, 0x2062, QStringLiteral("BBB2")));
+    QString error;
+    {
+        UsbTransport link;
+        QVERIFY(!link.open(QString(), &error));
+        QCOMPARE(error, QStringLiteral("There are 2 Brother tape printers on USB; choose one with --device usb:SERIAL: "
+                                       "usb:AAA1 (PT-P700 (serial AAA1)), usb:BBB2 (PT-P750W (serial BBB2))."));
+    }
+    {
+        UsbTransport link;
+        QVERIFY2(link.open(QStringLiteral("BBB2"), &error), qPrintable(error));
+        QCOMPARE(link.model(), modelNamed(QStringLiteral("PT-P750W")));
+        QCOMPARE(link.name(), QStringLiteral("the PT-P750W on USB"));
+    }
+    UsbTransport none;
+    QVERIFY(!none.open(QStringLiteral("CCC3"), &error));
+    QCOMPARE(error, QStringLiteral("No Brother tape printer with serial number CCC3 is connected by USB."));
+}
+
+void TestPtouchUsb::printsAndGivesTheKernelDriverBack()
+{
+    UsbBus bus;
+    SimPrinter printer;
+    QVERIFY(bus.addPrinter(printer, 0x2061, QStringLiteral("A1"), true));
+    UsbTransport link;
+    QString error;
+    QVERIFY2(link.open(QString(), &error), qPrintable(error));
+    QCOMPARE(bus.counts(0).detaches, 1);
+    QCOMPARE(bus.counts(0).claims, 1);
+    const auto rep = framedRun({30, 45, 60}, 12);
+    RunRequest r;
+    r.report = rep.get();
+    r.order = {0, 1, 2, 0};
+    r.waits = quick();
+    const RunOutcome out = printRun(link, r);
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QCOMPARE(out.printed, 4);
+    QVERIFY(out.reported);
+    QCOMPARE(bus.counts(0).releases, 1);
+    QCOMPARE(bus.counts(0).attaches, 1);
+    const ptstream::Stream s = ptstream::decode(printer.received());
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(int(s.pages.size()), 4);
+    QCOMPARE(s.pages[1].lines(), 319);   // 45 mm at 180 dpi
+}
+
+void TestPtouchUsb::statusOverUsb()
+{
+    UsbBus bus;
+    SimPrinter printer;
+    printer.modelCode = 0x68;
+    printer.widthMm = 12;
+    QVERIFY(bus.addPrinter(printer, 0x2062, QStringLiteral("X9")));
+    UsbTransport link;
+    QString error;
+    QVERIFY2(link.open(QString(), &error), qPrintable(error));
+    const StatusOutcome asked = askStatus(link, quick());
+    QVERIFY2(asked.status, qPrintable(asked.error));
+    QCOMPARE(statusLine(QStringLiteral("PT-P750W"), *asked.status), QStringLiteral("PT-P750W: 12 mm laminated tape, black on white, ready"));
+}
+
+void TestPtouchUsb::failsOnCue_data()
+{
+    QTest::addColumn<QString>("cue");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cover opens") << "cover" << "The PT-P700 on USB stopped: its cover is open; 1 of 3 labels came out.";
+    QTest::newRow("unplugged") << "unplug" << "The PT-P700 on USB stopped taking the job: it was unplugged; 2 of 3 labels came out.";
+    QTest::newRow("stalls") << "stall" << "The PT-P700 on USB stopped taking the job: it took no data for 0.5 s; none of the 3 labels came out.";
+    QTest::newRow("never answers") << "silent" << "The PT-P700 on USB did not answer a status request within 0.5 s. Nothing was printed.";
+    QTest::newRow("wrong tape") << "narrow" << "The PT-P700 on USB has 9 mm tape loaded, but these labels are for 12 mm tape; nothing was printed.";
+}
+
+void TestPtouchUsb::failsOnCue()
+{
+    QFETCH(QString, cue);
+    QFETCH(QString, message);
+    UsbBus bus;
+    SimPrinter printer;
+    if (cue == QStringLiteral("cover"))
+        printer.coverOpenAfter = 1;
+    else if (cue == QStringLiteral("unplug"))
+        printer.unplugAfter = 2;
+    else if (cue == QStringLiteral("stall"))
+        printer.stallAfterBytes = 400;
+    else if (cue == QStringLiteral("silent"))
+        printer.answersStatus = false;
+    else
+        printer.widthMm = 9;
+    QVERIFY(bus.addPrinter(printer, 0x2061, QStringLiteral("A1")));
+    UsbTransport link;
+    QString error;
+    QVERIFY2(link.open(QString(), &error), qPrintable(error));
+    const auto rep = framedRun({30, 30, 30}, 12);
+    RunRequest r;
+    r.report = rep.get();
+    r.order = {0, 1, 2};
+    r.waits = quick();
+    const RunOutcome out = printRun(link, r);
+    QVERIFY(!out.ok);
+    QCOMPARE(out.message, message);
+}
+
+void TestPtouchUsb::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("product");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<unsigned>("errors");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("status ready") << QStringList{"--device", "usb", "--status"} << 0x2062 << 12 << 0u << 0
+                                  << "PT-P750W: 12 mm laminated tape, black on white, ready\n" << "" << 0;
+    QTest::newRow("status no tape") << QStringList{"--device", "usb:A1", "--status"} << 0x2061 << 0 << unsigned(NoMedia) << 1
+                                    << "PT-P700: no tape, not ready: there is no tape in it\n" << "" << 0;
+    QTest::newRow("prints, cut at the end") << QStringList{"--simple", "--tape", "12", "--device", "usb", "--cut", "end"} << 0x2061 << 12 << 0u << 0
+                                           << "" << "" << 3;
+    QTest::newRow("9 mm run on 12 mm tape") << QStringList{"--simple", "--tape", "9", "--device", "usb"} << 0x2061 << 12 << 0u << 1
+                                            << "" << "The PT-P700 on USB has 12 mm tape loaded, but these labels are for 9 mm tape; nothing was printed." << 0;
+    QTest::newRow("half cut it has not") << QStringList{"--simple", "--tape", "12", "--device", "usb", "--half-cut"} << 0x2061 << 12 << 0u << 2
+                                         << "" << "The PT-P700 cannot half-cut." << 0;
+}
+
+void TestPtouchUsb::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, product);
+    QFETCH(int, width);
+    QFETCH(unsigned, errors);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(int, pages);
+    UsbBus bus;
+    SimPrinter printer;
+    printer.modelCode = product == 0x2062 ? 0x68 : 0x67;
+    printer.widthMm = width;
+    printer.errors = errors;
+    QVERIFY(bus.addPrinter(printer, product, QStringLiteral("A1")));
+    // The program in a process of its own sees the same bus.
+    CliOptions o;
+    o.input = "Rack 1\nRack 2\nRack 3\n";
+    const CliRun run = runTagwright(args, o);
+    QCOMPARE(run.errText(), err);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    const ptstream::Stream s = ptstream::decode(printer.received());
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(int(s.pages.size()), pages);
+    QCOMPARE(printer.printed(), pages);
+    if (pages)
+        QCOMPARE(s.pages.back().mode & 0x40, 0x40);
+}
+
+QTEST_GUILESS_MAIN(TestPtouchUsb)
+#include "test_ptouch_usb.moc"
