@@ -94,6 +94,8 @@ Stream decode(const QByteArray& d)
             auto need = [&](int n) { return i + 3 + n <= d.size(); };
             switch (c) {
             case 'S': ++s.statusRequests; i += 3; break;
+            case 'c': if (!need(5)) return fail("short ESC i c"); page.widthMm = at(d, i + 5); i += 8; break;   // older drivers' media
+            case 'R': if (!need(1)) return fail("short ESC i R"); i += 4; break;
             case 'a': if (!need(1)) return fail("short ESC i a"); page.rasterMode = at(d, i + 3) == 1; i += 4; break;
             case '!': if (!need(1)) return fail("short ESC i !"); i += 4; break;
             case 'M': if (!need(1)) return fail("short ESC i M"); page.mode = at(d, i + 3); i += 4; break;
