@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-TcpPrinter::TcpPrinter(SimPrinter& printer) : FPrinter(printer) {}
+TcpPrinter::TcpPrinter(SimPrinter& printer, int receiveBuffer) : FPrinter(printer), FReceiveBuffer(receiveBuffer) {}
 
 TcpPrinter::~TcpPrinter()
 {
@@ -23,9 +23,8 @@ TcpPrinter::~TcpPrinter()
 bool TcpPrinter::start(QString* error)
 {
     FListen = ::socket(AF_INET, SOCK_STREAM, 0);
-    // A printer's small buffer: a printer that stops reading is felt by the sender soon.
-    const int buffer = 4096;
-    ::setsockopt(FListen, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    if (FReceiveBuffer > 0)
+        ::setsockopt(FListen, SOL_SOCKET, SO_RCVBUF, &FReceiveBuffer, sizeof FReceiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -44,7 +43,7 @@ bool TcpPrinter::start(QString* error)
 void TcpPrinter::serve()
 {
     int client = -1;
-    char buffer[4096];
+    char buffer[64 * 1024];
     while (!FStop) {
         if (client < 0) {
             pollfd p{FListen, POLLIN, 0};

@@ -11,7 +11,8 @@
 // P-touch does on port 9100, says nothing back, and stalls or hangs up on the printer's cue.
 class TcpPrinter {
 public:
-    explicit TcpPrinter(SimPrinter& printer);
+    // `receiveBuffer` 0: the system's own (fast); a small one makes a stalled printer felt soon.
+    explicit TcpPrinter(SimPrinter& printer, int receiveBuffer = 4096);
     ~TcpPrinter();
     bool start(QString* error);
     quint16 port() const { return FPort; }
@@ -20,6 +21,7 @@ public:
 private:
     void serve();
     SimPrinter& FPrinter;
+    int FReceiveBuffer = 4096;
     int FListen = -1;
     quint16 FPort = 0;
     std::atomic<bool> FStop{false};

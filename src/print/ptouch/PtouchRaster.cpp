@@ -82,7 +82,9 @@ Bitmap labelBitmap(const report::PreparedPage& page, const Model& model, const T
             const auto* px = reinterpret_cast<const quint32*>(data + qsizetype(row) * stride);
             char* line = dots + qsizetype(row) * out.bytesPerLine;
             for (int c = 0; c < pins; ++c) {
-                const quint32 v = px[c];
+                const quint32 v = px[c] & 0xFFFFFF;
+                if (v == 0xFFFFFF)
+                    continue;   // most of a label is blank
                 const unsigned lum = (((v >> 16) & 0xFF) * 77 + ((v >> 8) & 0xFF) * 150 + (v & 0xFF) * 29) >> 8;
                 if (lum < 128) {
                     const int pin = band.firstPin + c;
