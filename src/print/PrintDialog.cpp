@@ -6,6 +6,7 @@
 #include "DriverChoices.h"
 #include "Messages.h"
 #include "PrintPlan.h"
+#include "PtouchPrinters.h"
 #include "TapeMedia.h"
 
 #include <QComboBox>
@@ -64,8 +65,13 @@ QString mediaText(const PrinterInfo& p)
 
 PrinterSource PrinterSource::cups()
 {
-    return {[](QString* def) { return cups::printerNames(def); },
-            [](const QString& name, QString* error) { return cups::printerInfo(name, error); }};
+    // The queues, then the Brother tape printers spoken to directly.
+    return {[](QString* def) { return cups::printerNames(def) + ptouch::directPrinterNames(); },
+            [](const QString& name, QString* error) {
+                if (ptouch::isDirectPrinter(name))
+                    return ptouch::directPrinterInfo(name, error);
+                return cups::printerInfo(name, error);
+            }};
 }
 
 PrintDialog::PrintDialog(const report::PreparedReport* report, PrinterSource source, QWidget* parent)

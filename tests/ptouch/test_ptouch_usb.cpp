@@ -2,11 +2,17 @@
 // process: discovery, P-Lite mode, the kernel driver, and whole runs with failures on cue.
 #include "CliRunner.h"
 #include "PrintFixtures.h"
+#include "PrintDialog.h"
+#include "PtouchPrinters.h"
 #include "PtouchRun.h"
 #include "PtouchStream.h"
 #include "PtouchUsb.h"
 #include "SimPrinter.h"
+#include "TcpPrinter.h"
 #include "UsbPrinter.h"
+
+#include <QComboBox>
+#include <QLabel>
 
 #include <QtTest>
 
@@ -47,6 +53,7 @@ private slots:
     void failsOnCue();
     void commandLine_data();
     void commandLine();
+    void printDialogListsDirectPrinters();
 };
 
 void TestPtouchUsb::findsPrinters()
@@ -241,5 +248,59 @@ void TestPtouchUsb::commandLine()
         QCOMPARE(s.pages.back().mode & 0x40, 0x40);
 }
 
-QTEST_GUILESS_MAIN(TestPtouchUsb)
+void TestPtouchUsb::printDialogListsDirectPrinters()
+{
+    UsbBus bus;
+    SimPrinter usbPrinter;
+    usbPrinter.widthMm = 9;
+    QVERIFY(bus.addPrinter(usbPrinter, 0x2061, QStringLiteral("A1")));
+    SimPrinter netPrinter;
+    TcpPrinter server(netPrinter);
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    forgetNetworkPrinters();
+    QVERIFY2(addNetworkPrinter(QStringLiteral("tcp:127.0.0.1:%1").arg(server.port()), QStringLiteral("p750w"), &error), qPrintable(error));
+    QVERIFY(!addNetworkPrinter(QStringLiteral("usb"), QStringLiteral("PT-P750W"), &error));
+    QCOMPARE(error, QStringLiteral("A network printer's address is tcp:HOST[:PORT], not \"usb\"."));
+    const QString usbName = QStringLiteral("PT-P700 (USB A1)");
+    const QString netName = QStringLiteral("PT-P750W at 127.0.0.1:%1").arg(server.port());
+    QCOMPARE(directPrinterNames(), (QStringList{usbName, netName}));
+
+    const auto rep = framedRun({30, 40}, 12);
+    printing::PrinterSource source{[](QString*) { return directPrinterNames(); },
+                                   [](const QString& name, QString* why) { return directPrinterInfo(name, why); }};
+    printing::PrintDialog dialog(rep.get(), source);
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("cb_Printer"));
+    QVERIFY2(printers, "Combo box doesn't exist: cb_Printer");
+    printers->setCurrentText(usbName);
+    auto* media = dialog.findChild<QLabel*>(QStringLiteral("lbl_Media"));
+    QVERIFY2(media, "Label doesn't exist: lbl_Media");
+    QCOMPARE(media->text(), QStringLiteral("9 mm tape (PT-P700, 9 mm laminated tape, black on white, by USB)"));
+    QCOMPARE(dialog.warnings(), QStringList{QStringLiteral("The printer \"%1\" has 9 mm tape loaded, but these labels are for 12 mm tape.").arg(usbName)});
+    QVERIFY2(dialog.driverOption(kCutOption), "Option doesn't exist: TwCut");
+    QVERIFY2(!dialog.driverOption(kHalfCutOption), "The PT-P700 offers no half cut");
+
+    // The network printer: its options, and a run printed with them.
+    printers->setCurrentText(netName);
+    QCOMPARE(media->text(), QStringLiteral("not reported (PT-P750W on the network; the tape cannot be read there)"));
+    QComboBox* cut = dialog.driverOption(kCutOption);
+    QComboBox* half = dialog.driverOption(kHalfCutOption);
+    QComboBox* chain = dialog.driverOption(kChainOption);
+    QVERIFY2(cut && half && chain, "Cut options don't exist for the PT-P750W");
+    cut->setCurrentIndex(cut->findData(QByteArray("end")));
+    half->setCurrentIndex(half->findData(QByteArray("Yes")));
+    chain->setCurrentIndex(chain->findData(QByteArray("Yes")));
+    QVERIFY(dialog.printer());
+    const printing::PrintOutcome outcome = printOnDirectPrinter(*rep, *dialog.printer(), dialog.settings(), {});
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QTRY_COMPARE(netPrinter.printed(), 2);
+    const ptstream::Stream s = ptstream::decode(netPrinter.received());
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(s.pages[0].mode & 0x40, 0);
+    QCOMPARE(s.pages[1].mode & 0x40, 0x40);
+    QCOMPARE(s.pages[0].advanced, 0x04);   // half cut, chain
+    forgetNetworkPrinters();
+}
+
+QTEST_MAIN(TestPtouchUsb)
 #include "test_ptouch_usb.moc"
