@@ -10,6 +10,7 @@
 #include "TapeMedia.h"
 
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -114,6 +115,7 @@ PrintDialog::PrintDialog(const report::PreparedReport* report, PrinterSource sou
     const int defIndex = names.indexOf(def);
     ui->cb_Printer->setCurrentIndex(lastIndex >= 0 ? lastIndex : std::max(0, defIndex));
     connect(ui->cb_Printer, &QComboBox::currentTextChanged, this, &PrintDialog::loadPrinter);
+    connect(ui->btn_AddPrinter, &QPushButton::clicked, this, &PrintDialog::btn_AddPrinterClick);
     loadPrinter(ui->cb_Printer->currentText());
 }
 
@@ -159,6 +161,35 @@ void PrintDialog::loadPrinter(const QString& name)
     }
     ui->grp_Driver->setVisible(!FOptionBoxes.empty());
     updateChecks();
+}
+
+// A Brother tape printer on the network, kept per user: its address, then its model (port
+// 9100 tells nothing, so the model cannot be asked).
+void PrintDialog::btn_AddPrinterClick()
+{
+    bool ok = false;
+    QString address = QInputDialog::getText(this, tr("Add network printer"), tr("Address of the printer (HOST or HOST:PORT):"),
+                                            QLineEdit::Normal, QString(), &ok).trimmed();
+    if (!ok || address.isEmpty())
+        return;
+    if (!address.startsWith(QStringLiteral("tcp:")))
+        address.prepend(QStringLiteral("tcp:"));
+    QStringList models;
+    for (const ptouch::Model& m : ptouch::models())
+        if (m.network)
+            models << QString::fromLatin1(m.name);
+    const QString model = QInputDialog::getItem(this, tr("Add network printer"), tr("Model:"), models, 0, false, &ok);
+    if (!ok)
+        return;
+    QString error;
+    const std::optional<QString> added = ptouch::addNetworkPrinter(address, model, &error);
+    if (!added) {
+        Messages::ShowError(error, this);
+        return;
+    }
+    if (ui->cb_Printer->findText(*added) < 0)
+        ui->cb_Printer->addItem(*added);
+    ui->cb_Printer->setCurrentText(*added);
 }
 
 PrintSettings PrintDialog::settings() const

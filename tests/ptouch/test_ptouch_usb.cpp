@@ -12,6 +12,9 @@
 #include "UsbPrinter.h"
 
 #include <QComboBox>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 
 #include <QtTest>
@@ -26,6 +29,22 @@ std::shared_ptr<const report::PreparedReport> framedRun(const std::vector<double
     for (double l : lengths)
         addFramedTapePage(rep, l, tapeMm, 1.0);
     return rep.Prepare();
+}
+
+// Answers the input boxes that open next, in turn, as a user types and presses OK.
+void answerInputs(QStringList answers)
+{
+    QTimer::singleShot(20, [answers]() mutable {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!box) {
+            answerInputs(answers);   // not open yet
+            return;
+        }
+        box->setTextValue(answers.takeFirst());
+        if (!answers.isEmpty())
+            answerInputs(answers);
+        box->accept();
+    });
 }
 
 Waits quick()
@@ -299,6 +318,15 @@ void TestPtouchUsb::printDialogListsDirectPrinters()
     QCOMPARE(s.pages[0].mode & 0x40, 0);
     QCOMPARE(s.pages[1].mode & 0x40, 0x40);
     QCOMPARE(s.pages[0].advanced, 0x04);   // half cut, chain
+
+    // Adding one by address: listed, chosen, and kept for the next dialog.
+    auto* add = dialog.findChild<QPushButton*>(QStringLiteral("btn_AddPrinter"));
+    QVERIFY2(add, "Button doesn't exist: btn_AddPrinter");
+    answerInputs({QStringLiteral("10.9.8.7:9101"), QStringLiteral("PT-P950NW")});
+    add->click();
+    QCOMPARE(printers->currentText(), QStringLiteral("PT-P950NW at 10.9.8.7:9101"));
+    QCOMPARE(directPrinterNames().last(), QStringLiteral("PT-P950NW at 10.9.8.7:9101"));
+    QCOMPARE(networkPrinters().back().address, QStringLiteral("tcp:10.9.8.7:9101"));
     forgetNetworkPrinters();
 }
 

@@ -91,19 +91,19 @@ std::vector<NetworkPrinter> networkPrinters()
     return out;
 }
 
-bool addNetworkPrinter(const QString& address, const QString& model, QString* error)
+std::optional<QString> addNetworkPrinter(const QString& address, const QString& model, QString* error)
 {
     const auto a = parseDeviceAddress(address, error);
     if (!a)
-        return false;
+        return std::nullopt;
     if (a->kind != DeviceAddress::Kind::Tcp) {
         *error = QStringLiteral("A network printer's address is tcp:HOST[:PORT], not \"%1\".").arg(address);
-        return false;
+        return std::nullopt;
     }
     const Model* m = modelNamed(model);
     if (!m) {
         *error = QStringLiteral("Unknown printer model \"%1\"; these are known: %2.").arg(model, modelNames());
-        return false;
+        return std::nullopt;
     }
     std::vector<NetworkPrinter> list = networkPrinters();
     std::erase_if(list, [&](const NetworkPrinter& p) { return p.address == a->text(); });
@@ -116,7 +116,7 @@ bool addNetworkPrinter(const QString& address, const QString& model, QString* er
         settings.setValue(QStringLiteral("model"), list[std::size_t(i)].model);
     }
     settings.endArray();
-    return true;
+    return networkName(list.back());
 }
 
 void forgetNetworkPrinters()

@@ -19,8 +19,9 @@ struct NetworkPrinter {
 };
 
 std::vector<NetworkPrinter> networkPrinters();
-// Adds (or, at the same address, replaces) one; `error` set when the address or model is wrong.
-bool addNetworkPrinter(const QString& address, const QString& model, QString* error);
+// Adds (or, at the same address, replaces) one; returns the name it is listed under, or
+// nullopt with `error` set when the address or model is wrong.
+std::optional<QString> addNetworkPrinter(const QString& address, const QString& model, QString* error);
 void forgetNetworkPrinters();   // for tests
 
 // Names as the dialog lists them: "PT-P700 (USB)", "PT-P700 (USB A1B2C3)", "PT-P750W at 10.0.0.5".
