@@ -32,7 +32,16 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const PrintOutcome outcome = ptouch::printOnDirectPrinter(
             rep, *dialog.printer(), dialog.settings(),
-            [&](const QString& question) { return warned || Messages::Confirm(QObject::tr("Confirm"), question + QObject::tr(" Print anyway?"), parent); });
+            [&](const QString& question) { return warned || Messages::Confirm(QObject::tr("Confirm"), question + QObject::tr(" Print anyway?"), parent); },
+            [&](const QString& why, int remaining) {
+                QGuiApplication::restoreOverrideCursor();
+                const bool again = Messages::Confirm(
+                    QObject::tr("Print"),
+                    why + u' ' + (remaining == 1 ? QObject::tr("Print the label that is left?") : QObject::tr("Print the %1 labels that are left?").arg(remaining)),
+                    parent);
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                return again;
+            });
         QGuiApplication::restoreOverrideCursor();
         if (!outcome.ok) {
             Messages::ShowError(outcome.error, parent);

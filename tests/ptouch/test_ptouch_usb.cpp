@@ -73,6 +73,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void printDialogListsDirectPrinters();
+    void theRestIsOfferedAfterAStop();
 };
 
 void TestPtouchUsb::findsPrinters()
@@ -328,6 +329,37 @@ void TestPtouchUsb::printDialogListsDirectPrinters()
     QCOMPARE(directPrinterNames().last(), QStringLiteral("PT-P950NW at 10.9.8.7:9101"));
     QCOMPARE(networkPrinters().back().address, QStringLiteral("tcp:10.9.8.7:9101"));
     forgetNetworkPrinters();
+}
+
+void TestPtouchUsb::theRestIsOfferedAfterAStop()
+{
+    UsbBus bus;
+    SimPrinter printer;
+    printer.coverOpenAfter = 2;
+    QVERIFY(bus.addPrinter(printer, 0x2061, QStringLiteral("A1")));
+    const auto rep = framedRun({30, 40, 50, 60, 70}, 12);
+    QString error;
+    const auto info = directPrinterInfo(QStringLiteral("PT-P700 (USB A1)"), &error);
+    QVERIFY2(info, qPrintable(error));
+    printing::PrintSettings settings;
+    settings.pages = {0, 1, 2, 3, 4};
+    QStringList offers;
+    const printing::PrintOutcome outcome = printOnDirectPrinter(*rep, *info, settings, {}, [&](const QString& why, int remaining) {
+        offers << QStringLiteral("%1 | %2").arg(why).arg(remaining);
+        printer.coverOpenAfter = -1;   // the user closes the cover
+        return true;
+    });
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(offers, QStringList{QStringLiteral("The PT-P700 on USB stopped: its cover is open; 2 of 5 labels came out. | 3")});
+    QCOMPARE(printer.printed(), 5);
+    // The dialog's question, then two jobs: the first two labels, then the three left, in order.
+    const ptstream::Stream s = ptstream::decode(printer.received());
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(s.initialisations, 3);
+    QCOMPARE(s.statusRequests, 3);
+    QCOMPARE(int(s.pages.size()), 2 + 1 + 3);   // the third label was sent once and dropped
+    QCOMPARE(s.pages[3].lines(), 354);          // 50 mm: printed again first
+    QCOMPARE(s.pages[5].lines(), 496);          // 70 mm
 }
 
 QTEST_MAIN(TestPtouchUsb)

@@ -207,7 +207,8 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
 }
 
 PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const PrinterInfo& printer,
-                                  const PrintSettings& settings, const std::function<bool(const QString&)>& confirm)
+                                  const PrintSettings& settings, const std::function<bool(const QString&)>& confirm,
+                                  const OfferRest& offerRest)
 {
     PrintOutcome out;
     QString error;
@@ -217,14 +218,9 @@ PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const Pr
         out.error = error.isEmpty() ? QStringLiteral("The printer \"%1\" is no longer there.").arg(printer.name) : error;
         return out;
     }
-    const Model* model = found->model;
-    auto link = openDevice(*address, model, kConnectMs, &out.error, &model);
-    if (!link)
-        return out;
     RunRequest r;
     r.report = &report;
     r.order = pagesWithCopies(settings.pages, settings.copies, settings.collate);
-    r.model = model;
     r.confirm = confirm;
     const QByteArray cut = choice(settings, kCutOption, "label");
     r.options.cut = cut == "end" ? Cut::AtEnd : cut == "label" ? Cut::EveryLabel : Cut::EveryN;
@@ -232,10 +228,23 @@ PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const Pr
     r.options.halfCut = choice(settings, kHalfCutOption, "No") == "Yes";
     r.options.chain = choice(settings, kChainOption, "No") == "Yes";
     r.options.marginMm = std::clamp(choice(settings, kMarginOption, "2").toDouble(), kMinMarginMm, kMaxMarginMm);
-    const RunOutcome run = printRun(*link, r);
-    out.ok = run.ok;
-    out.error = run.message;
-    return out;
+    for (;;) {
+        const Model* model = found->model;
+        auto link = openDevice(*address, model, kConnectMs, &out.error, &model);
+        if (!link)
+            return out;
+        r.model = model;
+        const RunOutcome run = printRun(*link, r);
+        link.reset();   // the printer given back before anyone is asked anything
+        out.ok = run.ok;
+        out.error = run.message;
+        if (run.ok || !offerRest || run.printed >= int(r.order.size()))
+            return out;
+        const int remaining = int(r.order.size()) - run.printed;
+        if (!offerRest(run.message, remaining))
+            return out;
+        r.order.erase(r.order.begin(), r.order.begin() + run.printed);
+    }
 }
 
 } // namespace printing::ptouch

@@ -32,9 +32,12 @@ bool isDirectPrinter(const QString& name);
 std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error);
 
 // The run on a printer from the list, with the dialog's settings; `confirm` is asked when
-// the loaded tape is not the run's.
+// the loaded tape is not the run's. When the run stops, `offerRest` (if given) is told why
+// and how many labels are left; true prints those, as a job of their own.
+using OfferRest = std::function<bool(const QString& why, int remaining)>;
 PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const PrinterInfo& printer,
-                                  const PrintSettings& settings, const std::function<bool(const QString&)>& confirm);
+                                  const PrintSettings& settings, const std::function<bool(const QString&)>& confirm,
+                                  const OfferRest& offerRest = {});
 
 // Driver option keywords of the direct path.
 inline constexpr const char* kCutOption = "TwCut";
