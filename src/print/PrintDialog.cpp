@@ -158,6 +158,8 @@ void PrintDialog::loadPrinter(const QString& name)
         label->setBuddy(box);
         ui->driverLayout->addRow(label, box);
         FOptionBoxes.push_back(box);
+        if (!FPrinter->directDevice.isEmpty())   // margins and chain printing change the tape the run takes
+            connect(box, &QComboBox::currentIndexChanged, this, &PrintDialog::updateChecks);
     }
     ui->grp_Driver->setVisible(!FOptionBoxes.empty());
     updateChecks();
@@ -224,7 +226,9 @@ void PrintDialog::updateChecks()
 {
     FWarnings.clear();
     const PrintSettings s = settings();
-    if (FReport)
+    if (FReport && FPrinter && !FPrinter->directDevice.isEmpty())
+        showValue(ui->lbl_Run, ptouch::runTapeText(*FReport, s));   // with the printer's margins and leader
+    else if (FReport)
         showValue(ui->lbl_Run, runText(*FReport, s.pages, s.copies));
     if (FReport && FPrinter)
         FWarnings = printWarnings(*FReport, s.pages, *FPrinter);

@@ -307,9 +307,19 @@ void TestPtouchUsb::printDialogListsDirectPrinters()
     QComboBox* half = dialog.driverOption(kHalfCutOption);
     QComboBox* chain = dialog.driverOption(kChainOption);
     QVERIFY2(cut && half && chain, "Cut options don't exist for the PT-P750W");
+    // The run line: labels, 2 mm at each end of each, the 24.5 mm leader; none when chained.
+    auto* runLine = dialog.findChild<QLabel*>(QStringLiteral("lbl_Run"));
+    QVERIFY2(runLine, "Label doesn't exist: lbl_Run");
+    QCOMPARE(runLine->text(), QStringLiteral("2 labels on 12 mm tape: 102.5 mm of tape"));
+    QComboBox* margin = dialog.driverOption(kMarginOption);
+    QVERIFY2(margin, "Option doesn't exist: TwMargin");
+    margin->setCurrentIndex(margin->findData(QByteArray("5")));
+    QCOMPARE(runLine->text(), QStringLiteral("2 labels on 12 mm tape: 114.5 mm of tape"));
+    margin->setCurrentIndex(margin->findData(QByteArray("2")));
     cut->setCurrentIndex(cut->findData(QByteArray("end")));
     half->setCurrentIndex(half->findData(QByteArray("Yes")));
     chain->setCurrentIndex(chain->findData(QByteArray("Yes")));
+    QCOMPARE(runLine->text(), QStringLiteral("2 labels on 12 mm tape: 78.0 mm of tape"));
     QVERIFY(dialog.printer());
     const printing::PrintOutcome outcome = printOnDirectPrinter(*rep, *dialog.printer(), dialog.settings(), {});
     QVERIFY2(outcome.ok, qPrintable(outcome.error));

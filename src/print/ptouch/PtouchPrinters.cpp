@@ -7,6 +7,7 @@
 #include "PtouchUsb.h"
 #endif
 
+#include <QLocale>
 #include <QSettings>
 
 namespace printing::ptouch {
@@ -204,6 +205,21 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
                             {{"2", QStringLiteral("2 mm")}, {"3", QStringLiteral("3 mm")}, {"5", QStringLiteral("5 mm")}, {"10", QStringLiteral("10 mm")}},
                             "2"});
     return info;
+}
+
+QString runTapeText(const report::PreparedReport& report, const PrintSettings& settings)
+{
+    const RunInfo run = describeRun(report, settings.pages);
+    const int copies = std::max(1, settings.copies);
+    const int n = int(settings.pages.size()) * copies;
+    if (run.kind != RunKind::Tape)
+        return {};
+    const double margin = std::clamp(choice(settings, kMarginOption, "2").toDouble(), kMinMarginMm, kMaxMarginMm);
+    const bool chain = choice(settings, kChainOption, "No") == "Yes";
+    const double mm = run.tapeLengthMm * copies + 2 * margin * n + (chain ? 0 : kLeaderMm);
+    return QStringLiteral("%1 on %2 tape: %3 mm of tape")
+        .arg(n == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(n), printing::tapeText(run.tapeWidthMm),
+             QLocale::c().toString(mm, 'f', 1));
 }
 
 PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const PrinterInfo& printer,

@@ -39,6 +39,10 @@ PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const Pr
                                   const PrintSettings& settings, const std::function<bool(const QString&)>& confirm,
                                   const OfferRest& offerRest = {});
 
+// The run line for a direct printer: the tape it takes with the printer's margins at each
+// end of every label and the leader (none when chained): "2 labels on 12 mm tape: 102.5 mm of tape".
+QString runTapeText(const report::PreparedReport& report, const PrintSettings& settings);
+
 // Driver option keywords of the direct path.
 inline constexpr const char* kCutOption = "TwCut";
 inline constexpr const char* kHalfCutOption = "TwHalfCut";
