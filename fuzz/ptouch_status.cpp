@@ -1,6 +1,7 @@
 // What a P-touch printer sends back (status blocks, possibly with stray bytes between
 // them): taken apart block by block and described as the user would read it.
 #include "PtouchRun.h"
+#include "PtouchSnmp.h"
 #include "PtouchStatus.h"
 
 #include <cstddef>
@@ -22,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (pending.size() > 4 * kStatusSize)
             __builtin_trap();   // stray bytes must not pile up
     }
+    // The same bytes as an SNMP answer (any request id the first bytes give).
+    const QByteArray whole(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (const auto value = snmpOctetValue(whole, size >= 4 ? qint32(data[0] | data[1] << 8 | data[2] << 16) : 1))
+        (void)parseStatus(*value);
     if (size == kStatusSize)
         (void)parseStatus(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     return 0;
 }
+

@@ -6,6 +6,7 @@
 #include "PrintRun.h"
 #include "PtouchDevice.h"
 #include "PtouchRun.h"
+#include "PtouchSnmp.h"
 #include "TapeMedia.h"
 
 #include <QIODevice>
@@ -14,9 +15,22 @@
 namespace cli {
 namespace {
 
-constexpr int kConnectMs = 5000;
-
 using namespace printing::ptouch;
+
+constexpr int kConnectMs = 5000;
+constexpr int kSnmpMs = 1500;
+
+// A network printer's status, where it answers SNMP.
+std::function<std::optional<Status>()> snmpFor(const Options& o)
+{
+    QString why;
+    const auto address = parseDeviceAddress(o.device, &why);
+    if (!address || address->kind != DeviceAddress::Kind::Tcp)
+        return {};
+    const QString host = address->host;
+    return [host] { return snmpStatus(host, kSnmpPort, kSnmpMs); };
+}
+
 
 std::unique_ptr<Transport> connect(const Options& o, const Model** model, QString* error)
 {
@@ -61,6 +75,7 @@ QueueOutcome printToDevice(const report::PreparedReport& report, const Options& 
     request.options.cutEvery = o.cutEvery;
     request.options.halfCut = o.halfCut;
     request.options.chain = o.chain;
+    request.sideStatus = snmpFor(o);
     // No one to confirm a tape that differs from the run's: refused before any tape moves.
     const RunOutcome run = printRun(*link, request);
     out.warnings = run.notes;
@@ -87,9 +102,15 @@ int printDeviceStatus(const Options& o, const Streams& s)
     if (!link)
         return say(error, ExitOutputFailed, false);
     const QString name = model ? QString::fromLatin1(model->name) : QStringLiteral("Brother printer");
-    if (!link->readsStatus())
-        return say(QStringLiteral("%1: the tape cannot be read over this connection").arg(name), ExitOutputFailed);
-    const StatusOutcome asked = askStatus(*link);
+    StatusOutcome asked;
+    if (!link->readsStatus()) {
+        const auto side = snmpFor(o);
+        asked.status = side ? side() : std::nullopt;
+        if (!asked.status)
+            return say(QStringLiteral("%1: the tape cannot be read over this connection").arg(name), ExitOutputFailed);
+    } else {
+        asked = askStatus(*link);
+    }
     if (!asked.status)
         return say(asked.error, ExitOutputFailed, false);
     if (const Model* reported = modelWithStatusCode(asked.status->modelCode))

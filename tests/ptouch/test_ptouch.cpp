@@ -7,6 +7,7 @@
 #include "PtouchRaster.h"
 #include "PtouchRun.h"
 #include "PtouchStatus.h"
+#include "PtouchSnmp.h"
 #include "PtouchStream.h"
 #include "PtouchTcp.h"
 #include "SimPrinter.h"
@@ -14,7 +15,10 @@
 #include "SimpleLabelPages.h"
 #include "TcpPrinter.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -114,6 +118,10 @@ private slots:
     void tcpFailures_data();
     void tcpFailures();
     void tcpUnreachable();
+
+    void snmpAnswers_data();
+    void snmpAnswers();
+    void snmpStatusFromSnmpd();
 };
 
 void TestPtouch::modelTable_data()
@@ -803,6 +811,107 @@ void TestPtouch::tcpUnreachable()
     QString error;
     QVERIFY(!link.open(2000, &error));
     QVERIFY2(error.startsWith(QStringLiteral("The PT-P750W at 127.0.0.1:%1 could not be reached (").arg(port)), qPrintable(error));
+}
+
+void TestPtouch::snmpAnswers_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<bool>("ok");
+    // A GET response (0xA2), request id 0x1234, no error, one varbind with a 4-byte string.
+    auto response = [](int pduTag, int id, int status, const QByteArray& value) {
+        const QByteArray oid = QByteArray::fromHex("060e") + QByteArray::fromHex("2b06010401930303030901060100");
+        QByteArray varbind = oid + value;
+        varbind = QByteArray(1, char(0x30)) + char(varbind.size()) + varbind;
+        varbind = QByteArray(1, char(0x30)) + char(varbind.size()) + varbind;
+        QByteArray pdu = QByteArray::fromHex("02021234").replace(2, 2, QByteArray(1, char(id >> 8)) + char(id & 0xFF))
+                         + QByteArray::fromHex("0201") + char(status) + QByteArray::fromHex("020100") + varbind;
+        pdu = QByteArray(1, char(pduTag)) + char(pdu.size()) + pdu;
+        QByteArray msg = QByteArray::fromHex("020101") + QByteArray::fromHex("0406") + "public" + pdu;
+        return QByteArray(1, char(0x30)) + char(msg.size()) + msg;
+    };
+    QTest::newRow("answer") << response(0xA2, 0x1234, 0, QByteArray::fromHex("040480204230")) << true;
+    QTest::newRow("other request id") << response(0xA2, 0x1235, 0, QByteArray::fromHex("040480204230")) << false;
+    QTest::newRow("error status") << response(0xA2, 0x1234, 2, QByteArray::fromHex("040480204230")) << false;
+    QTest::newRow("no such object") << response(0xA2, 0x1234, 0, QByteArray::fromHex("8000")) << false;
+    QTest::newRow("a request, not an answer") << response(0xA0, 0x1234, 0, QByteArray::fromHex("040480204230")) << false;
+    QByteArray longLength = response(0xA2, 0x1234, 0, QByteArray::fromHex("040480204230"));
+    longLength[1] = char(0x84);
+    QTest::newRow("length past the end") << longLength << false;
+    QTest::newRow("cut short") << response(0xA2, 0x1234, 0, QByteArray::fromHex("040480204230")).chopped(3) << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestPtouch::snmpAnswers()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(bool, ok);
+    const auto value = snmpOctetValue(response, 0x1234);
+    QCOMPARE(bool(value), ok);
+    if (ok)
+        QCOMPARE(*value, QByteArray::fromHex("80204230"));
+    // The request this program sends is one a real agent takes (see below); its shape:
+    const QByteArray request = snmpGetRequest(kStatusOid, "public", 0x1234);
+    QCOMPARE(request.left(2), QByteArray::fromHex("30") + char(request.size() - 2));
+}
+
+void TestPtouch::snmpStatusFromSnmpd()
+{
+    const QString snmpd = QStringLiteral("/usr/sbin/snmpd");
+    QVERIFY2(QFile::exists(snmpd), "snmpd is not installed (scripts/packages.d/test-printing.txt)");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The status a PT-P750W with 12 mm laminated black-on-white tape gives.
+    const QByteArray status = SimPrinter::status(0x68, 12, 0x01, 0, 0x00);
+    QFile conf(dir.filePath(QStringLiteral("snmpd.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("rocommunity public 127.0.0.1\n");
+    conf.write("override ." + QByteArray(kStatusOid) + " octet_str 0x" + status.toHex() + "\n");
+    conf.close();
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    QProcess agent;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SNMP_PERSISTENT_DIR"), dir.filePath(QStringLiteral("persist")));
+    env.insert(QStringLiteral("MIBS"), QString());
+    agent.setProcessEnvironment(env);
+    agent.start(snmpd, {QStringLiteral("-f"), QStringLiteral("-Lo"), QStringLiteral("-C"), QStringLiteral("-c"), conf.fileName(),
+                        QStringLiteral("-p"), dir.filePath(QStringLiteral("pid")), QStringLiteral("udp:127.0.0.1:%1").arg(port)});
+    QVERIFY(agent.waitForStarted(5000));
+    std::optional<Status> got;
+    for (int i = 0; i < 50 && !got; ++i)
+        got = snmpStatus(QStringLiteral("127.0.0.1"), port, 200);
+    QVERIFY2(got, agent.readAll().constData());
+    QCOMPARE(statusLine(QStringLiteral("PT-P750W"), *got), QStringLiteral("PT-P750W: 12 mm laminated tape, black on white, ready"));
+
+    // A run on the network printer checks that tape before anything is sent on port 9100.
+    SimPrinter printer;
+    TcpPrinter server(printer);
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    for (const double tape : {9.0, 12.0}) {
+        TcpTransport link(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("PT-P750W"));
+        QVERIFY2(link.open(2000, &error), qPrintable(error));
+        const auto rep = framedRun({30}, tape);
+        RunRequest r;
+        r.report = rep.get();
+        r.order = {0};
+        r.model = modelNamed(QStringLiteral("PT-P750W"));
+        r.sideStatus = [port] { return snmpStatus(QStringLiteral("127.0.0.1"), port, 1000); };
+        const RunOutcome out = printRun(link, r);
+        if (tape == 9.0) {
+            QVERIFY(!out.ok);
+            QCOMPARE(out.message, QStringLiteral("The PT-P750W at 127.0.0.1:%1 has 12 mm tape loaded, but these labels are for 9 mm tape; nothing was printed.").arg(server.port()));
+            QCOMPARE(printer.received(), QByteArray());
+        } else {
+            QVERIFY2(out.ok, qPrintable(out.message));
+            QVERIFY(out.notes.isEmpty());   // the tape was checked
+            QTRY_COMPARE(printer.printed(), 1);
+        }
+    }
+    agent.terminate();
+    QVERIFY(agent.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(TestPtouch)

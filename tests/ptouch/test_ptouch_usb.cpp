@@ -333,11 +333,11 @@ void TestPtouchUsb::printDialogListsDirectPrinters()
     // Adding one by address: listed, chosen, and kept for the next dialog.
     auto* add = dialog.findChild<QPushButton*>(QStringLiteral("btn_AddPrinter"));
     QVERIFY2(add, "Button doesn't exist: btn_AddPrinter");
-    answerInputs({QStringLiteral("10.9.8.7:9101"), QStringLiteral("PT-P950NW")});
+    answerInputs({QStringLiteral("127.0.0.1:9101"), QStringLiteral("PT-P950NW")});
     add->click();
-    QCOMPARE(printers->currentText(), QStringLiteral("PT-P950NW at 10.9.8.7:9101"));
-    QCOMPARE(directPrinterNames().last(), QStringLiteral("PT-P950NW at 10.9.8.7:9101"));
-    QCOMPARE(networkPrinters().back().address, QStringLiteral("tcp:10.9.8.7:9101"));
+    QCOMPARE(printers->currentText(), QStringLiteral("PT-P950NW at 127.0.0.1:9101"));
+    QCOMPARE(directPrinterNames().last(), QStringLiteral("PT-P950NW at 127.0.0.1:9101"));
+    QCOMPARE(networkPrinters().back().address, QStringLiteral("tcp:127.0.0.1:9101"));
     forgetNetworkPrinters();
 }
 

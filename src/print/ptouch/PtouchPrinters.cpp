@@ -2,6 +2,7 @@
 
 #include "PrintPlan.h"
 #include "PtouchRun.h"
+#include "PtouchSnmp.h"
 #include "TapeMedia.h"
 #ifdef TW_HAVE_LIBUSB
 #include "PtouchUsb.h"
@@ -14,6 +15,7 @@ namespace printing::ptouch {
 namespace {
 
 constexpr int kConnectMs = 3000;
+constexpr int kSnmpMs = 800;
 const QString kGroup = QStringLiteral("DirectPrinters");
 
 QString networkName(const NetworkPrinter& p)
@@ -186,6 +188,19 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
             info.stateMessage = problem.isEmpty() ? QStringLiteral("there is no tape in it") : problem;
         }
         info.description = QStringLiteral("%1, %2, by USB").arg(model ? QString::fromLatin1(model->name) : name, info.loadedMediaName);
+    } else if (const auto s = snmpStatus(found->address.host, kSnmpPort, kSnmpMs)) {
+        // The printer answers SNMP: its tape as by USB.
+        if (const Model* reported = modelWithStatusCode(s->modelCode))
+            model = reported;
+        info.loadedMediaName = tapeText(*s);
+        if (s->hasTape())
+            info.loadedWidthMm = s->tapeWidthMm();
+        const QString problem = errorText(*s);
+        if (!problem.isEmpty() || !s->hasTape()) {
+            info.stopped = true;
+            info.stateMessage = problem.isEmpty() ? QStringLiteral("there is no tape in it") : problem;
+        }
+        info.description = QStringLiteral("%1, %2, on the network").arg(model ? QString::fromLatin1(model->name) : name, info.loadedMediaName);
     } else {
         info.description = QStringLiteral("%1 on the network; the tape cannot be read there").arg(model ? QString::fromLatin1(model->name) : name);
     }
@@ -238,6 +253,10 @@ PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const Pr
     r.report = &report;
     r.order = pagesWithCopies(settings.pages, settings.copies, settings.collate);
     r.confirm = confirm;
+    if (address->kind == DeviceAddress::Kind::Tcp) {
+        const QString host = address->host;
+        r.sideStatus = [host] { return snmpStatus(host, kSnmpPort, kSnmpMs); };
+    }
     const QByteArray cut = choice(settings, kCutOption, "label");
     r.options.cut = cut == "end" ? Cut::AtEnd : cut == "label" ? Cut::EveryLabel : Cut::EveryN;
     r.options.cutEvery = std::clamp(cut.toInt(), 1, 99);

@@ -123,11 +123,17 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
     const Model* model = request.model;
     JobOptions options = request.options;
     double tapeWidth = run.tapeWidthMm;
+    std::optional<Status> before;
     if (link.readsStatus()) {
         const StatusOutcome asked = askStatus(link, request.waits);
         if (!asked.status)
             return stop(asked.error + QStringLiteral(" Nothing was printed."));
-        const Status& s = *asked.status;
+        before = asked.status;
+    } else if (request.sideStatus) {
+        before = request.sideStatus();
+    }
+    if (before) {
+        const Status& s = *before;
         out.status = s;
         if (const Model* reported = modelWithStatusCode(s.modelCode))
             model = reported;

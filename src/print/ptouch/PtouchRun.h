@@ -37,6 +37,9 @@ struct RunRequest {
     JobOptions options;
     // Asked when the loaded tape is not the run's; null or false: nothing is printed.
     std::function<bool(const QString& question)> confirm;
+    // Where the connection gives no status, another way to ask before the run (SNMP for a
+    // network printer); nullopt when that gets no answer either.
+    std::function<std::optional<Status>()> sideStatus;
     Waits waits;
 };
 
