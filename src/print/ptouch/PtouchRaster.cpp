@@ -230,7 +230,7 @@ Job encodeJob(const report::PreparedReport& report, const std::vector<int>& orde
             const auto label = tapeLabelOf(report.pages[std::size_t(p)]);
             if (!label)
                 return refuse(QStringLiteral("Page %1 is a sheet, not a tape label.").arg(p + 1));
-            if (std::abs(label->widthMm - tapeWidthMm) > 0.3)
+            if (!options.otherTapeConfirmed && std::abs(label->widthMm - tapeWidthMm) > 0.3)
                 return refuse(QStringLiteral("Label %1 is for %2 tape, not %3.")
                                   .arg(p + 1).arg(printing::tapeText(label->widthMm), printing::tapeText(tapeWidthMm)));
             if (label->lengthMm + 1e-6 < kMinLabelMm)

@@ -22,6 +22,7 @@ struct JobOptions {
     bool chain = false;         // no feed and cut after the last label
     double marginMm = kMinMarginMm;   // blank tape the printer feeds at each end of a label
     int mediaType = 0;          // the loaded tape's type when the printer told it, else 0
+    bool otherTapeConfirmed = false;   // labels laid out for another tape go on this one's pins
 };
 
 // A label as raster lines: `lines` rows of the head's full width, pin 0 first.

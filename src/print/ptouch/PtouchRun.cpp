@@ -163,31 +163,10 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
     }
 
     QString error;
-    // The labels are placed for the run's tape; a confirmed other tape takes them on its own band.
-    std::vector<int> order = request.order;
-    Job job;
-    {
-        // encodeJob checks each label against the tape width; a confirmed other tape keeps the run's labels.
-        const double encodeWidth = tapeWidth;
-        if (encodeWidth != run.tapeWidthMm) {
-            const auto band = tapeBand(*model, encodeWidth);
-            if (!band)
-                return stop(QStringLiteral("The %1 cannot print on %2 tape.").arg(QString::fromLatin1(model->name), mmText(encodeWidth)));
-            job.start = jobStart();
-            for (int i = 0; i < int(order.size()); ++i) {
-                const Bitmap b = labelBitmap(request.report->pages[std::size_t(order[std::size_t(i)])], *model, *band);
-                if (b.lines == 0)
-                    return stop(QStringLiteral("Label %1 could not be drawn for the printer.").arg(order[std::size_t(i)] + 1));
-                job.pages.push_back(encodePage(b, *model, *band, options,
-                                               PageRole{i, int(order.size()), cutAfter(options, i, int(order.size()))}));
-                job.lengths.push_back(b.lines);
-            }
-        } else {
-            job = encodeJob(*request.report, order, *model, encodeWidth, options, &error);
-            if (job.pages.empty())
-                return stop(error);
-        }
-    }
+    options.otherTapeConfirmed = tapeWidth != run.tapeWidthMm;
+    const Job job = encodeJob(*request.report, request.order, *model, tapeWidth, options, &error);
+    if (job.pages.empty())
+        return stop(error);
 
     const Waits& w = request.waits;
     // With status the job start already went with the question.
