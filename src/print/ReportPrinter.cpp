@@ -41,7 +41,8 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
                     parent);
                 QGuiApplication::setOverrideCursor(Qt::WaitCursor);
                 return again;
-            });
+            },
+            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
         QGuiApplication::restoreOverrideCursor();
         if (!outcome.ok) {
             Messages::ShowError(outcome.error, parent);

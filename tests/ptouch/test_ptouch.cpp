@@ -524,9 +524,12 @@ void TestPtouch::runPrintsAndFollowsEachPage()
     r.report = rep.get();
     r.order = inOrder(3, 2);
     r.waits = quick();
+    int idle = 0;
+    r.waits.idle = [&] { ++idle; };
     const RunOutcome out = printRun(link, r);
     QVERIFY2(out.ok, qPrintable(out.message));
     QCOMPARE(out.printed, 6);
+    QVERIFY(idle >= 6);   // a window gets its turn while each page is awaited
     QVERIFY(out.reported);
     QCOMPARE(printer.printed(), 6);
     const ptstream::Stream s = ptstream::decode(printer.received());

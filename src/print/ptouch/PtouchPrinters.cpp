@@ -239,7 +239,7 @@ QString runTapeText(const report::PreparedReport& report, const PrintSettings& s
 
 PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const PrinterInfo& printer,
                                   const PrintSettings& settings, const std::function<bool(const QString&)>& confirm,
-                                  const OfferRest& offerRest)
+                                  const OfferRest& offerRest, const std::function<void()>& idle)
 {
     PrintOutcome out;
     QString error;
@@ -253,6 +253,7 @@ PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const Pr
     r.report = &report;
     r.order = pagesWithCopies(settings.pages, settings.copies, settings.collate);
     r.confirm = confirm;
+    r.waits.idle = idle;
     if (address->kind == DeviceAddress::Kind::Tcp) {
         const QString host = address->host;
         r.sideStatus = [host] { return snmpStatus(host, kSnmpPort, kSnmpMs); };

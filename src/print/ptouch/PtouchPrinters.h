@@ -37,7 +37,7 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
 using OfferRest = std::function<bool(const QString& why, int remaining)>;
 PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const PrinterInfo& printer,
                                   const PrintSettings& settings, const std::function<bool(const QString&)>& confirm,
-                                  const OfferRest& offerRest = {});
+                                  const OfferRest& offerRest = {}, const std::function<void()>& idle = {});
 
 // The run line for a direct printer: the tape it takes with the printer's margins at each
 // end of every label and the leader (none when chained): "2 labels on 12 mm tape: 102.5 mm of tape".

@@ -12,7 +12,7 @@ namespace {
 // Reads status blocks off a link; keeps what belongs to the next one.
 class StatusReader {
 public:
-    explicit StatusReader(Transport& link) : FLink(link) {}
+    StatusReader(Transport& link, std::function<void()> idle) : FLink(link), FIdle(std::move(idle)) {}
 
     // The next block within `ms`; nullopt with `error` set when the link failed, without
     // when nothing came in time.
@@ -27,6 +27,8 @@ public:
             QString why;
             const QByteArray got = FLink.read(kStatusSize * 4, int(std::max<qint64>(1, deadline.remainingTime())), &why);
             FPending += got;
+            if (FIdle)
+                FIdle();
             if (!why.isEmpty() && got.isEmpty()) {
                 *error = why;
                 return std::nullopt;
@@ -36,6 +38,7 @@ public:
 
 private:
     Transport& FLink;
+    std::function<void()> FIdle;
     QByteArray FPending;
 };
 
@@ -75,7 +78,7 @@ StatusOutcome askStatus(Transport& link, const Waits& waits)
             out.error = QStringLiteral("%1 could not be written to: %2.").arg(capitalised(link.name()), error);
             return out;
         }
-        StatusReader reader(link);
+        StatusReader reader(link, waits.idle);
         for (;;) {
             out.status = reader.next(waits.statusMs, &error);
             if (!error.isEmpty()) {
@@ -173,7 +176,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
     if (!link.readsStatus() && !link.write(job.start, w.stallMs, &error))
         return stop(QStringLiteral("%1 could not be written to: %2; nothing was printed.").arg(printer, error));
 
-    StatusReader reader(link);
+    StatusReader reader(link, w.idle);
     out.reported = link.readsStatus();
     for (std::size_t i = 0; i < job.pages.size(); ++i) {
         if (!link.write(job.pages[i], w.stallMs, &error)) {

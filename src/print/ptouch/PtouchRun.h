@@ -4,6 +4,8 @@
 #include "PtouchStatus.h"
 #include "PtouchTransport.h"
 
+#include <functional>
+
 #include <QStringList>
 
 #include <functional>
@@ -18,6 +20,8 @@ struct Waits {
     int stallMs = 10000;        // a write that takes no byte
     int pageMs = 15000;         // a page's "printing completed", plus the time its tape takes
     double mmPerSecond = 15;    // slowest tape speed of the models
+    // Called between reads while waiting for the printer (a window keeps painting here).
+    std::function<void()> idle;
 };
 
 // The printer's state, asked before a run or for --status.
