@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "PastedLines.h"
+#include "PtouchDevice.h"
 #include "PdfExport.h"
 #include "PngExport.h"
 #include "PreparedFile.h"
@@ -152,7 +153,7 @@ int writeOutput(const Options& o, const report::PreparedReport& prepared, const 
         const QString error = report::exportPng(prepared, path, o.dpi);
         return error.isEmpty() ? ExitOk : fail(s, ExitOutputFailed, error);
     }
-    const QueueOutcome printed = printToQueue(prepared, o.target);
+    const QueueOutcome printed = output == Output::Device ? printToDevice(prepared, o) : printToQueue(prepared, o.target);
     if (s.err)
         for (const QString& w : printed.warnings)
             *s.err << QStringLiteral("Warning: ") << w << Qt::endl;
@@ -189,6 +190,7 @@ QString usage()
         "  tagwright --patch-panel --pitch MM [--group N [--group-gap MM]] [--lead MM] [--tail MM] [--tape 9|12]\n"
         "            (--first TEXT --count N [--step S] | FILE | -) [output]\n"
         "  tagwright --wrap --diameter MM [--overlap MM] [--tape 9|12] [output] [FILE|-]\n"
+        "  tagwright --device usb|usb:SERIAL|tcp:HOST[:PORT] [--model NAME] --status\n"
         "  tagwright --help | --version\n"
         "\n"
         "Makes labels without opening a window.\n"
@@ -212,6 +214,13 @@ QString usage()
         "  --png DIR        one PNG per label in DIR (made if missing), named after FILE or RUN\n"
         "  --dpi N          PNG resolution, %2 to %3 (default %4)\n"
         "  --print QUEUE    print on that printer queue with the driver settings chosen last for it\n"
+        "  --device DEVICE  print straight on a Brother tape printer instead: usb (the one on USB),\n"
+        "                   usb:SERIAL, or tcp:HOST[:PORT] (port 9100 when left out)\n"
+        "  --model NAME     the printer's model (PT-P750W ...), needed where it cannot be asked (tcp:)\n"
+        "  --cut label|end|N  full cut after every label (default), only after the last, or every N\n"
+        "  --half-cut       half cut between labels (models that have it)\n"
+        "  --chain          no feed after the last label: the next run wastes no tape\n"
+        "  --status         print one line about the printer and its tape; exit 0 when it is ready\n"
         "\n"
         "Exit codes: 0 done; 1 the output could not be written or printed; 2 bad arguments or input.\n")
         .arg(LabelLayout::kMaxSimpleLabelMargin)
@@ -233,6 +242,7 @@ ParseResult parseArguments(const QStringList& args)
     ArgReader reader{args, 0, {}};
     bool simple = false, open = false, tapeGiven = false, marginGiven = false, dpiGiven = false, codeGiven = false;
     bool panel = false, wrap = false;
+    bool deviceOptions = false, status = false;
     QStringList positional;
     const auto refuse = [&r](const QString& sentence) {
         r.error = sentence;
@@ -338,9 +348,64 @@ ParseResult parseArguments(const QStringList& args)
                 return refuse(QStringLiteral("Choose one output: --pdf, --png or --print."));
             o.output = name == QStringLiteral("--pdf") ? Output::Pdf : name == QStringLiteral("--png") ? Output::Png : Output::Print;
             o.target = value;
+        } else if (name == QStringLiteral("--device")) {
+            if (!reader.value(name, inlineValue, hasInline, &value))
+                return refuse(reader.error);
+            if (o.output)
+                return refuse(QStringLiteral("Choose one output: --pdf, --png, --print or --device."));
+            QString why;
+            if (!printing::ptouch::parseDeviceAddress(value, &why))
+                return refuse(why);
+            o.output = Output::Device;
+            o.device = value;
+        } else if (name == QStringLiteral("--model")) {
+            if (!reader.value(name, inlineValue, hasInline, &value))
+                return refuse(reader.error);
+            if (!printing::ptouch::modelNamed(value))
+                return refuse(QStringLiteral("Unknown printer model \"%1\"; these are known: %2.").arg(value, printing::ptouch::modelNames()));
+            o.model = value;
+            deviceOptions = true;
+        } else if (name == QStringLiteral("--cut")) {
+            if (!reader.value(name, inlineValue, hasInline, &value))
+                return refuse(reader.error);
+            int every = 0;
+            if (value == QStringLiteral("label"))
+                o.cutEvery = 1;
+            else if (value == QStringLiteral("end"))
+                o.cutAtEnd = true;
+            else if (wholeNumber(value, &every) && every >= 1 && every <= 99)
+                o.cutEvery = every;
+            else
+                return refuse(QStringLiteral("The cut must be label, end or a number of labels from 1 to 99, not \"%1\".").arg(value));
+            deviceOptions = true;
+        } else if ((name == QStringLiteral("--half-cut") || name == QStringLiteral("--chain")) && !hasInline) {
+            (name == QStringLiteral("--chain") ? o.chain : o.halfCut) = true;
+            deviceOptions = true;
+        } else if (name == QStringLiteral("--status") && !hasInline) {
+            status = true;
         } else {
             return refuse(QStringLiteral("Unknown option %1; see tagwright --help.").arg(arg));
         }
+    }
+
+    if (deviceOptions && o.output != Output::Device)
+        return refuse(QStringLiteral("--model, --cut, --half-cut and --chain apply only to --device."));
+    if (status) {
+        if (o.output != Output::Device)
+            return refuse(QStringLiteral("--status needs the printer: --device usb, usb:SERIAL or tcp:HOST."));
+        if (simple || open || panel || wrap || !positional.isEmpty() || tapeGiven || marginGiven || dpiGiven || o.cutAtEnd || o.cutEvery != 1 || o.halfCut || o.chain)
+            return refuse(QStringLiteral("--status only asks the printer; it takes no labels and no print settings."));
+        o.mode = Mode::Status;
+        return r;
+    }
+    if (o.output == Output::Device) {
+        QString why;
+        const auto address = printing::ptouch::parseDeviceAddress(o.device, &why);
+        if (address->kind == printing::ptouch::DeviceAddress::Kind::Tcp && o.model.isEmpty())
+            return refuse(QStringLiteral("Name the printer at %1 with --model (for example PT-P750W): it cannot be asked over the network.")
+                              .arg(address->host));
+        if (const auto* m = printing::ptouch::modelNamed(o.model); m && o.halfCut && !m->halfCut)
+            return refuse(QStringLiteral("The %1 cannot half-cut.").arg(QString::fromLatin1(m->name)));
     }
 
     if (int(simple) + int(open) + int(panel) + int(wrap) > 1 && (panel || wrap))
@@ -349,6 +414,8 @@ ParseResult parseArguments(const QStringList& args)
         o.mode = panel ? Mode::PatchPanel : Mode::Wrap;
         if (marginGiven)
             return refuse(QStringLiteral("--margin applies only to --simple."));
+        if (codeGiven)
+            return refuse(QStringLiteral("--code applies only to --simple."));
         if (dpiGiven && o.output != Output::Png)
             return refuse(QStringLiteral("--dpi applies only to --png."));
         if (const QString e = checkRackOptions(o.rack, panel, positional); !e.isEmpty())
@@ -362,6 +429,7 @@ ParseResult parseArguments(const QStringList& args)
     }
     if (!o.rack.given.isEmpty())
         return refuse(QStringLiteral("%1 applies only to --patch-panel or --wrap.").arg(o.rack.given.front()));
+
     if (simple == open)
         return refuse(simple ? QStringLiteral("Choose either --simple or --open, not both.")
                              : QStringLiteral("Say what to make: --simple, --patch-panel, --wrap or --open RUN.tgp; see tagwright --help."));
@@ -434,6 +502,8 @@ int run(const QStringList& args, const Streams& s)
             s.out->write((o.mode == Mode::Help ? usage() : versionLine() + u'\n').toUtf8());
         return ExitOk;
     }
+    if (o.mode == Mode::Status)
+        return printDeviceStatus(o, s);
     if (!o.output && s.outIsTerminal)
         return fail(s, ExitBadInput, QStringLiteral("Say where the labels go (--pdf, --png or --print); a PDF is not written to a terminal."));
 

@@ -18,6 +18,8 @@ namespace report { class PreparedReport; }
 //   tagwright --simple [--tape 9|12] [--margin MM] [--code qr|datamatrix|code128] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]
 //   tagwright --open RUN.tgp (--pdf OUT.pdf | --png DIR | --print QUEUE)
 //   tagwright --patch-panel ... | --wrap ...   (CommandLine.Rack.h), with the same outputs
+//   ... --device usb|usb:SERIAL|tcp:HOST[:PORT] [--model NAME] [--cut label|end|N] [--half-cut] [--chain]
+//   tagwright --device ... [--model NAME] --status
 //
 // One label per line of FILE (standard input for "-" or none), laid out, exported and printed
 // by the same code as the dialogs. No widget is created here.
@@ -29,8 +31,8 @@ inline constexpr qint64 kMaxInputBytes = 4 * 1024 * 1024;
 inline constexpr int kDefaultPngDpi = 300;
 
 struct Options {
-    enum class Mode { Simple, Open, Help, Version, PatchPanel, Wrap };
-    enum class Output { Pdf, Png, Print };
+    enum class Mode { Simple, Open, Help, Version, Status, PatchPanel, Wrap };
+    enum class Output { Pdf, Png, Print, Device };
     Mode mode = Mode::Simple;
     LabelLayout::TapeWidth tape = LabelLayout::TapeWidth::Tape9mm;
     int marginMm = 1;
@@ -40,6 +42,13 @@ struct Options {
     QString target;                    // OUT.pdf ("-": standard output), DIR or QUEUE
     int dpi = kDefaultPngDpi;
     RackOptions rack;                  // --patch-panel and --wrap
+    // A Brother tape printer spoken to directly (--device), and how it cuts.
+    QString device;
+    QString model;
+    int cutEvery = 1;       // --cut N; 1 is --cut label
+    bool cutAtEnd = false;  // --cut end
+    bool halfCut = false;
+    bool chain = false;
 };
 
 struct ParseResult {
@@ -93,5 +102,11 @@ struct QueueOutcome {
 // Prints every page of a prepared run on a queue, with the driver settings the user chose
 // last for it in the print dialog.
 QueueOutcome printToQueue(const report::PreparedReport& report, const QString& queue);
+
+// Prints every page of a prepared run straight on a Brother tape printer (--device).
+QueueOutcome printToDevice(const report::PreparedReport& report, const Options& options);
+
+// --status: one line on `out` about the printer and its tape; exit 0 when it is ready.
+int printDeviceStatus(const Options& options, const Streams& streams);
 
 } // namespace cli

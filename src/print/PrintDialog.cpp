@@ -6,9 +6,11 @@
 #include "DriverChoices.h"
 #include "Messages.h"
 #include "PrintPlan.h"
+#include "PtouchPrinters.h"
 #include "TapeMedia.h"
 
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -64,8 +66,13 @@ QString mediaText(const PrinterInfo& p)
 
 PrinterSource PrinterSource::cups()
 {
-    return {[](QString* def) { return cups::printerNames(def); },
-            [](const QString& name, QString* error) { return cups::printerInfo(name, error); }};
+    // The queues, then the Brother tape printers spoken to directly.
+    return {[](QString* def) { return cups::printerNames(def) + ptouch::directPrinterNames(); },
+            [](const QString& name, QString* error) {
+                if (ptouch::isDirectPrinter(name))
+                    return ptouch::directPrinterInfo(name, error);
+                return cups::printerInfo(name, error);
+            }};
 }
 
 PrintDialog::PrintDialog(const report::PreparedReport* report, PrinterSource source, QWidget* parent)
@@ -108,6 +115,7 @@ PrintDialog::PrintDialog(const report::PreparedReport* report, PrinterSource sou
     const int defIndex = names.indexOf(def);
     ui->cb_Printer->setCurrentIndex(lastIndex >= 0 ? lastIndex : std::max(0, defIndex));
     connect(ui->cb_Printer, &QComboBox::currentTextChanged, this, &PrintDialog::loadPrinter);
+    connect(ui->btn_AddPrinter, &QPushButton::clicked, this, &PrintDialog::btn_AddPrinterClick);
     loadPrinter(ui->cb_Printer->currentText());
 }
 
@@ -150,9 +158,40 @@ void PrintDialog::loadPrinter(const QString& name)
         label->setBuddy(box);
         ui->driverLayout->addRow(label, box);
         FOptionBoxes.push_back(box);
+        if (!FPrinter->directDevice.isEmpty())   // margins and chain printing change the tape the run takes
+            connect(box, &QComboBox::currentIndexChanged, this, &PrintDialog::updateChecks);
     }
     ui->grp_Driver->setVisible(!FOptionBoxes.empty());
     updateChecks();
+}
+
+// A Brother tape printer on the network, kept per user: its address, then its model (port
+// 9100 tells nothing, so the model cannot be asked).
+void PrintDialog::btn_AddPrinterClick()
+{
+    bool ok = false;
+    QString address = QInputDialog::getText(this, tr("Add network printer"), tr("Address of the printer (HOST or HOST:PORT):"),
+                                            QLineEdit::Normal, QString(), &ok).trimmed();
+    if (!ok || address.isEmpty())
+        return;
+    if (!address.startsWith(QStringLiteral("tcp:")))
+        address.prepend(QStringLiteral("tcp:"));
+    QStringList models;
+    for (const ptouch::Model& m : ptouch::models())
+        if (m.network)
+            models << QString::fromLatin1(m.name);
+    const QString model = QInputDialog::getItem(this, tr("Add network printer"), tr("Model:"), models, 0, false, &ok);
+    if (!ok)
+        return;
+    QString error;
+    const std::optional<QString> added = ptouch::addNetworkPrinter(address, model, &error);
+    if (!added) {
+        Messages::ShowError(error, this);
+        return;
+    }
+    if (ui->cb_Printer->findText(*added) < 0)
+        ui->cb_Printer->addItem(*added);
+    ui->cb_Printer->setCurrentText(*added);
 }
 
 PrintSettings PrintDialog::settings() const
@@ -187,7 +226,9 @@ void PrintDialog::updateChecks()
 {
     FWarnings.clear();
     const PrintSettings s = settings();
-    if (FReport)
+    if (FReport && FPrinter && !FPrinter->directDevice.isEmpty())
+        showValue(ui->lbl_Run, ptouch::runTapeText(*FReport, s));   // with the printer's margins and leader
+    else if (FReport)
         showValue(ui->lbl_Run, runText(*FReport, s.pages, s.copies));
     if (FReport && FPrinter)
         FWarnings = printWarnings(*FReport, s.pages, *FPrinter);

@@ -44,6 +44,7 @@ public:
 
 private:
     void loadPrinter(const QString& name);
+    void btn_AddPrinterClick();
     void updateChecks();
     std::vector<std::pair<QByteArray, QByteArray>> driverChoices() const;
 

@@ -47,6 +47,8 @@ struct PrinterInfo {
     bool acceptingJobs = true;
     QString stateMessage;        // printer-state-message
     QStringList stateReasons;    // printer-state-reasons, "none" left out
+    // A Brother tape printer spoken to directly ("usb:SERIAL", "tcp:HOST"), not a queue.
+    QString directDevice;
 };
 
 } // namespace printing

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "PrintDialog.h"
 #include "PrintRun.h"
+#include "PtouchPrinters.h"
 #include "QtPrint.h"
 #include "WinPrint.h"
 
@@ -20,11 +21,35 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
 #ifdef _WIN32
     return win::printWithDialog(parent, rep);
 #else
-    if (!cups::available() || cups::printerNames().isEmpty())
+    if ((!cups::available() || cups::printerNames().isEmpty()) && ptouch::directPrinterNames().isEmpty())
         return qtPrintWithDialog(parent, rep);   // no print system here: Qt's own targets (PDF file)
     PrintDialog dialog(&rep, PrinterSource::cups(), parent);
     if (dialog.exec() != QDialog::Accepted || !dialog.printer())
         return false;
+    if (!dialog.printer()->directDevice.isEmpty()) {
+        // The dialog has warned about the tape it read; a tape changed since is asked about.
+        const bool warned = !dialog.warnings().isEmpty();
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const PrintOutcome outcome = ptouch::printOnDirectPrinter(
+            rep, *dialog.printer(), dialog.settings(),
+            [&](const QString& question) { return warned || Messages::Confirm(QObject::tr("Confirm"), question + QObject::tr(" Print anyway?"), parent); },
+            [&](const QString& why, int remaining) {
+                QGuiApplication::restoreOverrideCursor();
+                const bool again = Messages::Confirm(
+                    QObject::tr("Print"),
+                    why + u' ' + (remaining == 1 ? QObject::tr("Print the label that is left?") : QObject::tr("Print the %1 labels that are left?").arg(remaining)),
+                    parent);
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                return again;
+            },
+            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        QGuiApplication::restoreOverrideCursor();
+        if (!outcome.ok) {
+            Messages::ShowError(outcome.error, parent);
+            return false;
+        }
+        return true;
+    }
     // Not done until the print system has taken the jobs through its filters: a filter
     // error or a stopped queue must reach the user, not pass as printed.
     FollowOptions follow;

@@ -1,0 +1,125 @@
+// Printing from the command line straight on a Brother tape printer (--device), and its
+// one-line status (--status). Kept apart so that it follows the direct print path's
+// interface in one place.
+#include "CommandLine.h"
+
+#include "PrintRun.h"
+#include "PtouchDevice.h"
+#include "PtouchRun.h"
+#include "PtouchSnmp.h"
+#include "TapeMedia.h"
+
+#include <QIODevice>
+#include <QTextStream>
+
+namespace cli {
+namespace {
+
+using namespace printing::ptouch;
+
+constexpr int kConnectMs = 5000;
+constexpr int kSnmpMs = 1500;
+
+// A network printer's status, where it answers SNMP.
+std::function<std::optional<Status>()> snmpFor(const Options& o)
+{
+    QString why;
+    const auto address = parseDeviceAddress(o.device, &why);
+    if (!address || address->kind != DeviceAddress::Kind::Tcp)
+        return {};
+    const QString host = address->host;
+    return [host] { return snmpStatus(host, kSnmpPort, kSnmpMs); };
+}
+
+
+std::unique_ptr<Transport> connect(const Options& o, const Model** model, QString* error)
+{
+    QString why;
+    const auto address = parseDeviceAddress(o.device, &why);
+    if (!address) {
+        *error = why;
+        return nullptr;
+    }
+    const Model* named = o.model.isEmpty() ? nullptr : modelNamed(o.model);
+    auto link = openDevice(*address, named, kConnectMs, error, model);
+    if (link && !*model)
+        *model = named;
+    return link;
+}
+
+} // namespace
+
+QueueOutcome printToDevice(const report::PreparedReport& report, const Options& o)
+{
+    QueueOutcome out;
+    RunRequest request;
+    request.report = &report;
+    for (std::size_t i = 0; i < report.pages.size(); ++i)
+        request.order.push_back(int(i));
+    out.error = printing::printBlocker(report, request.order);
+    if (!out.error.isEmpty()) {
+        out.unprintableRun = true;
+        return out;
+    }
+    const Model* model = nullptr;
+    auto link = connect(o, &model, &out.error);
+    if (!link)
+        return out;
+    if (model && o.halfCut && !model->halfCut) {
+        out.error = QStringLiteral("The %1 cannot half-cut.").arg(QString::fromLatin1(model->name));
+        out.unprintableRun = true;
+        return out;
+    }
+    request.model = model;
+    request.options.cut = o.cutAtEnd ? Cut::AtEnd : o.cutEvery > 1 ? Cut::EveryN : Cut::EveryLabel;
+    request.options.cutEvery = o.cutEvery;
+    request.options.halfCut = o.halfCut;
+    request.options.chain = o.chain;
+    request.sideStatus = snmpFor(o);
+    // No one to confirm a tape that differs from the run's: refused before any tape moves.
+    const RunOutcome run = printRun(*link, request);
+    out.warnings = run.notes;
+    if (!run.ok)
+        out.error = run.message;
+    return out;
+}
+
+int printDeviceStatus(const Options& o, const Streams& s)
+{
+    // The status line goes to standard output, ready or not; failing to ask, to standard error.
+    auto say = [&](const QString& line, int code, bool statusLine = true) {
+        if (statusLine && s.out) {
+            s.out->write((line + u'\n').toUtf8());
+        } else if (s.err) {
+            *s.err << line << Qt::endl;
+            s.err->flush();
+        }
+        return code;
+    };
+    const Model* model = nullptr;
+    QString error;
+    auto link = connect(o, &model, &error);
+    if (!link)
+        return say(error, ExitOutputFailed, false);
+    const QString name = model ? QString::fromLatin1(model->name) : QStringLiteral("Brother printer");
+    StatusOutcome asked;
+    if (!link->readsStatus()) {
+        const auto side = snmpFor(o);
+        asked.status = side ? side() : std::nullopt;
+        if (!asked.status)
+            return say(QStringLiteral("%1: the tape cannot be read over this connection").arg(name), ExitOutputFailed);
+    } else {
+        asked = askStatus(*link);
+    }
+    if (!asked.status)
+        return say(asked.error, ExitOutputFailed, false);
+    if (const Model* reported = modelWithStatusCode(asked.status->modelCode))
+        model = reported;
+    const QString line = statusLine(model ? QString::fromLatin1(model->name) : name, *asked.status);
+    const bool ready = errorText(*asked.status).isEmpty() && asked.status->hasTape();
+    QString finishError;
+    link->finish(1000, &finishError);
+    return say(line, ready ? ExitOk : ExitOutputFailed);
+}
+
+} // namespace cli

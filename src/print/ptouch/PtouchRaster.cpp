@@ -1,0 +1,262 @@
+#include "PtouchRaster.h"
+
+#include "Renderer.h"
+#include "TapeMedia.h"
+#include "Units.h"
+
+#include <cairo.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace printing::ptouch {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+void append(QByteArray& out, std::initializer_list<int> bytes)
+{
+    for (int b : bytes)
+        out.append(char(b & 0xFF));
+}
+
+int dotsFor(double mm, int dpi)
+{
+    return int(std::lround(mm * dpi / kMmPerInch));
+}
+
+} // namespace
+
+bool Bitmap::blankLine(int line) const
+{
+    const char* p = dots.constData() + qsizetype(line) * bytesPerLine;
+    return std::all_of(p, p + bytesPerLine, [](char c) { return c == 0; });
+}
+
+Bitmap labelBitmap(const report::PreparedPage& page, const Model& model, const TapeBand& band)
+{
+    Bitmap out;
+    const auto label = tapeLabelOf(page);
+    if (!label || label->lengthMm <= 0 || label->lengthMm > kMaxLabelMm || band.pins <= 0)
+        return out;
+    const double d = model.dpi / kMmPerInch;   // dots per mm
+    const int lines = std::max(1, dotsFor(label->lengthMm, model.dpi));
+    const int pins = band.pins;
+    // Drawn at full grey depth on the band only, then thresholded: the paint routine
+    // anti-aliases, and half-covered dots should ink as the driver's rasteriser inks them.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pins, lines);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return out;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    const double L = label->lengthMm, W = label->widthMm;
+    const double along0 = (lines + d * L) / 2;   // label centred on its lines
+    cairo_matrix_t m;
+    if (label->alongX) {
+        // Page x runs along the tape, its right end first; page y across, its bottom on pin 0.
+        cairo_matrix_init(&m, 0, -d, -d, 0, d * W / 2 + pins / 2.0, along0);
+    } else {
+        // An upright page: its top is the label's right end, its right side the bottom edge.
+        cairo_matrix_init(&m, -d, 0, 0, d, d * W / 2 + pins / 2.0, along0 - d * L);
+    }
+    cairo_set_matrix(cr, &m);
+    report::PaintOptions options;
+    options.paperBackground = false;
+    report::paintPage(cr, page, 1.0 / report::units::kUnitsPerMm, options);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    if (drawn) {
+        out.lines = lines;
+        out.bytesPerLine = model.bytesPerLine();
+        out.dots = QByteArray(qsizetype(lines) * out.bytesPerLine, '\0');
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        char* dots = out.dots.data();
+        for (int row = 0; row < lines; ++row) {
+            const auto* px = reinterpret_cast<const quint32*>(data + qsizetype(row) * stride);
+            char* line = dots + qsizetype(row) * out.bytesPerLine;
+            for (int c = 0; c < pins; ++c) {
+                const quint32 v = px[c] & 0xFFFFFF;
+                if (v == 0xFFFFFF)
+                    continue;   // most of a label is blank
+                const unsigned lum = (((v >> 16) & 0xFF) * 77 + ((v >> 8) & 0xFF) * 150 + (v & 0xFF) * 29) >> 8;
+                if (lum < 128) {
+                    const int pin = band.firstPin + c;
+                    line[pin >> 3] = char(line[pin >> 3] | (0x80 >> (pin & 7)));
+                }
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+QByteArray packBits(const char* data, int size)
+{
+    QByteArray out;
+    int i = 0;
+    while (i < size) {
+        int run = 1;
+        while (i + run < size && run < 128 && data[i + run] == data[i])
+            ++run;
+        if (run >= 2) {
+            out.append(char(1 - run));
+            out.append(data[i]);
+            i += run;
+            continue;
+        }
+        // Literals up to the next run of three (a run of two costs as much as two literals).
+        int n = 1;
+        while (i + n < size && n < 128) {
+            if (i + n + 2 < size && data[i + n] == data[i + n + 1] && data[i + n] == data[i + n + 2])
+                break;
+            ++n;
+        }
+        out.append(char(n - 1));
+        out.append(data + i, n);
+        i += n;
+    }
+    if (out.size() > size + (size + 127) / 128) {
+        out.clear();
+        for (int at = 0; at < size; at += 128) {
+            const int n = std::min(128, size - at);
+            out.append(char(n - 1));
+            out.append(data + at, n);
+        }
+    }
+    return out;
+}
+
+QByteArray jobStart()
+{
+    QByteArray out(200, '\0');
+    append(out, {0x1B, 0x40});
+    return out;
+}
+
+QByteArray statusRequest()
+{
+    return QByteArray("\x1B\x69\x53", 3);
+}
+
+bool cutAfter(const JobOptions& options, int index, int count)
+{
+    if (index + 1 >= count)
+        return true;
+    switch (options.cut) {
+    case Cut::EveryLabel: return true;
+    case Cut::EveryN: return options.cutEvery > 0 && (index + 1) % options.cutEvery == 0;
+    case Cut::AtEnd: return false;
+    }
+    return true;
+}
+
+QByteArray encodePage(const Bitmap& label, const Model& model, const TapeBand& band,
+                      const JobOptions& options, const PageRole& role)
+{
+    QByteArray out;
+    out.reserve(64 + label.lines * 4);
+    append(out, {0x1B, 0x69, 0x61, 0x01});   // raster mode
+    if (model.statusNotification)
+        append(out, {0x1B, 0x69, 0x21, 0x00});   // tell each page's end
+    // Print information: the tape width is checked against the loaded one; recovery on.
+    const int flags = 0x04 | 0x80 | (options.mediaType ? 0x02 : 0);
+    const int count = label.lines;
+    const int kind = role.index == 0 ? 0 : role.index + 1 >= role.count ? 2 : 1;
+    append(out, {0x1B, 0x69, 0x7A, flags, options.mediaType, band.widthMm, 0,
+                 count, count >> 8, count >> 16, count >> 24, kind, 0});
+    append(out, {0x1B, 0x69, 0x4D, role.cutAfter ? 0x40 : 0x00});   // various mode
+    append(out, {0x1B, 0x69, 0x41, 0x01});                           // cut every label that asks for it
+    int advanced = 0;
+    if (options.halfCut && model.halfCut)
+        advanced |= 0x04;
+    if (!options.chain)
+        advanced |= 0x08;
+    append(out, {0x1B, 0x69, 0x4B, advanced});
+    const int margin = std::clamp(dotsFor(options.marginMm, model.dpi), dotsFor(kMinMarginMm, model.dpi),
+                                  dotsFor(kMaxMarginMm, model.dpi));
+    append(out, {0x1B, 0x69, 0x64, margin, margin >> 8});
+    append(out, {0x4D, 0x02});   // packed lines; ESC @ does not reliably reset this
+    for (int row = 0; row < label.lines; ++row) {
+        if (label.blankLine(row)) {
+            out.append('Z');
+            continue;
+        }
+        const QByteArray packed = packBits(label.dots.constData() + qsizetype(row) * label.bytesPerLine,
+                                           label.bytesPerLine);
+        append(out, {0x47, int(packed.size()), int(packed.size()) >> 8});
+        out.append(packed);
+    }
+    out.append(role.index + 1 >= role.count ? '\x1A' : '\x0C');
+    return out;
+}
+
+Job encodeJob(const report::PreparedReport& report, const std::vector<int>& order, const Model& model,
+              double tapeWidthMm, const JobOptions& options, QString* error)
+{
+    Job job;
+    auto refuse = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return Job{};
+    };
+    const auto band = tapeBand(model, tapeWidthMm);
+    if (!band)
+        return refuse(QStringLiteral("The %1 cannot print on %2 tape.")
+                          .arg(QString::fromLatin1(model.name), printing::tapeText(tapeWidthMm)));
+    if (options.halfCut && !model.halfCut)
+        return refuse(QStringLiteral("The %1 cannot half-cut.").arg(QString::fromLatin1(model.name)));
+    if (order.empty())
+        return refuse(QStringLiteral("There is nothing to print."));
+    // Each page drawn once; copies share its lines.
+    QHash<int, QByteArray> encodedMiddle;
+    std::vector<Bitmap> bitmaps(report.pages.size());
+    job.start = jobStart();
+    const int count = int(order.size());
+    const double margins = 2 * std::max(options.marginMm, kMinMarginMm);
+    job.tapeMm = options.chain ? 0 : kLeaderMm;
+    for (int i = 0; i < count; ++i) {
+        const int p = order[std::size_t(i)];
+        if (p < 0 || p >= int(report.pages.size()))
+            return refuse(QStringLiteral("There is no page %1 to print.").arg(p + 1));
+        Bitmap& b = bitmaps[std::size_t(p)];
+        if (b.lines == 0) {
+            const auto label = tapeLabelOf(report.pages[std::size_t(p)]);
+            if (!label)
+                return refuse(QStringLiteral("Page %1 is a sheet, not a tape label.").arg(p + 1));
+            if (!options.otherTapeConfirmed && std::abs(label->widthMm - tapeWidthMm) > 0.3)
+                return refuse(QStringLiteral("Label %1 is for %2 tape, not %3.")
+                                  .arg(p + 1).arg(printing::tapeText(label->widthMm), printing::tapeText(tapeWidthMm)));
+            if (label->lengthMm + 1e-6 < kMinLabelMm)
+                return refuse(QStringLiteral("Label %1 is %2 long, shorter than the %3 the %4 prints.")
+                                  .arg(p + 1).arg(mmText(label->lengthMm), mmText(kMinLabelMm),
+                                                  QString::fromLatin1(model.name)));
+            b = labelBitmap(report.pages[std::size_t(p)], model, *band);
+            if (b.lines == 0)
+                return refuse(QStringLiteral("Label %1 could not be drawn for the printer.").arg(p + 1));
+        }
+        const PageRole role{i, count, cutAfter(options, i, count)};
+        // Middle pages with the same label and cut are the same bytes.
+        const bool middle = i > 0 && i + 1 < count;
+        const int key = p * 2 + (role.cutAfter ? 1 : 0);
+        if (middle) {
+            auto found = encodedMiddle.constFind(key);
+            if (found == encodedMiddle.cend())
+                found = encodedMiddle.insert(key, encodePage(b, model, *band, options, role));
+            job.pages.push_back(*found);
+        } else {
+            job.pages.push_back(encodePage(b, model, *band, options, role));
+        }
+        job.lengths.push_back(b.lines);
+        job.tapeMm += b.lines * kMmPerInch / model.dpi + margins;
+    }
+    return job;
+}
+
+} // namespace printing::ptouch

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The 32-byte status block the printers answer ESC i S with, and send on their own while
+// printing. Read from outside data: every value is checked, nothing is trusted.
+namespace printing::ptouch {
+
+inline constexpr int kStatusSize = 32;
+
+enum class StatusType { Reply = 0x00, Completed = 0x01, Error = 0x02, TurnedOff = 0x04,
+                        Notification = 0x05, PhaseChange = 0x06, Other = -1 };
+
+// Error bits: byte 8 in the low byte, byte 9 in the high byte.
+enum ErrorBit : unsigned {
+    NoMedia = 0x0001, CutterJam = 0x0004, WeakBatteries = 0x0008, HighVoltageAdapter = 0x0040,
+    WrongMedia = 0x0100, CoverOpen = 0x1000, Overheating = 0x2000,
+};
+
+struct Status {
+    int modelCode = 0;
+    unsigned errors = 0;
+    int widthMm = 0;        // 0: no tape; 4 is 3.5 mm tape
+    int mediaType = 0;      // 0x01 laminated, 0x03 non-laminated, 0x11 heat-shrink, 0xFF incompatible
+    int mode = 0;
+    StatusType type = StatusType::Other;
+    int rawType = 0;
+    bool printingPhase = false;
+    int phaseNumber = 0;
+    int notification = 0;   // 0x01 cover open, 0x02 cover closed
+    int tapeColour = 0;
+    int textColour = 0;
+
+    bool hasTape() const { return widthMm > 0; }
+    // Errors that stop printing (weak batteries alone do not).
+    bool blocking() const { return (errors & ~unsigned(WeakBatteries)) != 0; }
+    double tapeWidthMm() const { return widthMm == 4 ? 3.5 : double(widthMm); }
+};
+
+// Nullopt unless `data` is exactly one status block with the block's fixed header.
+std::optional<Status> parseStatus(const QByteArray& data);
+
+// Takes the next status block off what a printer has sent so far, skipping bytes that
+// belong to none; leaves an incomplete block for later. Nullopt when no whole block is there.
+std::optional<Status> takeStatus(QByteArray* pending);
+
+// The tape as the user knows it: "12 mm laminated tape, black on white"; "no tape".
+QString tapeText(const Status& s);
+// The first error in the printer's words for a user: "there is no tape in it", "its cover is open".
+QString errorText(const Status& s);
+QString colourName(int code);
+
+} // namespace printing::ptouch

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+
+// A P-touch printer in software: takes the bytes a job sends, answers status requests with
+// the tape it was given, reports each page printed, and fails on cue.
+class SimPrinter {
+public:
+    // What is loaded and how it behaves; set before the job starts.
+    int modelCode = 0x67;        // PT-P700
+    int widthMm = 12;
+    int mediaType = 0x01;
+    int tapeColour = 0x01;
+    int textColour = 0x08;
+    unsigned errors = 0;         // error bits in the status from the start (byte 8 low, byte 9 high)
+    bool answersStatus = true;   // false: a status request is never answered
+    bool reportsPages = true;    // false: pages print without a word
+    int coverOpenAfter = -1;     // the cover opens when this many labels are out
+    int unplugAfter = -1;        // the printer goes away when this many labels are out
+    int stallAfterBytes = -1;    // takes no more bytes after this many
+    int overheatAfter = -1;
+
+    // Takes what arrives; returns how many bytes were taken (fewer when stalled).
+    qsizetype feed(const QByteArray& data);
+    // What the printer has to say (status blocks), taken away.
+    QByteArray takeOutgoing();
+    bool unplugged() const;
+    bool stalled() const;
+    QByteArray received() const;
+    int printed() const;
+
+    static QByteArray status(int modelCode, int widthMm, int mediaType, unsigned errors, int type,
+                             int tapeColour = 0x01, int textColour = 0x08, int notification = 0);
+
+private:
+    void parse();
+    void pageEnded(const QByteArray& page);
+    QByteArray statusNow(int type, unsigned errors, int notification = 0) const;
+    mutable QMutex FLock;
+    QByteArray FReceived;
+    QByteArray FOutgoing;
+    qsizetype FParsed = 0;
+    qsizetype FPageStart = -1;
+    int FPrinted = 0;
+    int FPageWidth = -1;
+    bool FUnplugged = false;
+    bool FUnplugPending = false;
+    bool FStalled = false;
+    bool FFailed = false;
+    bool FCompression = false;
+};

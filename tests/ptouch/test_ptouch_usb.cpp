@@ -1,0 +1,376 @@
+// The USB connection through unmodified libusb, against printers umockdev presents in this
+// process: discovery, P-Lite mode, the kernel driver, and whole runs with failures on cue.
+#include "CliRunner.h"
+#include "PrintFixtures.h"
+#include "PrintDialog.h"
+#include "PtouchPrinters.h"
+#include "PtouchRun.h"
+#include "PtouchStream.h"
+#include "PtouchUsb.h"
+#include "SimPrinter.h"
+#include "TcpPrinter.h"
+#include "UsbPrinter.h"
+
+#include <QComboBox>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QLabel>
+
+#include <QtTest>
+
+using namespace printing::ptouch;
+
+namespace {
+
+std::shared_ptr<const report::PreparedReport> framedRun(const std::vector<double>& lengths, double tapeMm)
+{
+    report::Report rep;
+    for (double l : lengths)
+        addFramedTapePage(rep, l, tapeMm, 1.0);
+    return rep.Prepare();
+}
+
+// Answers the input boxes that open next, in turn, as a user types and presses OK.
+void answerInputs(QStringList answers)
+{
+    QTimer::singleShot(20, [answers]() mutable {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!box) {
+            answerInputs(answers);   // not open yet
+            return;
+        }
+        box->setTextValue(answers.takeFirst());
+        if (!answers.isEmpty())
+            answerInputs(answers);
+        box->accept();
+    });
+}
+
+Waits quick()
+{
+    Waits w;
+    w.statusMs = 500;
+    w.stallMs = 500;
+    w.pageMs = 800;
+    w.mmPerSecond = 1000;
+    return w;
+}
+
+} // namespace
+
+class TestPtouchUsb : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findsPrinters();
+    void massStorageModeIsExplained();
+    void severalPrintersNeedASerial();
+    void printsAndGivesTheKernelDriverBack();
+    void statusOverUsb();
+    void failsOnCue_data();
+    void failsOnCue();
+    void commandLine_data();
+    void commandLine();
+    void printDialogListsDirectPrinters();
+    void theRestIsOfferedAfterAStop();
+};
+
+void TestPtouchUsb::findsPrinters()
+{
+    UsbBus bus;
+    QVERIFY(bus.ok());
+    SimPrinter printer;
+    QVERIFY(bus.addPrinter(printer, 0x2061, QStringLiteral("A1B2C3")));
+    QVERIFY(bus.addDisk(0x2065));   // a PT-P750W in its P-Lite mode
+    QVERIFY(bus.addDisk(0x0001));   // some other Brother disk: not a printer
+    QString error;
+    const std::vector<UsbPrinter> found = findUsbPrinters(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(int(found.size()), 2);
+    QCOMPARE(found[0].model, modelNamed(QStringLiteral("PT-P700")));
+    QCOMPARE(found[0].serial, QStringLiteral("A1B2C3"));
+    QVERIFY(!found[0].massStorage);
+    QCOMPARE(found[0].label(), QStringLiteral("PT-P700 (serial A1B2C3)"));
+    QCOMPARE(found[1].model, modelNamed(QStringLiteral("PT-P750W")));
+    QVERIFY(found[1].massStorage);
+}
+
+void TestPtouchUsb::massStorageModeIsExplained()
+{
+    UsbBus bus;
+    QVERIFY(bus.addDisk(0x2064));
+    UsbTransport link;
+    QString error;
+    QVERIFY(!link.open(QString(), &error));
+    QCOMPARE(error, QStringLiteral("The PT-P700 on USB is in its P-Lite mode, where it shows up as a disk: hold its Editor Lite "
+                                   "button for about 2 seconds, until the light goes off, to make it a printer again."));
+}
+
+void TestPtouchUsb::severalPrintersNeedASerial()
+{
+    UsbBus bus;
+    SimPrinter a, b;
+    b.modelCode = 0x68;
+    QVERIFY(bus.addPrinter(a, 0x2061, QStringLiteral("AAA1")));
+    QVERIFY(bus.addPrinter(b, 0x2062, QStringLiteral("BBB2")));
+    QString error;
+    {
+        UsbTransport link;
+        QVERIFY(!link.open(QString(), &error));
+        QCOMPARE(error, QStringLiteral("There are 2 Brother tape printers on USB; choose one with --device usb:SERIAL: "
+                                       "usb:AAA1 (PT-P700 (serial AAA1)), usb:BBB2 (PT-P750W (serial BBB2))."));
+    }
+    {
+        UsbTransport link;
+        QVERIFY2(link.open(QStringLiteral("BBB2"), &error), qPrintable(error));
+        QCOMPARE(link.model(), modelNamed(QStringLiteral("PT-P750W")));
+        QCOMPARE(link.name(), QStringLiteral("the PT-P750W on USB"));
+    }
+    UsbTransport none;
+    QVERIFY(!none.open(QStringLiteral("CCC3"), &error));
+    QCOMPARE(error, QStringLiteral("No Brother tape printer with serial number CCC3 is connected by USB."));
+}
+
+void TestPtouchUsb::printsAndGivesTheKernelDriverBack()
+{
+    UsbBus bus;
+    SimPrinter printer;
+    QVERIFY(bus.addPrinter(printer, 0x2061, QStringLiteral("A1"), true));
+    UsbTransport link;
+    QString error;
+    QVERIFY2(link.open(QString(), &error), qPrintable(error));
+    QCOMPARE(bus.counts(0).detaches, 1);
+    QCOMPARE(bus.counts(0).claims, 1);
+    const auto rep = framedRun({30, 45, 60}, 12);
+    RunRequest r;
+    r.report = rep.get();
+    r.order = {0, 1, 2, 0};
+    r.waits = quick();
+    const RunOutcome out = printRun(link, r);
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QCOMPARE(out.printed, 4);
+    QVERIFY(out.reported);
+    QCOMPARE(bus.counts(0).releases, 1);
+    QCOMPARE(bus.counts(0).attaches, 1);
+    const ptstream::Stream s = ptstream::decode(printer.received());
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(int(s.pages.size()), 4);
+    QCOMPARE(s.pages[1].lines(), 319);   // 45 mm at 180 dpi
+}
+
+void TestPtouchUsb::statusOverUsb()
+{
+    UsbBus bus;
+    SimPrinter printer;
+    printer.modelCode = 0x68;
+    printer.widthMm = 12;
+    QVERIFY(bus.addPrinter(printer, 0x2062, QStringLiteral("X9")));
+    UsbTransport link;
+    QString error;
+    QVERIFY2(link.open(QString(), &error), qPrintable(error));
+    const StatusOutcome asked = askStatus(link, quick());
+    QVERIFY2(asked.status, qPrintable(asked.error));
+    QCOMPARE(statusLine(QStringLiteral("PT-P750W"), *asked.status), QStringLiteral("PT-P750W: 12 mm laminated tape, black on white, ready"));
+}
+
+void TestPtouchUsb::failsOnCue_data()
+{
+    QTest::addColumn<QString>("cue");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cover opens") << "cover" << "The PT-P700 on USB stopped: its cover is open; 1 of 3 labels came out.";
+    QTest::newRow("unplugged") << "unplug" << "The PT-P700 on USB stopped taking the job: it was unplugged; 2 of 3 labels came out.";
+    QTest::newRow("stalls") << "stall" << "The PT-P700 on USB stopped taking the job: it took no data for 0.5 s; none of the 3 labels came out.";
+    QTest::newRow("never answers") << "silent" << "The PT-P700 on USB did not answer a status request within 0.5 s. Nothing was printed.";
+    QTest::newRow("wrong tape") << "narrow" << "The PT-P700 on USB has 9 mm tape loaded, but these labels are for 12 mm tape; nothing was printed.";
+}
+
+void TestPtouchUsb::failsOnCue()
+{
+    QFETCH(QString, cue);
+    QFETCH(QString, message);
+    UsbBus bus;
+    SimPrinter printer;
+    if (cue == QStringLiteral("cover"))
+        printer.coverOpenAfter = 1;
+    else if (cue == QStringLiteral("unplug"))
+        printer.unplugAfter = 2;
+    else if (cue == QStringLiteral("stall"))
+        printer.stallAfterBytes = 400;
+    else if (cue == QStringLiteral("silent"))
+        printer.answersStatus = false;
+    else
+        printer.widthMm = 9;
+    QVERIFY(bus.addPrinter(printer, 0x2061, QStringLiteral("A1")));
+    UsbTransport link;
+    QString error;
+    QVERIFY2(link.open(QString(), &error), qPrintable(error));
+    const auto rep = framedRun({30, 30, 30}, 12);
+    RunRequest r;
+    r.report = rep.get();
+    r.order = {0, 1, 2};
+    r.waits = quick();
+    const RunOutcome out = printRun(link, r);
+    QVERIFY(!out.ok);
+    QCOMPARE(out.message, message);
+}
+
+void TestPtouchUsb::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("product");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<unsigned>("errors");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("status ready") << QStringList{"--device", "usb", "--status"} << 0x2062 << 12 << 0u << 0
+                                  << "PT-P750W: 12 mm laminated tape, black on white, ready\n" << "" << 0;
+    QTest::newRow("status no tape") << QStringList{"--device", "usb:A1", "--status"} << 0x2061 << 0 << unsigned(NoMedia) << 1
+                                    << "PT-P700: no tape, not ready: there is no tape in it\n" << "" << 0;
+    QTest::newRow("prints, cut at the end") << QStringList{"--simple", "--tape", "12", "--device", "usb", "--cut", "end"} << 0x2061 << 12 << 0u << 0
+                                           << "" << "" << 3;
+    QTest::newRow("9 mm run on 12 mm tape") << QStringList{"--simple", "--tape", "9", "--device", "usb"} << 0x2061 << 12 << 0u << 1
+                                            << "" << "The PT-P700 on USB has 12 mm tape loaded, but these labels are for 9 mm tape; nothing was printed." << 0;
+    QTest::newRow("half cut it has not") << QStringList{"--simple", "--tape", "12", "--device", "usb", "--half-cut"} << 0x2061 << 12 << 0u << 2
+                                         << "" << "The PT-P700 cannot half-cut." << 0;
+}
+
+void TestPtouchUsb::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, product);
+    QFETCH(int, width);
+    QFETCH(unsigned, errors);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(int, pages);
+    UsbBus bus;
+    SimPrinter printer;
+    printer.modelCode = product == 0x2062 ? 0x68 : 0x67;
+    printer.widthMm = width;
+    printer.errors = errors;
+    QVERIFY(bus.addPrinter(printer, product, QStringLiteral("A1")));
+    // The program in a process of its own sees the same bus.
+    CliOptions o;
+    o.input = "Rack 1\nRack 2\nRack 3\n";
+    const CliRun run = runTagwright(args, o);
+    QCOMPARE(run.errText(), err);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    const ptstream::Stream s = ptstream::decode(printer.received());
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(int(s.pages.size()), pages);
+    QCOMPARE(printer.printed(), pages);
+    if (pages)
+        QCOMPARE(s.pages.back().mode & 0x40, 0x40);
+}
+
+void TestPtouchUsb::printDialogListsDirectPrinters()
+{
+    UsbBus bus;
+    SimPrinter usbPrinter;
+    usbPrinter.widthMm = 9;
+    QVERIFY(bus.addPrinter(usbPrinter, 0x2061, QStringLiteral("A1")));
+    SimPrinter netPrinter;
+    TcpPrinter server(netPrinter);
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    forgetNetworkPrinters();
+    QVERIFY2(addNetworkPrinter(QStringLiteral("tcp:127.0.0.1:%1").arg(server.port()), QStringLiteral("p750w"), &error), qPrintable(error));
+    QVERIFY(!addNetworkPrinter(QStringLiteral("usb"), QStringLiteral("PT-P750W"), &error));
+    QCOMPARE(error, QStringLiteral("A network printer's address is tcp:HOST[:PORT], not \"usb\"."));
+    const QString usbName = QStringLiteral("PT-P700 (USB A1)");
+    const QString netName = QStringLiteral("PT-P750W at 127.0.0.1:%1").arg(server.port());
+    QCOMPARE(directPrinterNames(), (QStringList{usbName, netName}));
+
+    const auto rep = framedRun({30, 40}, 12);
+    printing::PrinterSource source{[](QString*) { return directPrinterNames(); },
+                                   [](const QString& name, QString* why) { return directPrinterInfo(name, why); }};
+    printing::PrintDialog dialog(rep.get(), source);
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("cb_Printer"));
+    QVERIFY2(printers, "Combo box doesn't exist: cb_Printer");
+    printers->setCurrentText(usbName);
+    auto* media = dialog.findChild<QLabel*>(QStringLiteral("lbl_Media"));
+    QVERIFY2(media, "Label doesn't exist: lbl_Media");
+    QCOMPARE(media->text(), QStringLiteral("9 mm tape (PT-P700, 9 mm laminated tape, black on white, by USB)"));
+    QCOMPARE(dialog.warnings(), QStringList{QStringLiteral("The printer \"%1\" has 9 mm tape loaded, but these labels are for 12 mm tape.").arg(usbName)});
+    QVERIFY2(dialog.driverOption(kCutOption), "Option doesn't exist: TwCut");
+    QVERIFY2(!dialog.driverOption(kHalfCutOption), "The PT-P700 offers no half cut");
+
+    // The network printer: its options, and a run printed with them.
+    printers->setCurrentText(netName);
+    QCOMPARE(media->text(), QStringLiteral("not reported (PT-P750W on the network; the tape cannot be read there)"));
+    QComboBox* cut = dialog.driverOption(kCutOption);
+    QComboBox* half = dialog.driverOption(kHalfCutOption);
+    QComboBox* chain = dialog.driverOption(kChainOption);
+    QVERIFY2(cut && half && chain, "Cut options don't exist for the PT-P750W");
+    // The run line: labels, 2 mm at each end of each, the 24.5 mm leader; none when chained.
+    auto* runLine = dialog.findChild<QLabel*>(QStringLiteral("lbl_Run"));
+    QVERIFY2(runLine, "Label doesn't exist: lbl_Run");
+    QCOMPARE(runLine->text(), QStringLiteral("2 labels on 12 mm tape: 102.5 mm of tape"));
+    QComboBox* margin = dialog.driverOption(kMarginOption);
+    QVERIFY2(margin, "Option doesn't exist: TwMargin");
+    margin->setCurrentIndex(margin->findData(QByteArray("5")));
+    QCOMPARE(runLine->text(), QStringLiteral("2 labels on 12 mm tape: 114.5 mm of tape"));
+    margin->setCurrentIndex(margin->findData(QByteArray("2")));
+    cut->setCurrentIndex(cut->findData(QByteArray("end")));
+    half->setCurrentIndex(half->findData(QByteArray("Yes")));
+    chain->setCurrentIndex(chain->findData(QByteArray("Yes")));
+    QCOMPARE(runLine->text(), QStringLiteral("2 labels on 12 mm tape: 78.0 mm of tape"));
+    QVERIFY(dialog.printer());
+    const printing::PrintOutcome outcome = printOnDirectPrinter(*rep, *dialog.printer(), dialog.settings(), {});
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QTRY_COMPARE(netPrinter.printed(), 2);
+    const ptstream::Stream s = ptstream::decode(netPrinter.received());
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(s.pages[0].mode & 0x40, 0);
+    QCOMPARE(s.pages[1].mode & 0x40, 0x40);
+    QCOMPARE(s.pages[0].advanced, 0x04);   // half cut, chain
+
+    // Adding one by address: listed, chosen, and kept for the next dialog.
+    auto* add = dialog.findChild<QPushButton*>(QStringLiteral("btn_AddPrinter"));
+    QVERIFY2(add, "Button doesn't exist: btn_AddPrinter");
+    answerInputs({QStringLiteral("127.0.0.1:9101"), QStringLiteral("PT-P950NW")});
+    add->click();
+    QCOMPARE(printers->currentText(), QStringLiteral("PT-P950NW at 127.0.0.1:9101"));
+    QCOMPARE(directPrinterNames().last(), QStringLiteral("PT-P950NW at 127.0.0.1:9101"));
+    QCOMPARE(networkPrinters().back().address, QStringLiteral("tcp:127.0.0.1:9101"));
+    forgetNetworkPrinters();
+}
+
+void TestPtouchUsb::theRestIsOfferedAfterAStop()
+{
+    UsbBus bus;
+    SimPrinter printer;
+    printer.coverOpenAfter = 2;
+    QVERIFY(bus.addPrinter(printer, 0x2061, QStringLiteral("A1")));
+    const auto rep = framedRun({30, 40, 50, 60, 70}, 12);
+    QString error;
+    const auto info = directPrinterInfo(QStringLiteral("PT-P700 (USB A1)"), &error);
+    QVERIFY2(info, qPrintable(error));
+    printing::PrintSettings settings;
+    settings.pages = {0, 1, 2, 3, 4};
+    QStringList offers;
+    const printing::PrintOutcome outcome = printOnDirectPrinter(*rep, *info, settings, {}, [&](const QString& why, int remaining) {
+        offers << QStringLiteral("%1 | %2").arg(why).arg(remaining);
+        printer.coverOpenAfter = -1;   // the user closes the cover
+        return true;
+    });
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(offers, QStringList{QStringLiteral("The PT-P700 on USB stopped: its cover is open; 2 of 5 labels came out. | 3")});
+    QCOMPARE(printer.printed(), 5);
+    // The dialog's question, then two jobs: the first two labels, then the three left, in order.
+    const ptstream::Stream s = ptstream::decode(printer.received());
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(s.initialisations, 3);
+    QCOMPARE(s.statusRequests, 3);
+    QCOMPARE(int(s.pages.size()), 2 + 1 + 3);   // the third label was sent once and dropped
+    QCOMPARE(s.pages[3].lines(), 354);          // 50 mm: printed again first
+    QCOMPARE(s.pages[5].lines(), 496);          // 70 mm
+}
+
+QTEST_MAIN(TestPtouchUsb)
+#include "test_ptouch_usb.moc"
