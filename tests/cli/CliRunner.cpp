@@ -18,13 +18,17 @@ CliRun runTagwright(const QStringList& args, const CliOptions& options)
         p.setWorkingDirectory(options.workDir);
     if (!options.stdoutFile.isEmpty())
         p.setStandardOutputFile(options.stdoutFile);
+    if (!options.stdinFile.isEmpty())
+        p.setStandardInputFile(options.stdinFile);
     p.start(QStringLiteral(TW_TAGWRIGHT_BINARY), args);
     if (!p.waitForStarted(10000)) {
         r.err = "did not start: " + p.errorString().toUtf8();
         return r;
     }
-    p.write(options.input);
-    p.closeWriteChannel();
+    if (options.stdinFile.isEmpty()) {
+        p.write(options.input);
+        p.closeWriteChannel();
+    }
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
