@@ -236,22 +236,47 @@ QString writeFilesTogether(const QStringList& paths, const std::function<bool(in
 {
     if (paths.isEmpty())
         return {};
-    for (const QString& path : paths)
-        if (const QString why = unusableName(path); !why.isEmpty())
-            return why;
-    // Each name takes its file by a rename within one folder; a link is followed to the file
-    // it leads to, which is replaced and the link kept.
-    QStringList targets;
-    targets.reserve(paths.size());
+    if (const QString why = unusableName(paths.front()); !why.isEmpty())
+        return why;
     const QString folder = QFileInfo(paths.front()).absolutePath();
-    for (const QString& path : paths) {
-        if (QFileInfo(path).absolutePath() != folder)
+    const qsizetype folderEnd = paths.front().lastIndexOf(QLatin1Char('/'));
+
+    // Each name takes its file by a rename from the staging folder; a link is followed to
+    // the file it leads to, which is replaced and the link kept.
+    struct Name {
+        QString target;
+        bool existed = false;
+        int mode = -1;   // of the file replaced, which the new one keeps
+    };
+    std::vector<Name> names(std::size_t(paths.size()));
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        if (path.lastIndexOf(QLatin1Char('/')) != folderEnd || !path.startsWith(QStringView(path).left(folderEnd)))
             return QStringLiteral("The files of one export must share a folder.");
+        Name& name = names[std::size_t(i)];
+        name.target = path;
+#ifdef Q_OS_UNIX
+        struct stat st {};
+        bool found = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+        if (found && S_ISLNK(st.st_mode)) {
+            name.target = QFileInfo(finalTarget(path)).absoluteFilePath();
+            found = ::stat(QFile::encodeName(name.target).constData(), &st) == 0;
+        }
+        if (found && S_ISDIR(st.st_mode))
+            return QStringLiteral("\"%1\" is a folder, not a file name.").arg(QDir::toNativeSeparators(path));
+        if (found && !S_ISREG(st.st_mode))
+            return notWrittenTo(path, QStringLiteral("not a regular file"));
+        name.existed = found;
+        name.mode = found ? int(st.st_mode & 07777) : -1;
+#else
         const QFileInfo target(finalTarget(path));
+        if (target.isDir())
+            return QStringLiteral("\"%1\" is a folder, not a file name.").arg(QDir::toNativeSeparators(path));
         if (target.exists() && !target.isFile())
-            return target.isDir() ? QStringLiteral("\"%1\" is a folder, not a file name.").arg(QDir::toNativeSeparators(path))
-                                  : notWrittenTo(path, QStringLiteral("not a regular file"));
-        targets << target.absoluteFilePath();
+            return notWrittenTo(path, QStringLiteral("not a regular file"));
+        name.target = target.absoluteFilePath();
+        name.existed = target.exists();
+#endif
     }
 
     StagingFolder staging(folder);
@@ -260,10 +285,10 @@ QString writeFilesTogether(const QStringList& paths, const std::function<bool(in
 #ifdef Q_OS_UNIX
     struct stat stagingInfo {};
     ::stat(QFile::encodeName(staging.path()).constData(), &stagingInfo);
-    for (int i = 0; i < targets.size(); ++i) {
+    for (int i = 0; i < paths.size(); ++i) {
         struct stat parent {};
-        if (targets[i] != QFileInfo(paths[i]).absoluteFilePath()
-            && (::stat(QFile::encodeName(QFileInfo(targets[i]).absolutePath()).constData(), &parent) != 0
+        if (names[std::size_t(i)].target != paths[i]
+            && (::stat(QFile::encodeName(QFileInfo(names[std::size_t(i)].target).absolutePath()).constData(), &parent) != 0
                 || parent.st_dev != stagingInfo.st_dev))
             return QStringLiteral("\"%1\" links to a file on another disk, so the labels were not written.")
                 .arg(QDir::toNativeSeparators(paths[i]));
@@ -286,8 +311,13 @@ QString writeFilesTogether(const QStringList& paths, const std::function<bool(in
                        : QStringLiteral("\"%1\" could not be written.").arg(QDir::toNativeSeparators(paths[i]));
         }
         // A file that is replaced keeps who may read it.
-        if (const QFileInfo old(targets[i]); old.isFile())
-            file.setPermissions(old.permissions());
+#ifdef Q_OS_UNIX
+        if (names[std::size_t(i)].mode >= 0)
+            ::fchmod(file.handle(), mode_t(names[std::size_t(i)].mode));
+#else
+        if (names[std::size_t(i)].existed)
+            file.setPermissions(QFileInfo(names[std::size_t(i)].target).permissions());
+#endif
         file.close();
         if (file.error() != QFileDevice::NoError)
             return failureMessage(file, paths[i]);
@@ -300,27 +330,42 @@ QString writeFilesTogether(const QStringList& paths, const std::function<bool(in
     staging.beginPublishing();
     enum Old : char { None, Kept, Lost };
     std::vector<Old> old(std::size_t(paths.size()), None);
-    for (int i = 0; i < targets.size(); ++i) {
-        const QFileInfo there(targets[i]);
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& target = names[std::size_t(i)].target;
+#ifdef Q_OS_UNIX
+        // The second link tells at once whether anything is there, and what it is now.
+        const QByteArray aside = QFile::encodeName(staging.asidePath(i));
+        if (::link(QFile::encodeName(target).constData(), aside.constData()) == 0) {
+            struct stat st {};
+            if (::lstat(aside.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                return notWrittenTo(paths[i], QStringLiteral("no longer a regular file"));
+            old[std::size_t(i)] = Kept;
+        } else if (errno != ENOENT) {
+            old[std::size_t(i)] = Lost;
+        }
+#else
+        const QFileInfo there(target);
         if (there.exists() && !there.isFile())
             return notWrittenTo(paths[i], QStringLiteral("no longer a regular file"));
         if (there.exists()) {
             std::error_code error;
-            std::filesystem::create_hard_link(fsPath(targets[i]), fsPath(staging.asidePath(i)), error);
+            std::filesystem::create_hard_link(fsPath(target), fsPath(staging.asidePath(i)), error);
             old[std::size_t(i)] = error ? Lost : Kept;
         }
+#endif
     }
-    for (int i = 0; i < targets.size(); ++i) {
+    for (int i = 0; i < paths.size(); ++i) {
         publishStep(i);
-        if (!renameOver(staging.filePath(i), targets[i])) {
+        if (!renameOver(staging.filePath(i), names[std::size_t(i)].target)) {
             for (int j = 0; j < i; ++j)
                 if (old[std::size_t(j)] == Kept)
-                    renameOver(staging.asidePath(j), targets[j]);
+                    renameOver(staging.asidePath(j), names[std::size_t(j)].target);
                 else if (old[std::size_t(j)] == None)
-                    QFile::remove(targets[j]);
+                    QFile::remove(names[std::size_t(j)].target);
             return QStringLiteral("\"%1\" could not be replaced.").arg(QDir::toNativeSeparators(paths[i]));
         }
     }
+    staging.setPublished();
     return {};
 }
 

@@ -204,8 +204,10 @@ StagingFolder::~StagingFolder()
     if (FPath.isEmpty())
         return;
     for (int i = 0; i <= FStaged; ++i) {
-        QFile::remove(filePath(i));
-        QFile::remove(asidePath(i));
+        if (!FPublished)
+            QFile::remove(filePath(i));
+        if (FPublishing)
+            QFile::remove(asidePath(i));
     }
     QDir().rmdir(FPath);
 #ifdef Q_OS_UNIX

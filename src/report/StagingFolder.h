@@ -30,6 +30,9 @@ public:
     // Files 0 to count - 1 may exist now (what a stop signal removes).
     void setStaged(int count);
 
+    // Every staged file has taken its name: what is left is the old files' second links.
+    void setPublished() { FPublished = true; }
+
     // From here until the folder is gone a stop signal waits, so the names are never left
     // half taken by SIGINT, SIGTERM or SIGHUP; it takes effect once the folder is removed.
     void beginPublishing();
@@ -41,6 +44,7 @@ private:
     int FStaged = 0;
     bool FRegistered = false;
     bool FPublishing = false;
+    bool FPublished = false;
 };
 
 // Leftovers of runs that were killed while writing a set into `folder`: removed.
