@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -121,6 +122,8 @@ private slots:
     void streamsAndDevices_data();
     void streamsAndDevices();
     void pipeWithReader();
+    void noPdfOntoATerminal_data();
+    void noPdfOntoATerminal();
     void outputIsTheInput_data();
     void outputIsTheInput();
     void setStoppedWhileWritten_data();
@@ -253,6 +256,31 @@ void TestCliOutputs::pipeWithReader()
     QCOMPARE(pdfPages(received), kSetSize);
     QCOMPARE(nodeAt(fifo).type, mode_t(S_IFIFO));
     QCOMPARE(everything(dir.path()), (QStringList{"labels.pdf", "received.pdf"}));
+}
+
+void TestCliOutputs::noPdfOntoATerminal_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("-") << "-";
+    QTest::newRow("/dev/stdout") << "/dev/stdout";
+}
+
+void TestCliOutputs::noPdfOntoATerminal()
+{
+    // Standard output by any name, when it is a terminal (`script` gives the program one).
+    QFETCH(QString, target);
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    QVERIFY2(!script.isEmpty(), "script is missing (Debian package bsdutils)");
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("list.txt"));
+    writeFile(list, "SHELF 2\n");
+    QProcess p;
+    p.start(script, {"-qec", QStringLiteral("'%1' --simple --pdf '%2' '%3'").arg(QStringLiteral(TW_TAGWRIGHT_BINARY), target, list),
+                     "/dev/null"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+             QStringLiteral("A PDF is not written to a terminal; give --pdf a file name."));
+    QCOMPARE(p.exitCode(), 2);
 }
 
 void TestCliOutputs::outputIsTheInput_data()
