@@ -251,7 +251,8 @@ QString writeFilesTogether(const QStringList& paths, const std::function<bool(in
     std::vector<Name> names(std::size_t(paths.size()));
     for (int i = 0; i < paths.size(); ++i) {
         const QString& path = paths[i];
-        if (path.lastIndexOf(QLatin1Char('/')) != folderEnd || !path.startsWith(QStringView(path).left(folderEnd)))
+        if (path.lastIndexOf(QLatin1Char('/')) != folderEnd
+            || QStringView(path).left(folderEnd) != QStringView(paths.front()).left(folderEnd))
             return QStringLiteral("The files of one export must share a folder.");
         Name& name = names[std::size_t(i)];
         name.target = path;

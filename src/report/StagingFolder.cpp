@@ -30,6 +30,7 @@ std::function<void(int)>& publishHook()
     return hook;
 }
 
+#ifdef Q_OS_UNIX
 // Whether a name inside a staging folder is one we give: a file index, maybe with kAside.
 bool ourFileName(const char* name)
 {
@@ -46,7 +47,6 @@ bool ourFolderName(const QString& name)
     return name.size() == int(sizeof kPrefix - 1) + kRandomLetters && name.startsWith(QLatin1String(kPrefix));
 }
 
-#ifdef Q_OS_UNIX
 // What a stop signal finds: the one set being written (a process without a window writes one
 // set at a time). Plain storage and lock-free atomics only, read by the handler.
 struct SignalState {
