@@ -2,9 +2,11 @@
 // of 720 framed boxes each, at several page counts; prints seconds and seconds per page.
 // Beside them the references of the targets: QPdfWriter drawing the same sheets (ours no
 // slower) and a bare cairo loop writing the same 100 000 tape pages (ours within 1.1x).
+// Last, a PNG set of 2000 labels written into an empty folder and over an earlier set.
 #include "Allocator.h"
 #include "BareCairo.h"
 #include "PdfExport.h"
+#include "PngExport.h"
 #include "Units.h"
 #include "PreparedFile.h"
 #include "ReportFixtures.h"
@@ -126,6 +128,21 @@ int main(int argc, char** argv)
     const double save = bestOf(3, [&] { report::savePreparedFile(*tapes, tgp); });
     const double open = bestOf(3, [&] { (void)report::openPreparedFile(tgp); });
     std::printf("prepared file, 10000 pages: save %.3f s, open %.3f s\n", save, open);
+
+    // A PNG set of 2000 labels, into an empty folder and over the set of the run before: at
+    // 300 dpi (the command line's default) and at 36 dpi, where taking the names weighs most.
+    const auto set = fixtures::tapeRun(tapeTexts(2000));
+    for (const int dpi : {36, 300}) {
+        QDir pngs(QDir(folder).filePath(QStringLiteral("tagwright-bench-png")));
+        pngs.removeRecursively();
+        pngs.mkpath(QStringLiteral("."));
+        const QString name = pngs.filePath(QStringLiteral("labels.png"));
+        const double fresh = bestOf(1, [&] { report::exportPng(*set, name, dpi); });
+        const double over = bestOf(dpi < 100 ? 5 : 2, [&] { report::exportPng(*set, name, dpi); });
+        std::printf("PNG set, 2000 tape labels at %d dpi: into an empty folder %.3f s, over the last set %.3f s\n",
+                    dpi, fresh, over);
+        pngs.removeRecursively();
+    }
     QFile::remove(pdf);
     QFile::remove(tgp);
     return 0;

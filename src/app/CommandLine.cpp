@@ -7,6 +7,8 @@
 #include "PreparedFile.h"
 #include "PreparedReport.h"
 #include "ReportModel.h"
+#include "SafeFile.h"
+#include "StagingFolder.h"
 #include "VersionInfo.h"
 
 #include <QCoreApplication>
@@ -129,10 +131,32 @@ QString pngStem(const Options& o)
     return base.isEmpty() ? QStringLiteral("labels") : base;
 }
 
+// Names that mean the process's own standard output: written to the descriptor it has, as
+// "-" is, never opened again by name (which a pipe or socket would not allow).
+bool namesStandardOutput(const QString& target)
+{
+    return target.isEmpty() || target == QStringLiteral("-") || target == QStringLiteral("/dev/stdout")
+           || target == QStringLiteral("/dev/fd/1") || target == QStringLiteral("/proc/self/fd/1");
+}
+
+// The input, read before anything is written, would still be lost when an output replaced it.
+QString overwritesInput(const Options& o, const QStringList& outputs)
+{
+    const bool fromStandardInput = o.input.isEmpty() || o.input == QStringLiteral("-");
+    for (const QString& out : outputs) {
+        const bool same = fromStandardInput ? report::sameFile(out, 0) : report::sameFile(out, o.input);
+        if (same)
+            return QStringLiteral("\"%1\" is the input itself; choose another name for the output.").arg(shown(out));
+    }
+    return {};
+}
+
 int writeOutput(const Options& o, const report::PreparedReport& prepared, const Streams& s)
 {
     const Output output = o.output.value_or(Output::Pdf);
-    if (output == Output::Pdf && (o.target.isEmpty() || o.target == QStringLiteral("-"))) {
+    if (output == Output::Pdf && namesStandardOutput(o.target)) {
+        if (s.outIsTerminal)
+            return fail(s, ExitBadInput, QStringLiteral("A PDF is not written to a terminal; give --pdf a file name."));
         if (!s.out)
             return fail(s, ExitOutputFailed, QStringLiteral("There is no standard output to write the PDF to."));
         if (!report::writePdf(prepared, *s.out))
@@ -140,6 +164,8 @@ int writeOutput(const Options& o, const report::PreparedReport& prepared, const 
         return ExitOk;
     }
     if (output == Output::Pdf) {
+        if (const QString why = overwritesInput(o, {o.target}); !why.isEmpty())
+            return fail(s, ExitBadInput, why);
         const QString error = report::exportPdf(prepared, o.target);
         return error.isEmpty() ? ExitOk : fail(s, ExitOutputFailed, error);
     }
@@ -150,6 +176,8 @@ int writeOutput(const Options& o, const report::PreparedReport& prepared, const 
         if (!dir.exists() && !QDir().mkpath(o.target))
             return fail(s, ExitOutputFailed, QStringLiteral("The folder \"%1\" could not be made.").arg(shown(o.target)));
         const QString path = QDir(o.target).filePath(pngStem(o) + QStringLiteral(".png"));
+        if (const QString why = overwritesInput(o, report::pngFileNames(path, int(prepared.pages.size()))); !why.isEmpty())
+            return fail(s, ExitBadInput, why);
         const QString error = report::exportPng(prepared, path, o.dpi);
         return error.isEmpty() ? ExitOk : fail(s, ExitOutputFailed, error);
     }
@@ -570,6 +598,8 @@ int runProcess()
     out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
     err.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
     QTextStream errText(&err);
+    // Stopped by a signal, a run leaves no half-written set behind.
+    report::cleanUpOnStopSignals();
     Streams streams;
     streams.in = &in;
     streams.out = &out;

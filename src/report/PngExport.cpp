@@ -44,12 +44,16 @@ QString exportPng(const PreparedReport& report, const QString& path, int dpi)
             return QStringLiteral("Page %1 is too large to export at %2 dpi; choose a lower resolution.")
                 .arg(i + 1).arg(dpi);
     }
-    // All pages are written before any replaces an earlier file of its name.
-    return writeFilesTogether(pngFileNames(path, int(report.pages.size())), [&](int i, QIODevice& out) {
+    const auto writePage = [&](int i, QIODevice& out) {
         const QImage image = renderPage(report.pages[std::size_t(i)], dpi).convertToFormat(QImage::Format_RGB32);
         QImageWriter writer(&out, "png");
         return writer.write(image);
-    });
+    };
+    // One page is one file, written as a PDF is (a pipe or device at its name included).
+    if (report.pages.size() == 1)
+        return writeFileSafely(path, [&](QIODevice& out) { return writePage(0, out); });
+    // All pages are written before any replaces an earlier file of its name.
+    return writeFilesTogether(pngFileNames(path, int(report.pages.size())), writePage);
 }
 
 } // namespace report

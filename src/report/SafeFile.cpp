@@ -1,17 +1,21 @@
 #include "SafeFile.h"
 
+#include "StagingFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,13 +84,122 @@ bool renameOver(const QString& from, const QString& to)
     return !error;
 }
 
+QString notWrittenTo(const QString& path, const QString& what)
+{
+    return QStringLiteral("\"%1\" is %2, so nothing was written to it.").arg(QDir::toNativeSeparators(path), what);
+}
+
+// The name's last link followed, kept as a path (the file itself need not exist).
+QString finalTarget(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+#ifdef Q_OS_UNIX
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A writer to a pipe whose reader has gone gets EPIPE here instead of ending the program.
+class SigpipeHeld {
+public:
+    SigpipeHeld()
+    {
+        sigemptyset(&FPipe);
+        sigaddset(&FPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &FPipe, &FOld);
+        sigset_t pending;
+        sigpending(&pending);
+        FWasPending = sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigpipeHeld()
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!FWasPending && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            sigtimedwait(&FPipe, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    sigset_t FPipe{};
+    sigset_t FOld{};
+    bool FWasPending = false;
+};
+
+// What is at a name that is neither a regular file nor missing: a FIFO or character device
+// is written through as a stream (what `> name` does), anything else is refused; none is
+// ever replaced by a file. Sets *handled to false when the name turned out to be a regular
+// file after all.
+QString writeStream(const QString& path, const struct stat& named, const std::function<bool(QIODevice&)>& write,
+                    bool* handled)
+{
+    *handled = true;
+    if (S_ISBLK(named.st_mode))
+        return notWrittenTo(path, QStringLiteral("a disk device"));
+    if (S_ISSOCK(named.st_mode))
+        return notWrittenTo(path, QStringLiteral("a socket"));
+    if (!S_ISFIFO(named.st_mode) && !S_ISCHR(named.st_mode))
+        return notWrittenTo(path, QStringLiteral("not a regular file"));
+    // Non-blocking, so that a FIFO nobody reads is refused instead of waiting for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENXIO && S_ISFIFO(named.st_mode))
+            return QStringLiteral("Nothing reads from the pipe \"%1\", so nothing was written to it.")
+                .arg(QDir::toNativeSeparators(path));
+        return QStringLiteral("\"%1\" could not be opened (%2).").arg(QDir::toNativeSeparators(path), errnoText(error));
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        *handled = false;
+        return {};
+    }
+    if (::isatty(fd)) {
+        ::close(fd);
+        return notWrittenTo(path, QStringLiteral("a terminal"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("\"%1\" could not be opened (%2).").arg(QDir::toNativeSeparators(path), file.errorString());
+    }
+    const SigpipeHeld held;
+    if (!write(file) || file.error() != QFileDevice::NoError) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : errnoText(EIO);
+        return QStringLiteral("\"%1\" could not be written (%2).").arg(QDir::toNativeSeparators(path), why);
+    }
+    return {};
+}
+#endif
+
 } // namespace
 
 QString writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
     if (const QString why = unusableName(path); !why.isEmpty())
         return why;
+#ifdef Q_OS_UNIX
+    struct stat named {};
+    if (::stat(QFile::encodeName(path).constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        bool handled = false;
+        const QString message = writeStream(path, named, write, &handled);
+        if (handled)
+            return message;
+    }
+#endif
 
+    // A link keeps being a link: the file it leads to is the one replaced.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (file.error() == QFileDevice::ResourceError)
@@ -107,6 +220,13 @@ QString writeFileSafely(const QString& path, const std::function<bool(QIODevice&
         file.cancelWriting();
         return message;
     }
+#ifdef Q_OS_UNIX
+    // Something other than a file may have taken the name meanwhile; it is not replaced.
+    if (::stat(QFile::encodeName(path).constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        file.cancelWriting();
+        return notWrittenTo(path, QStringLiteral("no longer a regular file"));
+    }
+#endif
     if (!file.commit())
         return failureMessage(file, path);
     return {};
@@ -114,81 +234,165 @@ QString writeFileSafely(const QString& path, const std::function<bool(QIODevice&
 
 QString writeFilesTogether(const QStringList& paths, const std::function<bool(int index, QIODevice&)>& write)
 {
-    for (const QString& path : paths)
-        if (const QString why = unusableName(path); !why.isEmpty())
-            return why;
+    if (paths.isEmpty())
+        return {};
+    if (const QString why = unusableName(paths.front()); !why.isEmpty())
+        return why;
+    const QString folder = QFileInfo(paths.front()).absolutePath();
+    const qsizetype folderEnd = paths.front().lastIndexOf(QLatin1Char('/'));
 
-    // Every file into a temporary beside its name; none is held open while the next is
-    // written, so any number of files can be staged.
-    QStringList temps;
-    const auto removeTemps = [&temps] {
-        for (const QString& t : temps)
-            QFile::remove(t);
+    // Each name takes its file by a rename from the staging folder; a link is followed to
+    // the file it leads to, which is replaced and the link kept.
+    struct Name {
+        QString target;
+        bool existed = false;
+        int mode = -1;   // of the file replaced, which the new one keeps
     };
+    std::vector<Name> names(std::size_t(paths.size()));
     for (int i = 0; i < paths.size(); ++i) {
-        const QFileInfo info(paths[i]);
-        QTemporaryFile file(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
-        file.setAutoRemove(false);
-        if (!file.open()) {
-            const bool full = file.error() == QFileDevice::ResourceError;
-            removeTemps();
-            return full ? noRoomMessage(paths[i]) : unwritableFolderMessage(paths[i]);
+        const QString& path = paths[i];
+        if (path.lastIndexOf(QLatin1Char('/')) != folderEnd
+            || QStringView(path).left(folderEnd) != QStringView(paths.front()).left(folderEnd))
+            return QStringLiteral("The files of one export must share a folder.");
+        Name& name = names[std::size_t(i)];
+        name.target = path;
+#ifdef Q_OS_UNIX
+        struct stat st {};
+        bool found = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+        if (found && S_ISLNK(st.st_mode)) {
+            name.target = QFileInfo(finalTarget(path)).absoluteFilePath();
+            found = ::stat(QFile::encodeName(name.target).constData(), &st) == 0;
         }
-        temps << file.fileName();
+        if (found && S_ISDIR(st.st_mode))
+            return QStringLiteral("\"%1\" is a folder, not a file name.").arg(QDir::toNativeSeparators(path));
+        if (found && !S_ISREG(st.st_mode))
+            return notWrittenTo(path, QStringLiteral("not a regular file"));
+        name.existed = found;
+        name.mode = found ? int(st.st_mode & 07777) : -1;
+#else
+        const QFileInfo target(finalTarget(path));
+        if (target.isDir())
+            return QStringLiteral("\"%1\" is a folder, not a file name.").arg(QDir::toNativeSeparators(path));
+        if (target.exists() && !target.isFile())
+            return notWrittenTo(path, QStringLiteral("not a regular file"));
+        name.target = target.absoluteFilePath();
+        name.existed = target.exists();
+#endif
+    }
+
+    StagingFolder staging(folder);
+    if (!staging.ok())
+        return staging.error() == ENOSPC ? noRoomMessage(paths.front()) : unwritableFolderMessage(paths.front());
+#ifdef Q_OS_UNIX
+    struct stat stagingInfo {};
+    ::stat(QFile::encodeName(staging.path()).constData(), &stagingInfo);
+    for (int i = 0; i < paths.size(); ++i) {
+        struct stat parent {};
+        if (names[std::size_t(i)].target != paths[i]
+            && (::stat(QFile::encodeName(QFileInfo(names[std::size_t(i)].target).absolutePath()).constData(), &parent) != 0
+                || parent.st_dev != stagingInfo.st_dev))
+            return QStringLiteral("\"%1\" links to a file on another disk, so the labels were not written.")
+                .arg(QDir::toNativeSeparators(paths[i]));
+    }
+#endif
+
+    // Every file into the staging folder; none is held open while the next is written, so
+    // any number of files can be staged.
+    for (int i = 0; i < paths.size(); ++i) {
+        staging.setStaged(i);
+        QFile file(staging.filePath(i));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            return file.error() == QFileDevice::ResourceError ? noRoomMessage(paths[i])
+                                                               : unwritableFolderMessage(paths[i]);
+        }
         // Flushing while the unfinished file still takes its room tells a full disk.
         if (!write(i, file) || !file.flush() || file.error() != QFileDevice::NoError) {
-            const QString message = file.error() != QFileDevice::NoError || diskIsFull(file, paths[i])
-                                        ? failureMessage(file, paths[i])
-                                        : QStringLiteral("\"%1\" could not be written.")
-                                              .arg(QDir::toNativeSeparators(paths[i]));
-            file.close();
-            removeTemps();
-            return message;
+            return file.error() != QFileDevice::NoError || diskIsFull(file, paths[i])
+                       ? failureMessage(file, paths[i])
+                       : QStringLiteral("\"%1\" could not be written.").arg(QDir::toNativeSeparators(paths[i]));
         }
+        // A file that is replaced keeps who may read it.
+#ifdef Q_OS_UNIX
+        if (names[std::size_t(i)].mode >= 0)
+            ::fchmod(file.handle(), mode_t(names[std::size_t(i)].mode));
+#else
+        if (names[std::size_t(i)].existed)
+            file.setPermissions(QFileInfo(names[std::size_t(i)].target).permissions());
+#endif
         file.close();
-        if (file.error() != QFileDevice::NoError) {
-            const QString message = failureMessage(file, paths[i]);
-            removeTemps();
-            return message;
-        }
+        if (file.error() != QFileDevice::NoError)
+            return failureMessage(file, paths[i]);
     }
+    staging.setStaged(int(paths.size()));
 
-    // Then the names: an old file steps aside before its new one takes the name, so that
-    // a failure half-way can put every old file back. Renames within a folder need no room.
-    struct Step {
-        QString aside;   // where the old file went; empty when there was none
-        bool placed = false;
-    };
-    std::vector<Step> steps(std::size_t(paths.size()));
-    const auto undo = [&] {
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            if (steps[i].placed)
-                QFile::remove(paths[int(i)]);
-            if (!steps[i].aside.isEmpty())
-                renameOver(steps[i].aside, paths[int(i)]);
-        }
-        removeTemps();
-    };
+    // Then the names. Each rename replaces one name at once, so no name is ever missing;
+    // the old files stay reachable as second links until all are placed, so a failure half
+    // way puts every old file back.
+    staging.beginPublishing();
+    enum Old : char { None, Kept, Lost };
+    std::vector<Old> old(std::size_t(paths.size()), None);
     for (int i = 0; i < paths.size(); ++i) {
-        Step& step = steps[std::size_t(i)];
-        if (QFileInfo::exists(paths[i]) || QFileInfo(paths[i]).isSymLink()) {
-            step.aside = temps[i] + QStringLiteral(".old");
-            if (!renameOver(paths[i], step.aside)) {
-                step.aside.clear();
-                undo();
-                return QStringLiteral("\"%1\" could not be replaced.").arg(QDir::toNativeSeparators(paths[i]));
-            }
+        const QString& target = names[std::size_t(i)].target;
+#ifdef Q_OS_UNIX
+        // The second link tells at once whether anything is there, and what it is now.
+        const QByteArray aside = QFile::encodeName(staging.asidePath(i));
+        if (::link(QFile::encodeName(target).constData(), aside.constData()) == 0) {
+            struct stat st {};
+            if (::lstat(aside.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                return notWrittenTo(paths[i], QStringLiteral("no longer a regular file"));
+            old[std::size_t(i)] = Kept;
+        } else if (errno != ENOENT) {
+            old[std::size_t(i)] = Lost;
         }
-        if (!renameOver(temps[i], paths[i])) {
-            undo();
+#else
+        const QFileInfo there(target);
+        if (there.exists() && !there.isFile())
+            return notWrittenTo(paths[i], QStringLiteral("no longer a regular file"));
+        if (there.exists()) {
+            std::error_code error;
+            std::filesystem::create_hard_link(fsPath(target), fsPath(staging.asidePath(i)), error);
+            old[std::size_t(i)] = error ? Lost : Kept;
+        }
+#endif
+    }
+    for (int i = 0; i < paths.size(); ++i) {
+        publishStep(i);
+        if (!renameOver(staging.filePath(i), names[std::size_t(i)].target)) {
+            for (int j = 0; j < i; ++j)
+                if (old[std::size_t(j)] == Kept)
+                    renameOver(staging.asidePath(j), names[std::size_t(j)].target);
+                else if (old[std::size_t(j)] == None)
+                    QFile::remove(names[std::size_t(j)].target);
             return QStringLiteral("\"%1\" could not be replaced.").arg(QDir::toNativeSeparators(paths[i]));
         }
-        step.placed = true;
     }
-    for (const Step& step : steps)
-        if (!step.aside.isEmpty())
-            QFile::remove(step.aside);
+    staging.setPublished();
     return {};
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+#ifdef Q_OS_UNIX
+    struct stat x {}, y {};
+    return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0
+           && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+#else
+    std::error_code error;
+    return std::filesystem::equivalent(fsPath(a), fsPath(b), error);
+#endif
+}
+
+bool sameFile(const QString& a, int descriptor)
+{
+#ifdef Q_OS_UNIX
+    struct stat x {}, y {};
+    return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::fstat(descriptor, &y) == 0
+           && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+#else
+    Q_UNUSED(a);
+    Q_UNUSED(descriptor);
+    return false;
+#endif
 }
 
 BoundedRead readFileBounded(const QString& path, qint64 maxBytes)

@@ -11,16 +11,26 @@ class QIODevice;
 namespace report {
 
 // Writes a file through a temporary file beside it that replaces the chosen name only when
-// everything was written, so a failure never leaves a partial file under that name.
+// everything was written, so a failure never leaves a partial file under that name. A link
+// to a file stays a link: the file it leads to is replaced. A FIFO or a character device at
+// the name (or at the end of its links) is written through as a stream, with no temporary
+// file; a terminal, disk device or socket is refused; none is ever replaced by a file.
 // `write` fills the device and returns false when it could not. Returns an empty string on
 // success, otherwise one sentence for the user.
 QString writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write);
 
-// Writes several files that replace their names together: each is written to a temporary
-// file beside it first, and only when all were written do they take their names. A failure
-// leaves every file that was there as it was and no temporary file behind. `write` fills
-// the device of file `index`. Empty on success, otherwise one sentence.
+// Writes several files of one folder that replace their names together: all are written
+// into a hidden staging folder beside them first (see StagingFolder), and only when all
+// were written do they take their names, one rename each, while stop signals wait. A
+// failure leaves every file that was there as it was and nothing of ours behind. Only
+// regular files (or links to them, followed) are replaced. `write` fills the device of
+// file `index`. Empty on success, otherwise one sentence.
 QString writeFilesTogether(const QStringList& paths, const std::function<bool(int index, QIODevice&)>& write);
+
+// Whether two names lead to the same file (same device and inode, links followed); false
+// when either does not exist. The descriptor form compares with an open file.
+bool sameFile(const QString& a, const QString& b);
+bool sameFile(const QString& a, int descriptor);
 
 // The contents of a file the user chose, read only if it is a regular file and at most
 // `maxBytes` long. Never blocks on a FIFO or device and never reads more than maxBytes + 1.

@@ -20,13 +20,17 @@ bool startTagwright(QProcess& p, const QStringList& args, const CliOptions& opti
         p.setWorkingDirectory(options.workDir);
     if (!options.stdoutFile.isEmpty())
         p.setStandardOutputFile(options.stdoutFile);
+    if (!options.stdinFile.isEmpty())
+        p.setStandardInputFile(options.stdinFile);
     p.start(QStringLiteral(TW_TAGWRIGHT_BINARY), args);
     if (!p.waitForStarted(10000)) {
         *why = "did not start: " + p.errorString();
         return false;
     }
-    p.write(options.input);
-    p.closeWriteChannel();
+    if (options.stdinFile.isEmpty()) {
+        p.write(options.input);
+        p.closeWriteChannel();
+    }
     return true;
 }
 

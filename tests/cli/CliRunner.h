@@ -20,6 +20,7 @@ struct CliOptions {
     QByteArray input;                 // written to its standard input, then closed
     QString workDir;                  // the current folder, when set
     QString stdoutFile;               // standard output goes there, when set
+    QString stdinFile;                // standard input comes from there instead of `input`, when set
     bool bareEnvironment = false;     // no display, no platform chosen
     QStringList environment;          // "NAME=value", set on top of this process's
 };

@@ -383,6 +383,15 @@ void TestPreview::saveAndOpen()
     QTest::keyClick(other.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(other->shownReport(), shown);
     QCOMPARE(messages.texts(), QStringList());
+
+    // Saved onto the file it was opened from (the run is held whole, not read from the file).
+    files.answerNext(saved);
+    QTest::keyClick(other.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(messages.texts(), QStringList());
+    const report::PreparedFileResult again = report::openPreparedFile(saved);
+    QVERIFY2(again.ok(), qPrintable(again.message));
+    QVERIFY(*again.report == *original);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"run.tgp"});
 }
 
 void TestPreview::openingABadFileKeepsTheReport_data()
