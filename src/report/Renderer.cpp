@@ -47,11 +47,16 @@ public:
     ScaledFonts(const ScaledFonts&) = delete;
     ScaledFonts& operator=(const ScaledFonts&) = delete;
 
+    bool isCurrent(const TFont& font) const
+    {
+        return FCurrent >= 0 && FEntries[std::size_t(FCurrent)].bold == font.bold()
+               && FEntries[std::size_t(FCurrent)].size == font.Size;
+    }
+
     void use(const TFont& font)
     {
         const bool bold = font.bold();
-        if (FCurrent >= 0 && FEntries[std::size_t(FCurrent)].bold == bold
-            && FEntries[std::size_t(FCurrent)].size == font.Size)
+        if (isCurrent(font))
             return;
         for (std::size_t i = 0; i < FEntries.size(); ++i) {
             if (FEntries[i].bold == bold && FEntries[i].size == font.Size) {
@@ -87,7 +92,9 @@ private:
     int FCurrent = -1;
 };
 
-// Kept across the lines of a paint, so that a line costs no allocation.
+// The glyphs of consecutive lines in one font, shown in one call: cairo's cost is mostly
+// per call, and a sheet has hundreds of one-line boxes. Kept across the paint, so that a line
+// costs no allocation.
 struct GlyphRun {
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
@@ -118,18 +125,28 @@ int appendUtf8(std::string& out, char32_t cp)
     return 4;
 }
 
-// Draws one line as glyphs at the font's design advances, with the text attached so that
-// PDF readers can search and copy it.
-void drawLine(cairo_t* cr, const EmbeddedFont& font, const TFont& tfont, QStringView text,
+constexpr std::size_t kGlyphsPerRun = 4096;
+
+void showRun(cairo_t* cr, GlyphRun& run)
+{
+    if (!run.glyphs.empty())
+        cairo_show_text_glyphs(cr, run.utf8.data(), int(run.utf8.size()), run.glyphs.data(), int(run.glyphs.size()),
+                               run.clusters.data(), int(run.clusters.size()), cairo_text_cluster_flags_t(0));
+    run.glyphs.clear();
+    run.clusters.clear();
+    run.utf8.clear();
+}
+
+// Adds one line to the run as glyphs at the font's design advances, with the text attached
+// so that PDF readers can search and copy it.
+void drawLine(const EmbeddedFont& font, const TFont& tfont, QStringView text,
               const LaidLine& line, double originX, double originY, GlyphRun& run)
 {
     if (line.length <= 0)
         return;
     const QStringView view = text.mid(line.start, line.length);
     const double perUnit = units::pt(tfont.Size) / font.unitsPerEm();
-    run.glyphs.clear();
-    run.clusters.clear();
-    run.utf8.clear();
+    const std::size_t firstCluster = run.clusters.size();
     double x = originX + line.x;
     const double y = originY + line.baseline;
     for (qsizetype i = 0; i < view.size(); ++i) {
@@ -145,44 +162,53 @@ void drawLine(cairo_t* cr, const EmbeddedFont& font, const TFont& tfont, QString
         if (cp >= 0x20) {
             run.glyphs.push_back({font.glyphIndex(cp), x, y});
             run.clusters.push_back({bytes, 1});
-        } else if (!run.clusters.empty()) {
+        } else if (run.clusters.size() > firstCluster) {
             run.clusters.back().num_bytes += bytes;
         } else {
             run.utf8.resize(before);
         }
         x += adv;
     }
-    if (run.glyphs.empty())
-        return;
-    cairo_show_text_glyphs(cr, run.utf8.data(), int(run.utf8.size()), run.glyphs.data(), int(run.glyphs.size()),
-                           run.clusters.data(), int(run.clusters.size()), cairo_text_cluster_flags_t(0));
 }
 
-// Adds a box's frame to the current path.
-void addFrame(cairo_t* cr, const BoxRef& b, double x, double y)
+// Adds a box's frame to the current path; `k` scales report units to user space.
+void addFrame(cairo_t* cr, const BoxRef& b, double x, double y, double k)
 {
     const int typ = b.style->Frame.Typ;
+    const double w = b.width * k, h = b.height * k;
     if (typ == ftAll) {
         // One closed rectangle instead of four lines: a quarter of the PDF operators.
-        cairo_rectangle(cr, x, y, b.width, b.height);
+        cairo_rectangle(cr, x, y, w, h);
         return;
     }
     auto line = [&](double x0, double y0, double x1, double y1) {
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);
     };
-    if (typ & ftLeft) line(x, y, x, y + b.height);
-    if (typ & ftRight) line(x + b.width, y, x + b.width, y + b.height);
-    if (typ & ftTop) line(x, y, x + b.width, y);
-    if (typ & ftBottom) line(x, y + b.height, x + b.width, y + b.height);
+    if (typ & ftLeft) line(x, y, x, y + h);
+    if (typ & ftRight) line(x + w, y, x + w, y + h);
+    if (typ & ftTop) line(x, y, x + w, y);
+    if (typ & ftBottom) line(x, y + h, x + w, y + h);
 }
 
 // Every frame of the page before the texts, with the line style set once. Each box is its
 // own stroke: cairo writes a lone rectangle as one PDF operator, but a path of many as
-// four segments each, which made sheets half as large again and no faster.
+// four segments each, which made sheets half as large again and no faster. Where the
+// device is only scaled (PDF, images), frames are drawn in its own units: cairo then writes
+// a stroke without wrapping it in a matrix of its own, less than half the numbers.
 void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
 {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool scaledOnly = m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0;
+    double k = 1;
+    if (scaledOnly) {
+        k = m.xx;
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_translate(cr, m.x0, m.y0);
+    }
     double width = -1;
     for (std::size_t i = 0; i < page.boxes.size(); ++i) {
         const BoxRef b = page.boxes.place(i);
@@ -191,11 +217,13 @@ void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
             continue;
         if (frame.Width != width) {
             width = frame.Width;
-            cairo_set_line_width(cr, width);
+            cairo_set_line_width(cr, width * k);
         }
-        addFrame(cr, b, ox + b.left, oy + b.top);
+        addFrame(cr, b, (ox + b.left) * k, (oy + b.top) * k, k);
         cairo_stroke(cr);
     }
+    if (scaledOnly)
+        cairo_restore(cr);
 }
 
 } // namespace
@@ -238,11 +266,18 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
         const double x = ox + b.left;
         const double y = oy + b.top;
         const TFont& tfont = b.style->Font;
-        fonts.use(tfont);
+        if (!fonts.isCurrent(tfont)) {
+            showRun(cr, run);
+            fonts.use(tfont);
+        }
         const EmbeddedFont& font = EmbeddedFont::face(tfont.bold());
-        for (const LaidLine& line : lines)
-            drawLine(cr, font, tfont, b.text, line, x, y, run);
+        for (const LaidLine& line : lines) {
+            drawLine(font, tfont, b.text, line, x, y, run);
+            if (run.glyphs.size() >= kGlyphsPerRun)
+                showRun(cr, run);
+        }
     }
+    showRun(cr, run);
     cairo_restore(cr);
 }
 
