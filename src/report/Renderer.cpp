@@ -198,19 +198,24 @@ void addFrame(cairo_t* cr, const BoxRef& b, double x, double y, double k)
 // a stroke without wrapping it in a matrix of its own, less than half the numbers.
 void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
 {
+    // Most tape pages have no frame: they leave the context as it is.
+    std::size_t i = 0;
+    while (i < page.boxes.size() && page.boxes.place(i).style->Frame.Typ == 0)
+        ++i;
+    if (i == page.boxes.size())
+        return;
+    cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    const bool scaledOnly = m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0;
     double k = 1;
-    if (scaledOnly) {
+    if (m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0) {
         k = m.xx;
-        cairo_save(cr);
         cairo_identity_matrix(cr);
         cairo_translate(cr, m.x0, m.y0);
     }
     double width = -1;
-    for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+    for (; i < page.boxes.size(); ++i) {
         const BoxRef b = page.boxes.place(i);
         const TFrame& frame = b.style->Frame;
         if (frame.Typ == 0)
@@ -222,8 +227,7 @@ void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
         addFrame(cr, b, (ox + b.left) * k, (oy + b.top) * k, k);
         cairo_stroke(cr);
     }
-    if (scaledOnly)
-        cairo_restore(cr);
+    cairo_restore(cr);
 }
 
 } // namespace
