@@ -52,27 +52,35 @@ const char* vAlignName(TVAlign a)
 // ---- Building: the one place that makes the report's structures from what was read.
 
 
-// The box being read; it joins its page's store once it is whole.
-struct BoxInProgress {
-    PreparedPage* page = nullptr;
-    PreparedBox box;
-};
-thread_local BoxInProgress tBox;
+// The lines of the box being read; the box joins its page's store once it is whole.
+thread_local std::vector<LaidLine> tLines;
 
-PreparedBox& newBox(PreparedPage& page, std::size_t lineCount)
+void newBox(std::size_t lineCount)
 {
-    tBox.page = &page;
-    tBox.box = {};
-    tBox.box.lines.reserve(lineCount);
-    return tBox.box;
+    tLines.clear();
+    tLines.reserve(lineCount);
 }
 
-void addLine(PreparedBox& box, const LaidLine& line) { box.lines.push_back(line); }
+void addLine(const LaidLine& line) { tLines.push_back(line); }
 
-void finishBox(PreparedBox& box, MemoView&& properties)
+void finishBox(PreparedPage& page, MemoView&& properties) { page.addLoadedBox(properties, tLines); }
+
+// The name as the report numbers it when it is one of its own ("Memo" and a number written
+// as QString::number writes it), so that it takes no string; otherwise the text.
+ObjectName nameOf(const QString& name)
 {
-    tBox.page->addLoadedBox(properties, std::move(box.lines));
-    box = {};
+    static const char* const memo = "Memo";
+    const qsizetype digits = name.size() - 4;
+    if (digits < 1 || digits > 9 || !name.startsWith(QLatin1String(memo)) || (name[4] == u'0' && digits > 1))
+        return name;
+    long long n = 0;
+    for (qsizetype i = 4; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < u'0' || c > u'9')
+            return name;
+        n = n * 10 + (c - u'0');
+    }
+    return ObjectName(memo, n);
 }
 
 void finishPage(PreparedReport& report, PreparedPage& page, const PaperSpec& paper)
@@ -264,8 +272,13 @@ private:
         PreparedPage built;
         PreparedPage* page = nullptr;
         if (Out) {
-            if (!FStore)
+            if (!FStore) {
                 FStore = std::make_shared<BoxStore>();
+                std::size_t lines = 0;
+                for (std::uint32_t n : C.lines)
+                    lines += n;
+                FStore->reserveLoaded(C.lines.size(), lines);
+            }
             built.appendTo(FStore);
             page = &built;
         }
@@ -323,9 +336,11 @@ private:
     {
         if (page && FBox >= C.lines.size())
             return damaged();
-        PreparedBox* pb = page ? &newBox(*page, C.lines[FBox]) : nullptr;
+        const bool build = page != nullptr;
+        if (build)
+            newBox(C.lines[FBox]);
         MemoView m;
-        QString* const textOut = pb ? &m.Text : nullptr;
+        QString* const textOut = build ? &m.Text : nullptr;
         unsigned bits = 0;
         qsizetype lines = 0;
         double textEnd = 0;   // where the furthest line ends in the text
@@ -374,15 +389,15 @@ private:
                     if (n != 5)
                         return damaged();
                     textEnd = std::max(textEnd, double(l.start) + l.length);
-                    if (pb)
-                        addLine(*pb, l);
+                    if (build)
+                        addLine(l);
                 }
                 break;
             case kName: {
                 QString name;
-                text(pb ? &name : nullptr);
-                if (pb)
-                    m.Name = name;
+                text(build ? &name : nullptr);
+                if (build)
+                    m.Name = nameOf(name);
                 break;
             }
             case kText: textLength = text(textOut); break;
@@ -396,8 +411,8 @@ private:
             return;
         if (bits != (1u << kBoxKeyCount) - 1 || textEnd > double(textLength))
             return damaged();
-        if (pb)
-            finishBox(*pb, std::move(m));
+        if (build)
+            finishBox(*page, std::move(m));
         else
             C.lines.push_back(std::uint32_t(lines));
         ++FBox;
@@ -622,6 +637,7 @@ PreparedFileResult parseInput(Input& input, const QString& name)
         built = PagesReader(pages, counts, out.get()).read();
         return built == Fault::None;
     });
+    std::vector<LaidLine>().swap(tLines);
     if (built != Fault::None || s->failed())
         return problem(P::Damaged, damaged);
     PreparedFileResult r;

@@ -63,7 +63,7 @@ bool Scanner::refill(std::size_t n)
     return have >= at + n;
 }
 
-void Scanner::blanks()
+void Scanner::skipBlanks()
 {
     while ((FPos < FEnd || refill(1)) && isBlank(*FPos))
         ++FPos;
@@ -307,7 +307,13 @@ int Scanner::key(const char* const* names, int count)
             if (FFailed)
                 return -1;
             const std::size_t n = std::size_t(p - start);
-            const auto is = [&](int i) { return std::strncmp(names[i], start, n) == 0 && names[i][n] == 0; };
+            const auto is = [&](int i) {
+                const char* const name = names[i];
+                for (std::size_t j = 0; j < n; ++j)
+                    if (name[j] != start[j])   // a shorter name ends in a 0 that no key holds
+                        return false;
+                return name[n] == 0;
+            };
             // Our files write keys in the table's order: the one after the last is tried first.
             const int next = names == FLastKeys ? FLastKey + 1 : 0;
             if (next < count && is(next)) {
@@ -343,52 +349,96 @@ int Scanner::key(const char* const* names, int count)
     return -1;
 }
 
+namespace {
+
+// Whole numbers and short decimals are exact in a double, and so is their quotient by a
+// power of ten up to 10^22, rounded once: the same as from_chars, without its cost.
+bool exactDecimal(const char* p, const char* end, double& out)
+{
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;   // digits after the point; -1 without one
+    for (; p < end; ++p) {
+        if (*p == '.') {
+            fraction = 0;
+            continue;
+        }
+        if (!isDigit(*p) || ++count > 15)
+            return false;   // an exponent, or too many digits
+        digits = digits * 10 + std::uint64_t(*p - '0');
+        if (fraction >= 0)
+            ++fraction;
+    }
+    double d = double(digits);
+    if (fraction > 0)
+        d /= kTens[fraction];
+    out = negative ? -d : d;
+    return true;
+}
+
+// The end of a JSON number starting at `p`, or null when it is not one.
+const char* numberEnd(const char* p, const char* end)
+{
+    if (p < end && *p == '-')
+        ++p;
+    if (p < end && *p == '0') {
+        ++p;
+    } else if (p < end && *p >= '1' && *p <= '9') {
+        while (p < end && isDigit(*p))
+            ++p;
+    } else {
+        return nullptr;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        if (p >= end || !isDigit(*p))
+            return nullptr;
+        while (p < end && isDigit(*p))
+            ++p;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        if (p >= end || !isDigit(*p))
+            return nullptr;
+        while (p < end && isDigit(*p))
+            ++p;
+    }
+    return p;
+}
+
+bool isNumberChar(char c) { return isDigit(c) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'; }
+
+} // namespace
+
 double Scanner::number()
 {
     if (FFailed)
         return 0;
     blanks();
-    // By offsets from the position, which stays valid when more is read.
-    std::size_t i = 0;
-    const auto at = [this](std::size_t k) { return ensure(k + 1) ? FPos[k] : '\0'; };
-    if (at(i) == '-')
-        ++i;
-    if (at(i) == '0') {
-        ++i;
-    } else if (at(i) >= '1' && at(i) <= '9') {
-        while (isDigit(at(i)))
-            ++i;
-    } else {
+    // The token's characters, read into the window if it reaches the window's end.
+    std::size_t length = 0;
+    while ((std::size_t(FEnd - FPos) > length || ensure(length + 1)) && isNumberChar(FPos[length]))
+        ++length;
+    const char* const end = FPos + length;
+    if (length == 0 || numberEnd(FPos, end) != end) {
         fail();
         return 0;
-    }
-    if (at(i) == '.') {
-        ++i;
-        if (!isDigit(at(i))) {
-            fail();
-            return 0;
-        }
-        while (isDigit(at(i)))
-            ++i;
-    }
-    if (at(i) == 'e' || at(i) == 'E') {
-        ++i;
-        if (at(i) == '+' || at(i) == '-')
-            ++i;
-        if (!isDigit(at(i))) {
-            fail();
-            return 0;
-        }
-        while (isDigit(at(i)))
-            ++i;
     }
     double d = 0;
-    const auto [end, error] = std::from_chars(FPos, FPos + i, d);
-    if (error != std::errc() || end != FPos + i) {
-        fail();
-        return 0;
+    if (!exactDecimal(FPos, end, d)) {
+        const auto [stop, error] = std::from_chars(FPos, end, d);
+        if (error != std::errc() || stop != end) {
+            fail();
+            return 0;
+        }
     }
-    FPos += i;
+    FPos = end;
     return d;
 }
 

@@ -56,7 +56,14 @@ public:
     void skipValue(int depth = 0);
 
 private:
-    void blanks();
+    // Our files hold no blanks between tokens: most calls return at once.
+    void blanks()
+    {
+        if (FPos < FEnd && !(*FPos == ' ' || *FPos == '\n' || *FPos == '\r' || *FPos == '\t'))
+            return;
+        skipBlanks();
+    }
+    void skipBlanks();
     unsigned codeUnitEscape();
     // At least `n` bytes from the position on, reading more when there is a source; false
     // when the input ends before.

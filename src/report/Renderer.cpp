@@ -262,7 +262,7 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
     for (std::size_t i = 0; i < page.boxes.size(); ++i) {
         const BoxRef b = page.boxes.ref(i);
         // An empty box draws no text: nothing to lay out.
-        if (b.text.isEmpty() && !b.loadedLines)
+        if (b.text.isEmpty() && !b.loaded)
             continue;
         const std::vector<LaidLine>& lines = b.lines(buffer);
         if (lines.empty())
