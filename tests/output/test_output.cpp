@@ -124,6 +124,8 @@ private slots:
     void preparedFileRoundTrip();
     void earlierFilesOpen();
     void filesReadInPiecesReadAsInMemory();
+    void boxNamesReadBackAsWritten_data();
+    void boxNamesReadBackAsWritten();
     void badPreparedFiles_data();
     void badPreparedFiles();
     void unwritableFolder_data();
@@ -381,6 +383,32 @@ void TestOutput::filesReadInPiecesReadAsInMemory()
     opened = openPreparedFile(path);
     QCOMPARE(opened.message, QStringLiteral("The file \"pieces.tgp\" is damaged or incomplete and was not opened."));
     QVERIFY(!opened.report);
+}
+
+void TestOutput::boxNamesReadBackAsWritten_data()
+{
+    // Names the report numbers are kept as numbers once read: only those, exactly.
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Memo7", "Memo0", "Memo999999999", "Memo1234567890", "Memo07", "Memo", "memo7",
+                             "Memo-7", "Memo7a", "Memo\xe2\x82\xac", "Page3", ""})
+        QTest::newRow(name[0] ? name : "empty") << QString::fromUtf8(name);
+}
+
+void TestOutput::boxNamesReadBackAsWritten()
+{
+    QFETCH(QString, name);
+    report::Report model;
+    report::ReportPage* page = model.AddPage();
+    page->AddMemo()->Name = name;
+    page->AddMemo()->Text = QStringLiteral("second");
+    const auto report = model.Prepare();
+    const QString path = FTmp.filePath(QStringLiteral("names.tgp"));
+    QCOMPARE(savePreparedFile(*report, path), QString());
+    const PreparedFileResult opened = openPreparedFile(path);
+    QVERIFY2(opened.ok(), qPrintable(opened.message));
+    QCOMPARE(opened.report->pages.front().boxes.front().box.Name.toString(), name);
+    QVERIFY(*opened.report == *report);
+    QCOMPARE(serializePrepared(*opened.report), serializePrepared(*report));
 }
 
 void TestOutput::badPreparedFiles_data()
