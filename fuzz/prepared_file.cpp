@@ -9,6 +9,9 @@
 #include "PreparedFile.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -20,9 +23,31 @@ namespace {
 // Several MB, and still well inside the fuzzer's time-out per input under the sanitizers.
 constexpr qsizetype kMaxGenerated = 3 * 1024 * 1024;
 
+// The same bytes opened as a file, which is read in pieces: the same result as in memory.
+void checkAsFile(const QByteArray& bytes, const report::PreparedFileResult& inMemory)
+{
+    static const QString folder = QDir(QDir::tempPath()).filePath(
+        QStringLiteral("tagwright-fuzz-%1").arg(QCoreApplication::applicationPid()));
+    static const bool made = QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/fuzz.tgp");
+    QFile f(path);
+    if (!made)
+        return;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return;
+    f.close();
+    const report::PreparedFileResult opened = report::openPreparedFile(path);
+    QFile::remove(path);
+    if (opened.problem != inMemory.problem || opened.message != inMemory.message)
+        std::abort();
+    if (opened.ok() && !(*opened.report == *inMemory.report))
+        std::abort();
+}
+
 void check(const QByteArray& bytes)
 {
     const report::PreparedFileResult first = report::parsePrepared(bytes, QStringLiteral("fuzz.tgp"));
+    checkAsFile(bytes, first);
     if (!first.ok()) {
         if (first.report || first.message.isEmpty())
             std::abort();

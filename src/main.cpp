@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     // Forms scale with the screen's DPI; fractional factors are kept as they are.
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     TagwrightApplication app(argc, argv);
-    style::applyStyle(app, style::desktopColorScheme());
+    style::followDesktopColorScheme(app);
 
     TMain mainWindow;
     TReport reportHost;

@@ -1,9 +1,9 @@
 #include "Style.h"
 
+#include "ColorSchemePortal.h"
+
 #include <QApplication>
 #include <QPalette>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -13,22 +13,26 @@ ColorScheme desktopColorScheme()
 {
     // Qt 6.4 has no colour-scheme hint of its own. The platform theme's palette follows the
     // desktop where the platform supports it (Windows, KDE); GNOME tells through its
-    // settings only.
+    // settings, which the settings portal answers (askPortalColorScheme).
     if (QApplication::palette().color(QPalette::Window).lightness() < 128)
         return ColorScheme::Dark;
 #ifndef _WIN32
     if (qEnvironmentVariable("GTK_THEME").endsWith(QLatin1String(":dark"), Qt::CaseInsensitive))
         return ColorScheme::Dark;
-    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (!gsettings.isEmpty()) {
-        QProcess p;
-        p.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                            QStringLiteral("color-scheme")});
-        if (p.waitForFinished(500) && p.readAllStandardOutput().contains("prefer-dark"))
-            return ColorScheme::Dark;
-    }
 #endif
     return ColorScheme::Light;
+}
+
+void followDesktopColorScheme(QApplication& app)
+{
+    const ColorScheme scheme = desktopColorScheme();
+    applyStyle(app, scheme);
+    // The palette or GTK_THEME asked for dark already; otherwise the desktop's settings may.
+    if (scheme == ColorScheme::Light)
+        askPortalColorScheme(&app, [&app](ColorScheme answer) {
+            if (answer == ColorScheme::Dark)
+                applyStyle(app, answer);
+        });
 }
 
 void applyStyle(QApplication& app, ColorScheme scheme)

@@ -277,20 +277,38 @@ std::uint32_t BoxStore::add(const MemoView& box)
     if (!box.Name.isNumbered() || (prefix != memo && qstrcmp(prefix, memo) != 0) || number < 0 || number >= kLoaded) {
         // A name of its own: kept as text, the box laid out when drawn like any other.
         r.name = kLoaded | std::uint32_t(FLoaded.size());
-        FLoaded.push_back({box.Name.toString(), {}, false});
+        FLoaded.push_back({loadedName(box.Name), 0, 0, false});
     } else {
         r.name = std::uint32_t(number);
     }
     return FSize - 1;
 }
 
-std::uint32_t BoxStore::addLoaded(const MemoView& box, std::vector<LaidLine> lines)
+std::uint32_t BoxStore::loadedName(const ObjectName& name)
+{
+    static const char* const memo = "Memo";
+    const char* prefix = name.prefix();
+    if (name.isNumbered() && (prefix == memo || qstrcmp(prefix, memo) == 0) && name.number() >= 0
+        && name.number() < kOwnName)
+        return std::uint32_t(name.number());
+    FNames.push_back(name.toString());
+    return kOwnName | std::uint32_t(FNames.size() - 1);
+}
+
+std::uint32_t BoxStore::addLoaded(const MemoView& box, std::span<const LaidLine> lines)
 {
     Record& r = append();
     fill(r, box);
     r.name = kLoaded | std::uint32_t(FLoaded.size());
-    FLoaded.push_back({box.Name.toString(), std::move(lines), true});
+    FLoaded.push_back({loadedName(box.Name), std::uint32_t(FLines.size()), std::uint32_t(lines.size()), true});
+    FLines.insert(FLines.end(), lines.begin(), lines.end());
     return FSize - 1;
+}
+
+void BoxStore::reserveLoaded(std::size_t boxes, std::size_t lines)
+{
+    FLoaded.reserve(FLoaded.size() + boxes);
+    FLines.reserve(FLines.size() + lines);
 }
 
 std::uint32_t BoxStore::copy(std::uint32_t index)
@@ -315,17 +333,29 @@ std::uint32_t BoxStore::toEnd(std::uint32_t first, std::uint32_t count)
 ObjectName BoxStore::name(std::uint32_t i) const
 {
     const std::uint32_t n = record(i).name;
-    if (n & kLoaded)
-        return FLoaded[n & ~kLoaded].name;
+    if (n & kLoaded) {
+        const std::uint32_t own = FLoaded[n & ~kLoaded].name;
+        if (own & kOwnName)
+            return FNames[own & ~kOwnName];
+        return ObjectName("Memo", own);
+    }
     return ObjectName("Memo", n);
 }
 
-const std::vector<LaidLine>* BoxStore::loadedLines(std::uint32_t i) const
+bool BoxStore::hasLoadedLines(std::uint32_t i) const
 {
     const std::uint32_t n = record(i).name;
-    if (!(n & kLoaded) || !FLoaded[n & ~kLoaded].asRead)
-        return nullptr;
-    return &FLoaded[n & ~kLoaded].lines;
+    return (n & kLoaded) && FLoaded[n & ~kLoaded].asRead;
+}
+
+void BoxStore::loadedLines(std::uint32_t i, std::vector<LaidLine>& out) const
+{
+    out.clear();
+    const std::uint32_t n = record(i).name;
+    if (!(n & kLoaded))
+        return;
+    const Loaded& l = FLoaded[n & ~kLoaded];
+    out.assign(FLines.begin() + l.firstLine, FLines.begin() + l.firstLine + l.lineCount);
 }
 
 MemoView BoxStore::memo(std::uint32_t i) const

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -46,7 +47,9 @@ public:
     // Appends a box; its name must be one the report numbered (or empty).
     std::uint32_t add(const MemoView& box);
     // Appends a box as read from a file: its name and lines are kept as they were.
-    std::uint32_t addLoaded(const MemoView& box, std::vector<LaidLine> lines);
+    std::uint32_t addLoaded(const MemoView& box, std::span<const LaidLine> lines);
+    // Room for so many more boxes of names of their own or read lines, and lines.
+    void reserveLoaded(std::size_t boxes, std::size_t lines);
 
     // Appends a copy of box `index`.
     std::uint32_t copy(std::uint32_t index);
@@ -63,8 +66,10 @@ public:
     QString text(std::uint32_t i) const;
     qsizetype textLength(std::uint32_t i) const;
     ObjectName name(std::uint32_t i) const;
-    // The lines a box was read with; null for boxes laid out when drawn.
-    const std::vector<LaidLine>* loadedLines(std::uint32_t i) const;
+    // Whether the box keeps the lines it was read with (else it is laid out when drawn),
+    // and those lines.
+    bool hasLoadedLines(std::uint32_t i) const;
+    void loadedLines(std::uint32_t i, std::vector<LaidLine>& out) const;
 
     MemoView memo(std::uint32_t i) const;
     // The modules of a box that draws a code; null for a text box.
@@ -96,11 +101,15 @@ private:
         std::uint32_t style = 0;
         std::uint32_t name = 0;    // the report's number, or kLoaded | index into FLoaded
     };
+    // A box with a name of its own or lines as read: 16 bytes, its lines in one table.
     struct Loaded {
-        QString name;
-        std::vector<LaidLine> lines;
-        bool asRead = false;   // lines and Left as read; otherwise laid out when drawn
+        std::uint32_t name = 0;        // the number of a "Memo<n>" name, or kOwnName | index into FNames
+        std::uint32_t firstLine = 0;   // into FLines
+        std::uint32_t lineCount = 0;
+        bool asRead = false;           // lines and Left as read; otherwise laid out when drawn
     };
+    static constexpr std::uint32_t kOwnName = 0x80000000u;
+    std::uint32_t loadedName(const ObjectName& name);
     // The first chunks are small: a page read from a file or made in a test has a store
     // of its own with a box or two.
     static constexpr std::uint32_t kFirstRecords = 64;
@@ -160,6 +169,8 @@ private:
     // The few boxes that draw a code, by index in ascending order (boxes are only appended).
     std::vector<std::pair<std::uint32_t, CodeRef>> FCodes;
     const CodeRef* codeRef(std::uint32_t i) const;
+    std::vector<QString> FNames;
+    std::vector<LaidLine> FLines;
 };
 
 } // namespace report

@@ -54,27 +54,35 @@ const char* vAlignName(TVAlign a)
 // ---- Building: the one place that makes the report's structures from what was read.
 
 
-// The box being read; it joins its page's store once it is whole.
-struct BoxInProgress {
-    PreparedPage* page = nullptr;
-    PreparedBox box;
-};
-thread_local BoxInProgress tBox;
+// The lines of the box being read; the box joins its page's store once it is whole.
+thread_local std::vector<LaidLine> tLines;
 
-PreparedBox& newBox(PreparedPage& page, std::size_t lineCount)
+void newBox(std::size_t lineCount)
 {
-    tBox.page = &page;
-    tBox.box = {};
-    tBox.box.lines.reserve(lineCount);
-    return tBox.box;
+    tLines.clear();
+    tLines.reserve(lineCount);
 }
 
-void addLine(PreparedBox& box, const LaidLine& line) { box.lines.push_back(line); }
+void addLine(const LaidLine& line) { tLines.push_back(line); }
 
-void finishBox(PreparedBox& box, MemoView&& properties)
+void finishBox(PreparedPage& page, MemoView&& properties) { page.addLoadedBox(properties, tLines); }
+
+// The name as the report numbers it when it is one of its own ("Memo" and a number written
+// as QString::number writes it), so that it takes no string; otherwise the text.
+ObjectName nameOf(const QString& name)
 {
-    tBox.page->addLoadedBox(properties, std::move(box.lines));
-    box = {};
+    static const char* const memo = "Memo";
+    const qsizetype digits = name.size() - 4;
+    if (digits < 1 || digits > 9 || !name.startsWith(QLatin1String(memo)) || (name[4] == u'0' && digits > 1))
+        return name;
+    long long n = 0;
+    for (qsizetype i = 4; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < u'0' || c > u'9')
+            return name;
+        n = n * 10 + (c - u'0');
+    }
+    return ObjectName(memo, n);
 }
 
 void finishPage(PreparedReport& report, PreparedPage& page, const PaperSpec& paper)
@@ -195,7 +203,7 @@ void writeReport(json::Writer& w, const PreparedReport& report)
 
 // ---- Reading
 
-enum class Fault { None, Damaged, TooManyBoxes, TooManyLines, TextTooLong };
+enum class Fault { None, Damaged, TooManyPages, TooManyBoxes, TooManyLines, TextTooLong };
 
 // The element counts of every page's boxes and every box's lines, gathered by the checking
 // pass so that the building pass reserves each vector once, at its size.
@@ -299,12 +307,19 @@ private:
     {
         if (Out && FPage >= C.boxes.size())
             return damaged();
+        if (FPage >= std::size_t(kMaxPages))
+            return stop(Fault::TooManyPages);
         // The pages of one file keep their boxes in one store.
         PreparedPage built;
         PreparedPage* page = nullptr;
         if (Out) {
-            if (!FStore)
+            if (!FStore) {
                 FStore = std::make_shared<BoxStore>();
+                std::size_t lines = 0;
+                for (std::uint32_t n : C.lines)
+                    lines += n;
+                FStore->reserveLoaded(C.lines.size(), lines);
+            }
             built.appendTo(FStore);
             page = &built;
         }
@@ -362,9 +377,11 @@ private:
     {
         if (page && FBox >= C.lines.size())
             return damaged();
-        PreparedBox* pb = page ? &newBox(*page, C.lines[FBox]) : nullptr;
+        const bool build = page != nullptr;
+        if (build)
+            newBox(C.lines[FBox]);
         MemoView m;
-        QString* const textOut = pb ? &m.Text : nullptr;
+        QString* const textOut = build ? &m.Text : nullptr;
         unsigned bits = 0;
         qsizetype lines = 0;
         double textEnd = 0;   // where the furthest line ends in the text
@@ -413,15 +430,15 @@ private:
                     if (n != 5)
                         return damaged();
                     textEnd = std::max(textEnd, double(l.start) + l.length);
-                    if (pb)
-                        addLine(*pb, l);
+                    if (build)
+                        addLine(l);
                 }
                 break;
             case kName: {
                 QString name;
-                text(pb ? &name : nullptr);
-                if (pb)
-                    m.Name = name;
+                text(build ? &name : nullptr);
+                if (build)
+                    m.Name = nameOf(name);
                 break;
             }
             case kText: textLength = text(textOut); break;
@@ -436,15 +453,15 @@ private:
                 m.Rotation = turn;
                 break;
             }
-            case kCode: code(pb ? &m.Code : nullptr); break;
+            case kCode: code(build ? &m.Code : nullptr); break;
             }
         }
         if (S.failed())
             return;
         if ((bits & kRequiredBoxKeys) != kRequiredBoxKeys || textEnd > double(textLength))
             return damaged();
-        if (pb)
-            finishBox(*pb, std::move(m));
+        if (build)
+            finishBox(*page, std::move(m));
         else
             C.lines.push_back(std::uint32_t(lines));
         ++FBox;
@@ -523,9 +540,8 @@ PreparedFileResult problem(PreparedFileResult::Problem kind, const QString& mess
 
 // Our files begin with the format field (the keys are written in sorted order), so a file
 // that starts like ours but does not parse is one of ours that was damaged or cut short.
-bool looksLikeOurs(const QByteArray& data)
+bool looksLikeOurs(const QByteArray& head)
 {
-    const QByteArray head = data.left(256);
     const qsizetype key = head.indexOf("\"format\"");
     if (key < 0)
         return false;
@@ -538,6 +554,200 @@ bool looksLikeOurs(const QByteArray& data)
 QString tooLargeMessage(const QString& name)
 {
     return QStringLiteral("The file \"%1\" is too large to be a Tagwright prepared output file.").arg(shown(name));
+}
+
+constexpr qsizetype kHeadBytes = 256;
+
+// The bytes of a file, or of memory, for one pass after another, each from the start.
+class Input {
+public:
+    virtual ~Input() = default;
+    // A scanner over the bytes from their start; null when they cannot be read again.
+    virtual std::unique_ptr<json::Scanner> scan() = 0;
+    virtual QByteArray head() = 0;
+};
+
+class MemoryInput : public Input {
+public:
+    explicit MemoryInput(const QByteArray& data) : FData(data) {}
+    std::unique_ptr<json::Scanner> scan() override
+    {
+        return std::make_unique<json::Scanner>(FData.constData(), FData.constData() + FData.size());
+    }
+    QByteArray head() override { return FData.left(kHeadBytes); }
+
+private:
+    const QByteArray& FData;
+};
+
+class FileInput : public Input, private json::Source {
+public:
+    explicit FileInput(BoundedFile& file) : FFile(file) {}
+    std::unique_ptr<json::Scanner> scan() override
+    {
+        if (!FFile.rewind())
+            return nullptr;
+        return std::make_unique<json::Scanner>(static_cast<json::Source*>(this));
+    }
+    QByteArray head() override
+    {
+        QByteArray head(kHeadBytes, Qt::Uninitialized);
+        qsizetype n = 0;
+        if (FFile.rewind())
+            for (qsizetype got = 1; got > 0 && n < head.size(); n += got)
+                got = FFile.read(head.data() + n, head.size() - n);
+        head.truncate(n);
+        return head;
+    }
+
+private:
+    qsizetype read(char* to, qsizetype n) override { return FFile.read(to, n); }
+    BoundedFile& FFile;
+};
+
+// The top-level object: the fields that say what the file is, and the pages, which are
+// handed to `pages` at the scanner's position.
+struct TopLevel {
+    bool pagesSeen = false;
+    QString format;
+    double version = -1;
+    bool versionIsNumber = false;
+};
+
+template <class Pages>
+TopLevel readTopLevel(json::Scanner& s, Pages&& pages)
+{
+    const char* const topKeys[] = {"format", "pages", "version"};
+    TopLevel t;
+    unsigned seen = 0;
+    s.beginObject();
+    while (s.more('}') && !s.failed()) {
+        const int k = s.key(topKeys, 3);
+        if (k >= 0 && (seen & (1u << k)))
+            s.fail();
+        if (k >= 0)
+            seen |= 1u << k;
+        if (k == 0 && s.peek() == '"') {
+            s.string(&t.format, 64);
+        } else if (k == 1) {
+            t.pagesSeen = true;
+            if (!pages(s))
+                return t;
+        } else if (k == 2 && (s.peek() == '-' || (s.peek() >= '0' && s.peek() <= '9'))) {
+            t.version = s.number();
+            t.versionIsNumber = true;
+        } else {
+            s.skipValue(1);
+        }
+    }
+    if (!s.failed() && !s.atEnd())
+        s.fail();
+    return t;
+}
+
+PreparedFileResult parseInput(Input& input, const QString& name)
+{
+    using P = PreparedFileResult::Problem;
+    const QString damaged =
+        QStringLiteral("The file \"%1\" is damaged or incomplete and was not opened.").arg(shown(name));
+    const QString foreign =
+        QStringLiteral("The file \"%1\" is not a Tagwright prepared output file.").arg(shown(name));
+    const auto faultProblem = [&](Fault f) {
+        switch (f) {
+        case Fault::None:
+        case Fault::Damaged: break;
+        case Fault::TooManyPages:
+            return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds more than %2 pages, more than Tagwright opens.")
+                                            .arg(shown(name)).arg(kMaxPages));
+        case Fault::TooManyBoxes:
+            return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds a page of more than %2 boxes, more than Tagwright opens.")
+                                            .arg(shown(name)).arg(kMaxBoxesPerPage));
+        case Fault::TooManyLines:
+            return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds a box of more than %2 lines, more than Tagwright opens.")
+                                            .arg(shown(name)).arg(kMaxLinesPerBox));
+        case Fault::TextTooLong:
+            return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds a text of more than %2 characters, more than Tagwright opens.")
+                                            .arg(shown(name)).arg(kMaxTextLength));
+        }
+        return problem(P::Damaged, damaged);
+    };
+
+    // First every field of every page, building nothing, counting what is to be built.
+    Counts counts;
+    Fault fault = Fault::None;
+    std::unique_ptr<json::Scanner> s = input.scan();
+    if (!s)
+        return problem(P::Unreadable, {});
+    const TopLevel top = readTopLevel(*s, [&](json::Scanner& pages) {
+        fault = PagesReader(pages, counts, nullptr).read();
+        return fault == Fault::None;
+    });
+    const bool sound = fault == Fault::None && !s->failed() && top.pagesSeen
+                       && top.format == QLatin1String(kPreparedFileFormat) && top.versionIsNumber
+                       && top.version == std::floor(top.version) && top.version >= 1
+                       && top.version <= kPreparedFileVersion;
+    if (!sound) {
+        // Which fault to tell: the file's syntax and what it says it is come first, so that a
+        // foreign file or a later version is named as such whatever its pages hold. Those are
+        // read again, skipping the pages, only for a file that is refused anyway.
+        s = input.scan();
+        if (!s)
+            return problem(P::Unreadable, {});
+        qsizetype pageCount = 0;
+        const TopLevel syntax = readTopLevel(*s, [&](json::Scanner& pages) {
+            if (pages.peek() != '[') {
+                pages.skipValue(1);
+                return true;
+            }
+            pages.beginArray();
+            while (pages.more(']') && !pages.failed()) {
+                ++pageCount;
+                pages.skipValue(1);
+            }
+            return true;
+        });
+        if (s->failed())
+            return looksLikeOurs(input.head()) ? problem(P::Damaged, damaged) : problem(P::Foreign, foreign);
+        if (syntax.format != QLatin1String(kPreparedFileFormat))
+            return problem(P::Foreign, foreign);
+        if (!syntax.versionIsNumber || syntax.version != std::floor(syntax.version) || syntax.version < 1)
+            return problem(P::Damaged, damaged);
+        if (syntax.version > kPreparedFileVersion) {
+            // A format number beyond any real one (1e308 has 309 digits) is not worth repeating.
+            const QString format = syntax.version < kLargestShownFormat
+                                       ? QStringLiteral(" (format %1)").arg(syntax.version, 0, 'f', 0)
+                                       : QString();
+            return problem(P::FutureVersion,
+                           QStringLiteral("The file \"%1\" was written by a newer version of Tagwright%2 "
+                                          "and cannot be opened by this one.")
+                               .arg(shown(name), format));
+        }
+        if (!syntax.pagesSeen)
+            return problem(P::Damaged, damaged);
+        if (pageCount > kMaxPages)
+            return faultProblem(Fault::TooManyPages);
+        return faultProblem(fault == Fault::TooManyPages ? Fault::Damaged : fault);
+    }
+    if (counts.boxes.empty())
+        return problem(P::Damaged, QStringLiteral("The file \"%1\" holds no pages.").arg(shown(name)));
+
+    // Only now the pages, each vector reserved at its size.
+    auto out = std::make_shared<PreparedReport>();
+    out->pages.reserve(counts.boxes.size());
+    s = input.scan();
+    if (!s)
+        return problem(P::Unreadable, {});
+    Fault built = Fault::None;
+    readTopLevel(*s, [&](json::Scanner& pages) {
+        built = PagesReader(pages, counts, out.get()).read();
+        return built == Fault::None;
+    });
+    std::vector<LaidLine>().swap(tLines);
+    if (built != Fault::None || s->failed())
+        return problem(P::Damaged, damaged);
+    PreparedFileResult r;
+    r.report = std::move(out);
+    return r;
 }
 
 } // namespace
@@ -616,106 +826,10 @@ QString preparedLimitProblem(const PreparedReport& report)
 
 PreparedFileResult parsePrepared(const QByteArray& data, const QString& name)
 {
-    using P = PreparedFileResult::Problem;
-    const QString damaged =
-        QStringLiteral("The file \"%1\" is damaged or incomplete and was not opened.").arg(shown(name));
-    const QString foreign =
-        QStringLiteral("The file \"%1\" is not a Tagwright prepared output file.").arg(shown(name));
     if (data.size() > kMaxFileBytes)
-        return problem(P::TooLarge, tooLargeMessage(name));
-
-    // First the whole file's syntax and the fields that say what it is, building nothing.
-    json::Scanner s(data.constData(), data.constData() + data.size());
-    const char* const topKeys[] = {"format", "pages", "version"};
-    unsigned seen = 0;
-    QString format;
-    double version = -1;
-    bool versionIsNumber = false;
-    const char* pagesAt = nullptr;
-    qsizetype pageCount = 0;
-    s.beginObject();
-    while (s.more('}') && !s.failed()) {
-        const int k = s.key(topKeys, 3);
-        if (k >= 0 && (seen & (1u << k)))
-            s.fail();
-        if (k >= 0)
-            seen |= 1u << k;
-        if (k == 0 && s.peek() == '"') {
-            s.string(&format, 64);
-        } else if (k == 1) {
-            pagesAt = s.position();
-            if (s.peek() == '[') {
-                s.beginArray();
-                while (s.more(']') && !s.failed()) {
-                    ++pageCount;
-                    s.skipValue(1);
-                }
-            } else {
-                s.skipValue(1);
-            }
-        } else if (k == 2 && (s.peek() == '-' || (s.peek() >= '0' && s.peek() <= '9'))) {
-            version = s.number();
-            versionIsNumber = true;
-        } else {
-            s.skipValue(1);
-        }
-    }
-    if (!s.failed() && !s.atEnd())
-        s.fail();
-    if (s.failed())
-        return looksLikeOurs(data) ? problem(P::Damaged, damaged) : problem(P::Foreign, foreign);
-    if (format != QLatin1String(kPreparedFileFormat))
-        return problem(P::Foreign, foreign);
-    if (!versionIsNumber || version != std::floor(version) || version < 1)
-        return problem(P::Damaged, damaged);
-    if (version > kPreparedFileVersion) {
-        // A format number beyond any real one (1e308 has 309 digits) is not worth repeating.
-        const QString format = version < kLargestShownFormat
-                                   ? QStringLiteral(" (format %1)").arg(version, 0, 'f', 0)
-                                   : QString();
-        return problem(P::FutureVersion,
-                       QStringLiteral("The file \"%1\" was written by a newer version of Tagwright%2 "
-                                      "and cannot be opened by this one.")
-                           .arg(shown(name), format));
-    }
-    if (!pagesAt)
-        return problem(P::Damaged, damaged);
-    if (pageCount > kMaxPages)
-        return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds more than %2 pages, more than Tagwright opens.")
-                                        .arg(shown(name)).arg(kMaxPages));
-
-    // Then every field of every page, still building nothing, counting what is to be built.
-    Counts counts;
-    counts.boxes.reserve(std::size_t(pageCount));
-    auto readPages = [&](PreparedReport* out) {
-        json::Scanner pages(data.constData(), data.constData() + data.size());
-        pages.seek(pagesAt);
-        return PagesReader(pages, counts, out).read();
-    };
-    switch (readPages(nullptr)) {
-    case Fault::None: break;
-    case Fault::Damaged: return problem(P::Damaged, damaged);
-    case Fault::TooManyBoxes:
-        return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds a page of more than %2 boxes, more than Tagwright opens.")
-                                        .arg(shown(name)).arg(kMaxBoxesPerPage));
-    case Fault::TooManyLines:
-        return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds a box of more than %2 lines, more than Tagwright opens.")
-                                        .arg(shown(name)).arg(kMaxLinesPerBox));
-    case Fault::TextTooLong:
-        return problem(P::TooLarge, QStringLiteral("The file \"%1\" holds a text of more than %2 characters, more than Tagwright opens.")
-                                        .arg(shown(name)).arg(kMaxTextLength));
-    }
-    if (counts.boxes.empty())
-        return problem(P::Damaged, QStringLiteral("The file \"%1\" holds no pages.").arg(shown(name)));
-
-    // Only now the pages, each vector reserved at its size.
-    auto out = std::make_shared<PreparedReport>();
-    out->pages.reserve(counts.boxes.size());
-    if (readPages(out.get()) != Fault::None)
-        return problem(P::Damaged, damaged);
-    PreparedFileResult r;
-    r.report = std::move(out);
-    return r;
+        return problem(PreparedFileResult::Problem::TooLarge, tooLargeMessage(name));
+    MemoryInput input(data);
+    return parseInput(input, name);
 }
 
 QString savePreparedFile(const PreparedReport& report, const QString& path)
@@ -729,14 +843,18 @@ PreparedFileResult openPreparedFile(const QString& path)
 {
     using P = PreparedFileResult::Problem;
     const QString name = QFileInfo(path).fileName();
-    BoundedRead file = readFileBounded(path, kMaxFileBytes);
-    switch (file.status) {
-    case BoundedRead::Status::Read: break;
-    case BoundedRead::Status::TooLarge: return problem(P::TooLarge, tooLargeMessage(name));
-    default: return problem(P::Unreadable, file.message);
+    // Read in passes over a window of the file, never all of it at once: opening costs the
+    // report it makes, not the file's size again.
+    BoundedFile file(path, kMaxFileBytes);
+    FileInput input(file);
+    PreparedFileResult r;
+    if (file.status() == BoundedFile::Status::Read)
+        r = parseInput(input, name);
+    switch (file.status()) {
+    case BoundedFile::Status::Read: return r;
+    case BoundedFile::Status::TooLarge: return problem(P::TooLarge, tooLargeMessage(name));
+    default: return problem(P::Unreadable, file.message());
     }
-    const QByteArray data = std::move(file.data);
-    return parsePrepared(data, name);
 }
 
 } // namespace report

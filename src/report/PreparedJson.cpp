@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 constexpr qsizetype kWriteChunk = 256 * 1024;
+constexpr std::size_t kReadBlock = 256 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -27,16 +29,50 @@ int hexValue(char c)
 
 } // namespace
 
-void Scanner::blanks()
+bool Scanner::refill(std::size_t n)
 {
-    while (FPos < FEnd && isBlank(*FPos))
+    if (!FSource || FSourceEnded)
+        return false;
+    // What is kept moves to the front: the token being read, or nothing before the position.
+    const char* const keep = FMark ? FMark : FPos;
+    const std::size_t kept = std::size_t(FEnd - keep);
+    const std::size_t at = std::size_t(FPos - keep);
+    const std::size_t size = std::max(kept + kReadBlock, at + n);
+    if (FBuffer.size() < size) {
+        std::vector<char> grown(std::max(size, FBuffer.size() * 2));
+        if (kept)
+            std::memcpy(grown.data(), keep, kept);
+        FBuffer.swap(grown);
+    } else if (kept && keep != FBuffer.data()) {
+        std::memmove(FBuffer.data(), keep, kept);
+    }
+    char* const base = FBuffer.data();
+    std::size_t have = kept;
+    while (have < at + n) {
+        const qsizetype got = FSource->read(base + have, qsizetype(FBuffer.size() - have));
+        if (got <= 0) {
+            FSourceEnded = true;
+            break;
+        }
+        have += std::size_t(got);
+    }
+    if (FMark)
+        FMark = base;
+    FPos = base + at;
+    FEnd = base + have;
+    return have >= at + n;
+}
+
+void Scanner::skipBlanks()
+{
+    while ((FPos < FEnd || refill(1)) && isBlank(*FPos))
         ++FPos;
 }
 
 bool Scanner::atEnd()
 {
     blanks();
-    return FPos == FEnd;
+    return !ensure(1);
 }
 
 char Scanner::peek()
@@ -44,7 +80,7 @@ char Scanner::peek()
     if (FFailed)
         return 0;
     blanks();
-    return FPos < FEnd ? *FPos : 0;
+    return ensure(1) ? *FPos : 0;
 }
 
 bool Scanner::take(char c)
@@ -78,7 +114,7 @@ bool Scanner::more(char close)
 unsigned Scanner::codeUnitEscape()
 {
     // After "\u": four hex digits.
-    if (FEnd - FPos < 4) {
+    if (!ensure(4)) {
         fail();
         return 0;
     }
@@ -103,57 +139,62 @@ qsizetype Scanner::string(QString* out, qsizetype maxLength)
     }
     ++FPos;
     // One pass checks and measures; a second decodes, when asked, into a string of the
-    // measured length.
-    const char* const start = FPos;
+    // measured length. Only a string to be decoded is kept whole in the window.
+    bool keep = out != nullptr;
+    FMark = keep ? FPos : nullptr;
+    const auto bad = [this] {
+        FMark = nullptr;
+        fail();
+        return qsizetype(0);
+    };
     qsizetype units = 0;
     bool plain = true;   // ASCII without escapes
     for (;;) {
-        if (FPos >= FEnd) {
-            fail();
-            return 0;
+        if (keep && units > maxLength) {
+            keep = false;
+            FMark = nullptr;
         }
+        // Runs of plain ASCII, as most texts are.
+        while (FPos < FEnd) {
+            const auto a = static_cast<unsigned char>(*FPos);
+            if (a < 0x20 || a >= 0x80 || a == '"' || a == '\\')
+                break;
+            ++FPos;
+            ++units;
+        }
+        if (!ensure(1))
+            return bad();
         const auto c = static_cast<unsigned char>(*FPos);
         if (c == '"')
             break;
-        if (c < 0x20) {
-            fail();
-            return 0;
-        }
+        if (c < 0x20)
+            return bad();
         if (c == '\\') {
             plain = false;
-            if (++FPos >= FEnd) {
-                fail();
-                return 0;
-            }
-            const char e = *FPos++;
+            if (!ensure(2))
+                return bad();
+            const char e = FPos[1];
+            FPos += 2;
             if (e == 'u') {
                 const unsigned u = codeUnitEscape();
                 if (FFailed)
-                    return 0;
-                if (u >= 0xDC00 && u <= 0xDFFF) {   // a low surrogate alone
-                    fail();
-                    return 0;
-                }
+                    return bad();
+                if (u >= 0xDC00 && u <= 0xDFFF)   // a low surrogate alone
+                    return bad();
                 if (u >= 0xD800 && u <= 0xDBFF) {   // must pair with a low one
-                    if (FEnd - FPos < 2 || FPos[0] != '\\' || FPos[1] != 'u') {
-                        fail();
-                        return 0;
-                    }
+                    if (!ensure(2) || FPos[0] != '\\' || FPos[1] != 'u')
+                        return bad();
                     FPos += 2;
                     const unsigned low = codeUnitEscape();
-                    if (FFailed || low < 0xDC00 || low > 0xDFFF) {
-                        fail();
-                        return 0;
-                    }
+                    if (FFailed || low < 0xDC00 || low > 0xDFFF)
+                        return bad();
                     ++units;
                 }
                 ++units;
                 continue;
             }
-            if (!std::strchr("\"\\/bfnrt", e) || e == 0) {
-                fail();
-                return 0;
-            }
+            if (!std::strchr("\"\\/bfnrt", e) || e == 0)
+                return bad();
             ++units;
             continue;
         }
@@ -181,26 +222,25 @@ qsizetype Scanner::string(QString* out, qsizetype maxLength)
             if (c == 0xF4)
                 hi = 0x8F;
         } else {
-            fail();
-            return 0;
+            return bad();
         }
-        if (FEnd - FPos <= n) {
-            fail();
-            return 0;
-        }
+        if (!ensure(std::size_t(n) + 1))
+            return bad();
         for (int i = 1; i <= n; ++i) {
             const auto b = static_cast<unsigned char>(FPos[i]);
-            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) {
-                fail();
-                return 0;
-            }
+            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF))
+                return bad();
         }
         FPos += n + 1;
         units += n == 3 ? 2 : 1;
     }
+    if (keep && units > maxLength)
+        keep = false;
+    const char* const start = FMark;
     const char* const stop = FPos;
+    FMark = nullptr;
     ++FPos;   // the closing quote
-    if (!out || units > maxLength)
+    if (!keep)
         return units;
 
     if (plain) {
@@ -253,11 +293,13 @@ qsizetype Scanner::string(QString* out, qsizetype maxLength)
 
 int Scanner::key(const char* const* names, int count)
 {
+    constexpr qsizetype kLongestKey = 64;
     // Keys are short and plain: compared as they stand unless they hold an escape.
     if (peek() == '"' && !FFailed) {
+        ensure(kLongestKey + 3);   // the quotes and one more; less at the end of the input
         const char* const start = FPos + 1;
         const char* p = start;
-        while (p < FEnd && p - start <= 64 && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+        while (p < FEnd && p - start <= kLongestKey && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
             ++p;
         if (p < FEnd && *p == '"') {
             FPos = p + 1;
@@ -265,9 +307,26 @@ int Scanner::key(const char* const* names, int count)
             if (FFailed)
                 return -1;
             const std::size_t n = std::size_t(p - start);
+            const auto is = [&](int i) {
+                const char* const name = names[i];
+                for (std::size_t j = 0; j < n; ++j)
+                    if (name[j] != start[j])   // a shorter name ends in a 0 that no key holds
+                        return false;
+                return name[n] == 0;
+            };
+            // Our files write keys in the table's order: the one after the last is tried first.
+            const int next = names == FLastKeys ? FLastKey + 1 : 0;
+            if (next < count && is(next)) {
+                FLastKeys = names;
+                FLastKey = next;
+                return next;
+            }
             for (int i = 0; i < count; ++i)
-                if (std::strlen(names[i]) == n && std::memcmp(names[i], start, n) == 0)
+                if (is(i)) {
+                    FLastKeys = names;
+                    FLastKey = i;
                     return i;
+                }
             // Not ours; still checked as a string (UTF-8) below when it holds more than ASCII.
             bool ascii = true;
             for (const char* q = start; q < p; ++q)
@@ -278,7 +337,6 @@ int Scanner::key(const char* const* names, int count)
         }
     }
     QString decoded;
-    constexpr qsizetype kLongestKey = 64;
     const qsizetype length = string(&decoded, kLongestKey);
     if (FFailed)
         return -1;
@@ -291,61 +349,106 @@ int Scanner::key(const char* const* names, int count)
     return -1;
 }
 
+namespace {
+
+// Whole numbers and short decimals are exact in a double, and so is their quotient by a
+// power of ten up to 10^22, rounded once: the same as from_chars, without its cost.
+bool exactDecimal(const char* p, const char* end, double& out)
+{
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;   // digits after the point; -1 without one
+    for (; p < end; ++p) {
+        if (*p == '.') {
+            fraction = 0;
+            continue;
+        }
+        if (!isDigit(*p) || ++count > 15)
+            return false;   // an exponent, or too many digits
+        digits = digits * 10 + std::uint64_t(*p - '0');
+        if (fraction >= 0)
+            ++fraction;
+    }
+    double d = double(digits);
+    if (fraction > 0)
+        d /= kTens[fraction];
+    out = negative ? -d : d;
+    return true;
+}
+
+// The end of a JSON number starting at `p`, or null when it is not one.
+const char* numberEnd(const char* p, const char* end)
+{
+    if (p < end && *p == '-')
+        ++p;
+    if (p < end && *p == '0') {
+        ++p;
+    } else if (p < end && *p >= '1' && *p <= '9') {
+        while (p < end && isDigit(*p))
+            ++p;
+    } else {
+        return nullptr;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        if (p >= end || !isDigit(*p))
+            return nullptr;
+        while (p < end && isDigit(*p))
+            ++p;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        if (p >= end || !isDigit(*p))
+            return nullptr;
+        while (p < end && isDigit(*p))
+            ++p;
+    }
+    return p;
+}
+
+bool isNumberChar(char c) { return isDigit(c) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'; }
+
+} // namespace
+
 double Scanner::number()
 {
     if (FFailed)
         return 0;
     blanks();
-    const char* const start = FPos;
-    const char* p = FPos;
-    if (p < FEnd && *p == '-')
-        ++p;
-    if (p < FEnd && *p == '0') {
-        ++p;
-    } else if (p < FEnd && *p >= '1' && *p <= '9') {
-        while (p < FEnd && isDigit(*p))
-            ++p;
-    } else {
+    // The token's characters, read into the window if it reaches the window's end.
+    std::size_t length = 0;
+    while ((std::size_t(FEnd - FPos) > length || ensure(length + 1)) && isNumberChar(FPos[length]))
+        ++length;
+    const char* const end = FPos + length;
+    if (length == 0 || numberEnd(FPos, end) != end) {
         fail();
         return 0;
-    }
-    if (p < FEnd && *p == '.') {
-        ++p;
-        if (p >= FEnd || !isDigit(*p)) {
-            fail();
-            return 0;
-        }
-        while (p < FEnd && isDigit(*p))
-            ++p;
-    }
-    if (p < FEnd && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p < FEnd && (*p == '+' || *p == '-'))
-            ++p;
-        if (p >= FEnd || !isDigit(*p)) {
-            fail();
-            return 0;
-        }
-        while (p < FEnd && isDigit(*p))
-            ++p;
     }
     double d = 0;
-    const auto [end, error] = std::from_chars(start, p, d);
-    if (error != std::errc() || end != p) {
-        fail();
-        return 0;
+    if (!exactDecimal(FPos, end, d)) {
+        const auto [stop, error] = std::from_chars(FPos, end, d);
+        if (error != std::errc() || stop != end) {
+            fail();
+            return 0;
+        }
     }
-    FPos = p;
+    FPos = end;
     return d;
 }
 
 bool Scanner::boolean()
 {
-    if (peek() == 't' && FEnd - FPos >= 4 && std::memcmp(FPos, "true", 4) == 0) {
+    if (peek() == 't' && ensure(4) && std::memcmp(FPos, "true", 4) == 0) {
         FPos += 4;
         return true;
     }
-    if (peek() == 'f' && FEnd - FPos >= 5 && std::memcmp(FPos, "false", 5) == 0) {
+    if (peek() == 'f' && ensure(5) && std::memcmp(FPos, "false", 5) == 0) {
         FPos += 5;
         return false;
     }
@@ -381,7 +484,7 @@ void Scanner::skipValue(int depth)
         boolean();
         return;
     case 'n':
-        if (FEnd - FPos >= 4 && std::memcmp(FPos, "null", 4) == 0) {
+        if (ensure(4) && std::memcmp(FPos, "null", 4) == 0) {
             FPos += 4;
             return;
         }

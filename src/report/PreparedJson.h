@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class QIODevice;
 
@@ -12,16 +13,26 @@ class QIODevice;
 // writer that goes straight to a device. Only PreparedFile.cpp uses them.
 namespace report::json {
 
+// Where a scanner's bytes come from when they are not all in memory.
+class Source {
+public:
+    virtual ~Source() = default;
+    // Up to `n` bytes into `to`; 0 at the end (or after a fault the source remembers).
+    virtual qsizetype read(char* to, qsizetype n) = 0;
+};
+
 // Reads values one token at a time; the first fault sets failed() and every later call
-// does nothing. Nesting is bounded, so no input recurses deeply.
+// does nothing. Nesting is bounded, so no input recurses deeply. Over a source it holds a
+// window of the bytes, not all of them: a token is kept whole, everything before it goes.
 class Scanner {
 public:
     Scanner(const char* begin, const char* end) : FPos(begin), FEnd(end) {}
+    explicit Scanner(Source* source) : FSource(source) {}
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
 
     bool failed() const { return FFailed; }
     void fail() { FFailed = true; }
-    const char* position() const { return FPos; }
-    void seek(const char* position) { FPos = position; }
     bool atEnd();   // only blanks are left
 
     // The next token's first character (blanks skipped), 0 at the end.
@@ -45,13 +56,30 @@ public:
     void skipValue(int depth = 0);
 
 private:
-    void blanks();
+    // Our files hold no blanks between tokens: most calls return at once.
+    void blanks()
+    {
+        if (FPos < FEnd && !(*FPos == ' ' || *FPos == '\n' || *FPos == '\r' || *FPos == '\t'))
+            return;
+        skipBlanks();
+    }
+    void skipBlanks();
     unsigned codeUnitEscape();
+    // At least `n` bytes from the position on, reading more when there is a source; false
+    // when the input ends before.
+    bool ensure(std::size_t n) { return std::size_t(FEnd - FPos) >= n || refill(n); }
+    bool refill(std::size_t n);
 
     const char* FPos = nullptr;
     const char* FEnd = nullptr;
     bool FFailed = false;
     bool FFirst = false;
+    Source* FSource = nullptr;
+    std::vector<char> FBuffer;
+    const char* FMark = nullptr;   // the start of a token being read, kept across refills
+    bool FSourceEnded = false;
+    const char* const* FLastKeys = nullptr;   // the table of the last key found, and its index
+    int FLastKey = -1;
 };
 
 // Writes JSON through a buffer to a device, or only counts its bytes when there is none.

@@ -27,8 +27,10 @@ double centreRoom(double paperWidth, double leftMargin, double rightMargin)
 
 const std::vector<LaidLine>& BoxRef::lines(std::vector<LaidLine>& buffer) const
 {
-    if (loadedLines)
-        return *loadedLines;
+    if (loaded) {
+        store->loadedLines(index, buffer);
+        return buffer;
+    }
     TextLayout::layoutInto(text, *style, width, height, buffer);
     return buffer;
 }
@@ -49,9 +51,10 @@ BoxRef PreparedBoxes::place(std::size_t i) const
     r.top = FStore->top(at);
     r.width = FStore->width(at);
     r.height = FStore->height(at);
-    r.loadedLines = FStore->loadedLines(at);
+    r.store = FStore.get();
+    r.loaded = FStore->hasLoadedLines(at);
     r.code = FStore->code(at);
-    r.left = !r.loadedLines && r.style->Align == baCenter ? (FCentreRoom - r.width) / 2 : FStore->left(at);
+    r.left = !r.loaded && r.style->Align == baCenter ? (FCentreRoom - r.width) / 2 : FStore->left(at);
     return r;
 }
 
@@ -113,12 +116,15 @@ void PreparedPage::appendTo(std::shared_ptr<BoxStore> store)
     const std::uint32_t first = boxes.FStore->size();
     if (!old)
         boxes.FCount = 0;
+    std::vector<LaidLine> lines;
     for (std::uint32_t i = 0; i < boxes.FCount; ++i) {
         const std::uint32_t at = boxes.FFirst + i;
-        if (const std::vector<LaidLine>* lines = old->loadedLines(at))
-            boxes.FStore->addLoaded(old->memo(at), *lines);
-        else
+        if (old->hasLoadedLines(at)) {
+            old->loadedLines(at, lines);
+            boxes.FStore->addLoaded(old->memo(at), lines);
+        } else {
             boxes.FStore->add(old->memo(at));
+        }
     }
     boxes.FFirst = first;
 }
@@ -136,13 +142,13 @@ void PreparedPage::addBox(const MemoView& memo)
     MemoView placed = memo;
     if (memo.Align == baCenter)
         placed.Left = (units::mm(paperWidth - leftMargin - rightMargin) - memo.Width) / 2;
-    std::vector<LaidLine> lines = TextLayout::layout(placed);
-    addLoadedBox(placed, std::move(lines));
+    const std::vector<LaidLine> lines = TextLayout::layout(placed);
+    addLoadedBox(placed, lines);
 }
 
-void PreparedPage::addLoadedBox(const MemoView& box, std::vector<LaidLine> lines)
+void PreparedPage::addLoadedBox(const MemoView& box, std::span<const LaidLine> lines)
 {
-    storeForAppend().addLoaded(box, std::move(lines));
+    storeForAppend().addLoaded(box, lines);
     ++boxes.FCount;
 }
 

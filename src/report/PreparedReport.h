@@ -27,9 +27,10 @@ struct BoxRef {
     double height = 0;
     const BoxStyle* style = nullptr;
     QString text;
-    const std::vector<LaidLine>* loadedLines = nullptr;   // as read from a file, else null
-    const CodeModules* code = nullptr;                    // the code it draws, else null
-    std::uint32_t index = 0;                              // in the store
+    const BoxStore* store = nullptr;
+    std::uint32_t index = 0;   // in the store
+    const CodeModules* code = nullptr;   // the code it draws, else null
+    bool loaded = false;       // its lines as read from a file, else laid out when asked for
 
     // The box's lines: as read, or laid out now (into `buffer`, which is reused).
     const std::vector<LaidLine>& lines(std::vector<LaidLine>& buffer) const;
@@ -93,7 +94,7 @@ struct PreparedPage {
     // Lays out a box placed on this page (resolves Align; its lines are made when drawn).
     void addBox(const MemoView& box);
     // Adds a box as read from a file: Left as it was resolved, and its lines.
-    void addLoadedBox(const MemoView& box, std::vector<LaidLine> lines);
+    void addLoadedBox(const MemoView& box, std::span<const LaidLine> lines);
     // Boxes added from now on go to `store`: the pages of one file share one.
     void appendTo(std::shared_ptr<BoxStore> store);
     void shareStoreWith(const PreparedPage& other);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,15 +49,19 @@ public:
     ScaledFonts(const ScaledFonts&) = delete;
     ScaledFonts& operator=(const ScaledFonts&) = delete;
 
-    // `variant` 1 gives the same font at a scale larger by a billionth.
-    void use(const TFont& font, int variant = 0)
+    // `variant` 1 is the same font at a scale larger by a billionth.
+    bool isCurrent(const TFont& font, int variant) const
+    {
+        return FCurrent >= 0 && same(FEntries[std::size_t(FCurrent)], font, variant);
+    }
+
+    void use(const TFont& font, int variant)
     {
         const bool bold = font.bold();
-        const auto same = [&](const Entry& e) { return e.bold == bold && e.size == font.Size && e.variant == variant; };
-        if (FCurrent >= 0 && same(FEntries[std::size_t(FCurrent)]))
+        if (isCurrent(font, variant))
             return;
         for (std::size_t i = 0; i < FEntries.size(); ++i) {
-            if (same(FEntries[i])) {
+            if (same(FEntries[i], font, variant)) {
                 select(int(i));
                 return;
             }
@@ -79,6 +84,11 @@ private:
         cairo_scaled_font_t* font = nullptr;
     };
 
+    static bool same(const Entry& e, const TFont& font, int variant)
+    {
+        return e.bold == font.bold() && e.size == font.Size && e.variant == variant;
+    }
+
     void select(int i)
     {
         FCurrent = i;
@@ -91,7 +101,9 @@ private:
     int FCurrent = -1;
 };
 
-// Kept across the lines of a paint, so that a line costs no allocation.
+// The glyphs of consecutive lines in one font, shown in one call: cairo's cost is mostly
+// per call, and a sheet has hundreds of one-line boxes. Kept across the paint, so that a line
+// costs no allocation.
 struct GlyphRun {
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
@@ -122,18 +134,28 @@ int appendUtf8(std::string& out, char32_t cp)
     return 4;
 }
 
-// Draws one line as glyphs at the font's design advances, with the text attached so that
-// PDF readers can search and copy it.
-void drawLine(cairo_t* cr, const EmbeddedFont& font, const TFont& tfont, QStringView text,
+constexpr std::size_t kGlyphsPerRun = 4096;
+
+void showRun(cairo_t* cr, GlyphRun& run)
+{
+    if (!run.glyphs.empty())
+        cairo_show_text_glyphs(cr, run.utf8.data(), int(run.utf8.size()), run.glyphs.data(), int(run.glyphs.size()),
+                               run.clusters.data(), int(run.clusters.size()), cairo_text_cluster_flags_t(0));
+    run.glyphs.clear();
+    run.clusters.clear();
+    run.utf8.clear();
+}
+
+// Adds one line to the run as glyphs at the font's design advances, with the text attached
+// so that PDF readers can search and copy it.
+void drawLine(const EmbeddedFont& font, const TFont& tfont, QStringView text,
               const LaidLine& line, double originX, double originY, GlyphRun& run)
 {
     if (line.length <= 0)
         return;
     const QStringView view = text.mid(line.start, line.length);
     const double perUnit = units::pt(tfont.Size) / font.unitsPerEm();
-    run.glyphs.clear();
-    run.clusters.clear();
-    run.utf8.clear();
+    const std::size_t firstCluster = run.clusters.size();
     double x = originX + line.x;
     const double y = originY + line.baseline;
     for (qsizetype i = 0; i < view.size(); ++i) {
@@ -149,57 +171,72 @@ void drawLine(cairo_t* cr, const EmbeddedFont& font, const TFont& tfont, QString
         if (cp >= 0x20) {
             run.glyphs.push_back({font.glyphIndex(cp), x, y});
             run.clusters.push_back({bytes, 1});
-        } else if (!run.clusters.empty()) {
+        } else if (run.clusters.size() > firstCluster) {
             run.clusters.back().num_bytes += bytes;
         } else {
             run.utf8.resize(before);
         }
         x += adv;
     }
-    if (run.glyphs.empty())
-        return;
-    cairo_show_text_glyphs(cr, run.utf8.data(), int(run.utf8.size()), run.glyphs.data(), int(run.glyphs.size()),
-                           run.clusters.data(), int(run.clusters.size()), cairo_text_cluster_flags_t(0));
 }
 
-// Adds a box's frame to the current path.
-void addFrame(cairo_t* cr, const BoxRef& b, double x, double y)
+// Adds a box's frame to the current path; `k` scales report units to user space.
+void addFrame(cairo_t* cr, const BoxRef& b, double x, double y, double k)
 {
     const int typ = b.style->Frame.Typ;
+    const double w = b.width * k, h = b.height * k;
     if (typ == ftAll) {
         // One closed rectangle instead of four lines: a quarter of the PDF operators.
-        cairo_rectangle(cr, x, y, b.width, b.height);
+        cairo_rectangle(cr, x, y, w, h);
         return;
     }
     auto line = [&](double x0, double y0, double x1, double y1) {
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);
     };
-    if (typ & ftLeft) line(x, y, x, y + b.height);
-    if (typ & ftRight) line(x + b.width, y, x + b.width, y + b.height);
-    if (typ & ftTop) line(x, y, x + b.width, y);
-    if (typ & ftBottom) line(x, y + b.height, x + b.width, y + b.height);
+    if (typ & ftLeft) line(x, y, x, y + h);
+    if (typ & ftRight) line(x + w, y, x + w, y + h);
+    if (typ & ftTop) line(x, y, x + w, y);
+    if (typ & ftBottom) line(x, y + h, x + w, y + h);
 }
 
 // Every frame of the page before the texts, with the line style set once. Each box is its
 // own stroke: cairo writes a lone rectangle as one PDF operator, but a path of many as
-// four segments each, which made sheets half as large again and no faster.
+// four segments each, which made sheets half as large again and no faster. Where the
+// device is only scaled (PDF, images), frames are drawn in its own units: cairo then writes
+// a stroke without wrapping it in a matrix of its own, less than half the numbers.
 void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
 {
+    // Most tape pages have no frame: they leave the context as it is.
+    std::size_t i = 0;
+    while (i < page.boxes.size() && page.boxes.place(i).style->Frame.Typ == 0)
+        ++i;
+    if (i == page.boxes.size())
+        return;
+    cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double k = 1;
+    if (m.xy == 0 && m.yx == 0 && m.xx == m.yy && m.xx > 0) {
+        k = m.xx;
+        cairo_identity_matrix(cr);
+        cairo_translate(cr, m.x0, m.y0);
+    }
     double width = -1;
-    for (std::size_t i = 0; i < page.boxes.size(); ++i) {
+    for (; i < page.boxes.size(); ++i) {
         const BoxRef b = page.boxes.place(i);
         const TFrame& frame = b.style->Frame;
         if (frame.Typ == 0)
             continue;
         if (frame.Width != width) {
             width = frame.Width;
-            cairo_set_line_width(cr, width);
+            cairo_set_line_width(cr, width * k);
         }
-        addFrame(cr, b, ox + b.left, oy + b.top);
+        addFrame(cr, b, (ox + b.left) * k, (oy + b.top) * k, k);
         cairo_stroke(cr);
     }
+    cairo_restore(cr);
 }
 
 // The codes of the page, a symbol one fill, so that modules that touch leave no hairline
@@ -281,13 +318,14 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
     drawCodes(cr, page, ox, oy);
     ScaledFonts fonts(cr);
     const bool pdf = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
-    std::size_t drawn = 0;
+    int variant = 0;
+    double lastBaseline = std::numeric_limits<double>::quiet_NaN();
     GlyphRun run;
     std::vector<LaidLine> buffer;
     for (std::size_t i = 0; i < page.boxes.size(); ++i) {
         const BoxRef b = page.boxes.ref(i);
         // An empty box draws no text: nothing to lay out.
-        if (b.text.isEmpty() && !b.loadedLines)
+        if (b.text.isEmpty() && !b.loaded)
             continue;
         const std::vector<LaidLine>& lines = b.lines(buffer);
         if (lines.empty())
@@ -299,24 +337,37 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
         if (b.style->Rotation == 90) {
             // The box's own top-left corner is the page box's bottom-left; a scaled font is
             // made for one matrix, so a turned box sets its font afresh.
+            showRun(cr, run);
             cairo_save(cr);
             cairo_translate(cr, x, y + b.height);
             cairo_rotate(cr, -M_PI / 2);
             cairo_set_font_face(cr, cairoFace(tfont.bold()));
             cairo_set_font_size(cr, units::pt(tfont.Size));
             for (const LaidLine& line : lines)
-                drawLine(cr, font, tfont, b.text, line, 0, 0, run);
+                drawLine(font, tfont, b.text, line, 0, 0, run);
+            showRun(cr, run);
             cairo_restore(cr);
             continue;
         }
         // cairo's PDF writer runs the texts of one baseline together, each placed from the
         // one before by the rounded widths it writes, so that across a strip of blocks a
         // text drifted 0.07 mm. A font of another scale makes it place the next text
-        // afresh; the two scales differ in the ninth digit.
-        fonts.use(tfont, pdf ? int(drawn++ & 1) : 0);
-        for (const LaidLine& line : lines)
-            drawLine(cr, font, tfont, b.text, line, x, y, run);
+        // afresh (the two scales differ in the ninth digit); only a box that goes on the
+        // baseline the last one ended on needs it.
+        if (pdf && y + lines.front().baseline == lastBaseline)
+            variant ^= 1;
+        lastBaseline = y + lines.back().baseline;
+        if (!fonts.isCurrent(tfont, variant)) {
+            showRun(cr, run);
+            fonts.use(tfont, variant);
+        }
+        for (const LaidLine& line : lines) {
+            drawLine(font, tfont, b.text, line, x, y, run);
+            if (run.glyphs.size() >= kGlyphsPerRun)
+                showRun(cr, run);
+        }
     }
+    showRun(cr, run);
     cairo_restore(cr);
 }
 

@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -395,82 +396,153 @@ bool sameFile(const QString& a, int descriptor)
 #endif
 }
 
-BoundedRead readFileBounded(const QString& path, qint64 maxBytes)
+BoundedFile::BoundedFile(const QString& path, qint64 maxBytes)
+    : FShown(QDir::toNativeSeparators(path)), FMax(maxBytes)
 {
-    using S = BoundedRead::Status;
-    BoundedRead r;
-    const QString shown = QDir::toNativeSeparators(path);
-    const auto refuse = [&r](S status, const QString& message) {
-        r.status = status;
-        r.message = message;
-        return r;
-    };
+    using S = Status;
     const QString notRegular =
-        QStringLiteral("The file \"%1\" is not a regular file and was not opened.").arg(shown);
-    const QString folder = QStringLiteral("\"%1\" is a folder, not a file.").arg(shown);
-    const QString tooLarge = QStringLiteral("The file \"%1\" is too large to be opened.").arg(shown);
+        QStringLiteral("The file \"%1\" is not a regular file and was not opened.").arg(FShown);
+    const QString folder = QStringLiteral("\"%1\" is a folder, not a file.").arg(FShown);
 #ifdef Q_OS_UNIX
     // Non-blocking, so that opening a FIFO returns at once; what was opened is then looked
     // at through its descriptor, so a name swapped in between cannot pass.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return refuse(S::Unreadable, QStringLiteral("The file \"%1\" could not be opened (%2).")
-                                         .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
-    struct Close {
-        int fd;
-        ~Close() { ::close(fd); }
-    } closer{fd};
+    FFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (FFd < 0) {
+        refuse(S::Unreadable, QStringLiteral("The file \"%1\" could not be opened (%2).")
+                                         .arg(FShown, QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return refuse(S::Unreadable, QStringLiteral("The file \"%1\" could not be opened (%2).")
-                                         .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
-    if (S_ISDIR(st.st_mode))
-        return refuse(S::Folder, folder);
-    if (!S_ISREG(st.st_mode))
-        return refuse(S::NotRegular, notRegular);
-    if (st.st_size > maxBytes)
-        return refuse(S::TooLarge, tooLarge);
+    if (::fstat(FFd, &st) != 0) {
+        refuse(S::Unreadable, QStringLiteral("The file \"%1\" could not be opened (%2).")
+                                         .arg(FShown, QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        refuse(S::Folder, folder);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        refuse(S::NotRegular, notRegular);
+        return;
+    }
+    if (st.st_size > maxBytes) {
+        refuse(S::TooLarge, QStringLiteral("The file \"%1\" is too large to be opened.").arg(FShown));
+        return;
+    }
+#else
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        refuse(S::Folder, folder);
+        return;
+    }
+    if (info.exists() && !info.isFile()) {
+        refuse(S::NotRegular, notRegular);
+        return;
+    }
+    FFile = new QFile(path);
+    if (!FFile->open(QIODevice::ReadOnly)) {
+        refuse(S::Unreadable, QStringLiteral("The file \"%1\" could not be opened (%2).").arg(FShown, FFile->errorString()));
+        return;
+    }
+    if (FFile->size() > maxBytes) {
+        refuse(S::TooLarge, QStringLiteral("The file \"%1\" is too large to be opened.").arg(FShown));
+        return;
+    }
+#endif
+    FStatus = S::Read;
+}
+
+BoundedFile::~BoundedFile()
+{
+#ifdef Q_OS_UNIX
+    if (FFd >= 0)
+        ::close(FFd);
+#else
+    delete FFile;
+#endif
+}
+
+void BoundedFile::refuse(Status status, const QString& message)
+{
+    FStatus = status;
+    FMessage = message;
+}
+
+bool BoundedFile::rewind()
+{
+    if (FStatus != Status::Read)
+        return false;
+    FDone = 0;
+#ifdef Q_OS_UNIX
+    if (::lseek(FFd, 0, SEEK_SET) != 0) {
+        refuse(Status::Unreadable, QStringLiteral("The file \"%1\" could not be read (%2).")
+                                       .arg(FShown, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    return true;
+#else
+    if (!FFile->seek(0)) {
+        refuse(Status::Unreadable, QStringLiteral("The file \"%1\" could not be read (%2).").arg(FShown, FFile->errorString()));
+        return false;
+    }
+    return true;
+#endif
+}
+
+qsizetype BoundedFile::read(char* to, qsizetype n)
+{
+    if (FStatus != Status::Read || n <= 0)
+        return 0;
     // The file may grow while it is read: never more than one byte past the limit.
-    QByteArray data(qsizetype(std::min<qint64>(st.st_size, maxBytes) + 1), Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        if (total == data.size()) {
-            if (total > maxBytes)
-                break;
-            data.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(total * 2, 4096))));
-        }
-        const ssize_t n = ::read(fd, data.data() + total, std::size_t(data.size() - total));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return refuse(S::Unreadable, QStringLiteral("The file \"%1\" could not be read (%2).")
-                                             .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+    n = qsizetype(std::min<qint64>(n, FMax + 1 - FDone));
+    if (n <= 0)
+        return 0;
+#ifdef Q_OS_UNIX
+    ssize_t got = 0;
+    do
+        got = ::read(FFd, to, std::size_t(n));
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        refuse(Status::Unreadable, QStringLiteral("The file \"%1\" could not be read (%2).")
+                                       .arg(FShown, QString::fromLocal8Bit(std::strerror(errno))));
+        return 0;
+    }
+#else
+    const qint64 got = FFile->read(to, n);
+    if (got < 0) {
+        refuse(Status::Unreadable, QStringLiteral("The file \"%1\" could not be read (%2).").arg(FShown, FFile->errorString()));
+        return 0;
+    }
+#endif
+    FDone += got;
+    if (FDone > FMax) {
+        refuse(Status::TooLarge, QStringLiteral("The file \"%1\" is too large to be opened.").arg(FShown));
+        return 0;
+    }
+    return qsizetype(got);
+}
+
+BoundedRead readFileBounded(const QString& path, qint64 maxBytes)
+{
+    BoundedRead r;
+    BoundedFile file(path, maxBytes);
+    QByteArray data;
+    qsizetype total = 0;
+    while (file.status() == BoundedFile::Status::Read) {
+        if (total == data.size())
+            data.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(qint64(total) * 2, 64 * 1024))));
+        const qsizetype n = file.read(data.data() + total, data.size() - total);
         if (n == 0)
             break;
         total += n;
     }
-    if (total > maxBytes)
-        return refuse(S::TooLarge, tooLarge);
-    data.resize(qsizetype(total));
-#else
-    const QFileInfo info(path);
-    if (info.isDir())
-        return refuse(S::Folder, folder);
-    if (info.exists() && !info.isFile())
-        return refuse(S::NotRegular, notRegular);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(S::Unreadable, QStringLiteral("The file \"%1\" could not be opened (%2).").arg(shown, file.errorString()));
-    if (file.size() > maxBytes)
-        return refuse(S::TooLarge, tooLarge);
-    QByteArray data = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refuse(S::Unreadable, QStringLiteral("The file \"%1\" could not be read (%2).").arg(shown, file.errorString()));
-    if (data.size() > maxBytes)
-        return refuse(S::TooLarge, tooLarge);
-#endif
-    r.status = S::Read;
-    r.data = std::move(data);
+    r.status = file.status();
+    r.message = file.message();
+    if (r.status == BoundedRead::Status::Read) {
+        data.resize(total);
+        r.data = std::move(data);
+    }
     return r;
 }
 

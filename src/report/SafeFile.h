@@ -42,4 +42,38 @@ struct BoundedRead {
 };
 BoundedRead readFileBounded(const QString& path, qint64 maxBytes);
 
+// The same file read in pieces, as often as needed from its start, without holding it all:
+// opened as readFileBounded opens it, and never more than maxBytes + 1 read in one pass.
+class BoundedFile {
+public:
+    using Status = BoundedRead::Status;
+    BoundedFile(const QString& path, qint64 maxBytes);
+    ~BoundedFile();
+    BoundedFile(const BoundedFile&) = delete;
+    BoundedFile& operator=(const BoundedFile&) = delete;
+
+    // Read once opened; after a pass, TooLarge when the file grew past the limit, or
+    // Unreadable when reading failed (message() says why).
+    Status status() const { return FStatus; }
+    QString message() const { return FMessage; }
+    // Back to the first byte, for another pass.
+    bool rewind();
+    // Up to `n` bytes; 0 at the end, past the limit or when reading failed.
+    qsizetype read(char* to, qsizetype n);
+
+private:
+    void refuse(Status status, const QString& message);
+
+    QString FShown;
+    qint64 FMax = 0;
+    qint64 FDone = 0;   // bytes read in this pass
+    Status FStatus = Status::Unreadable;
+    QString FMessage;
+#ifdef Q_OS_UNIX
+    int FFd = -1;
+#else
+    QFile* FFile = nullptr;
+#endif
+};
+
 } // namespace report

@@ -123,6 +123,9 @@ private slots:
     void pngFileNames();
     void preparedFileRoundTrip();
     void earlierFilesOpen();
+    void filesReadInPiecesReadAsInMemory();
+    void boxNamesReadBackAsWritten_data();
+    void boxNamesReadBackAsWritten();
     void badPreparedFiles_data();
     void badPreparedFiles();
     void unwritableFolder_data();
@@ -333,6 +336,79 @@ void TestOutput::earlierFilesOpen()
     r = parsePrepared(escaped, QStringLiteral("escaped.tgp"));
     QVERIFY2(r.ok(), qPrintable(r.message));
     QCOMPARE(r.report->pages.front().boxes.front().box.Text.left(7), QStringLiteral("SKN/001"));
+}
+
+void TestOutput::filesReadInPiecesReadAsInMemory()
+{
+    // A file is read through a window of a few hundred KiB: every kind of token (keys,
+    // long numbers, escapes, UTF-8 of every length) must read the same wherever the window
+    // ends in it. Blanks before the file move one page's tokens across the window's end.
+    report::Report model;
+    for (int i = 0; i < 360; ++i) {
+        report::MemoView* m = model.AddPage()->AddMemo();
+        m->SetBounds(0, 0, 600, 300);
+        const QString line = QStringLiteral("Q\"%1\\ \u00e9\u20ac\U0001F600\u0001/ ").arg(i).repeated(4);
+        m->Text = line + u'\n' + line + u'\n' + line;
+    }
+    const auto report = model.Prepare();
+    const QByteArray bytes = serializePrepared(*report);
+    QVERIFY2(bytes.size() > 256 * 1024 && bytes.size() < 320 * 1024, qPrintable(QString::number(bytes.size())));
+    const qsizetype pageLength = bytes.indexOf("{\"boxes\"", bytes.indexOf("{\"boxes\"") + 1) - bytes.indexOf("{\"boxes\"");
+    QVERIFY(pageLength > 100);
+    const QString path = FTmp.filePath(QStringLiteral("pieces.tgp"));
+    for (qsizetype shift = 0; shift <= pageLength; ++shift) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(shift, ' ') + bytes);
+        f.close();
+        const PreparedFileResult r = openPreparedFile(path);
+        QVERIFY2(r.ok(), qPrintable(QStringLiteral("shifted by %1: %2").arg(shift).arg(r.message)));
+        QVERIFY2(*r.report == *report, qPrintable(QStringLiteral("shifted by %1").arg(shift)));
+    }
+    // A text longer than the window, and a file cut short past the window's end.
+    report::Report r;
+    report::MemoView* m = r.AddPage()->AddMemo();
+    m->SetBounds(0, 0, 500, 200000);
+    for (int i = 0; i < 6000; ++i)
+        m->Text += QString(50, QChar(0x20AC)) + QStringLiteral("\"\n");
+    const auto longText = r.Prepare();
+    QCOMPARE(savePreparedFile(*longText, path), QString());
+    PreparedFileResult opened = openPreparedFile(path);
+    QVERIFY2(opened.ok(), qPrintable(opened.message));
+    QVERIFY(*opened.report == *longText);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes.left(bytes.size() - 2));
+    f.close();
+    opened = openPreparedFile(path);
+    QCOMPARE(opened.message, QStringLiteral("The file \"pieces.tgp\" is damaged or incomplete and was not opened."));
+    QVERIFY(!opened.report);
+}
+
+void TestOutput::boxNamesReadBackAsWritten_data()
+{
+    // Names the report numbers are kept as numbers once read: only those, exactly.
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Memo7", "Memo0", "Memo999999999", "Memo1234567890", "Memo07", "Memo", "memo7",
+                             "Memo-7", "Memo7a", "Memo\xe2\x82\xac", "Page3", ""})
+        QTest::newRow(name[0] ? name : "empty") << QString::fromUtf8(name);
+}
+
+void TestOutput::boxNamesReadBackAsWritten()
+{
+    QFETCH(QString, name);
+    report::Report model;
+    report::ReportPage* page = model.AddPage();
+    page->AddMemo()->Name = name;
+    page->AddMemo()->Text = QStringLiteral("second");
+    const auto report = model.Prepare();
+    const QString path = FTmp.filePath(QStringLiteral("names.tgp"));
+    QCOMPARE(savePreparedFile(*report, path), QString());
+    const PreparedFileResult opened = openPreparedFile(path);
+    QVERIFY2(opened.ok(), qPrintable(opened.message));
+    QCOMPARE(opened.report->pages.front().boxes.front().box.Name.toString(), name);
+    QVERIFY(*opened.report == *report);
+    QCOMPARE(serializePrepared(*opened.report), serializePrepared(*report));
 }
 
 void TestOutput::badPreparedFiles_data()

@@ -1,0 +1,11 @@
+// The reference for start-up: an empty QMainWindow shown, nothing else.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.show();
+    return app.exec();
+}
