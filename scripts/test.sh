@@ -12,7 +12,7 @@ grep -h '^SKIP' "$TOP/build/test/Testing/Temporary/LastTest.log" || echo "No tes
 # The readers of outside files run under libFuzzer with the sanitizers on.
 if ls "$TOP"/fuzz/*.cmake >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S "$TOP" -B "$TOP/build/fuzz" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON -DTW_FUZZ_SECONDS="${TW_FUZZ_SECONDS:-60}"
   cmake --build "$TOP/build/fuzz" -j "$JOBS" --target tw_fuzzers
   (cd "$TOP/build/fuzz" && ctest --output-on-failure -j "$JOBS" -L fuzz)
 fi
