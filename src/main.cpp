@@ -1,11 +1,9 @@
 #include "Allocator.h"
 #include "Application.h"
 #include "CommandLine.h"
-#include "PreviewDialog.h"
 #include "Style.h"
 #include "VersionInfo.h"
 #include "uMain.h"
-#include "uReport.h"
 
 #include <QGuiApplication>
 
@@ -33,13 +31,6 @@ int main(int argc, char** argv)
     style::applyStyle(app, style::desktopColorScheme());
 
     TMain mainWindow;
-    TReport reportHost;
-    Report = &reportHost;
-    report::Report::setPreviewHandler(&PreviewDialog::showModal);
-
     mainWindow.show();
-    const int rc = app.exec();
-    report::Report::setPreviewHandler({});
-    Report = nullptr;
-    return rc;
+    return app.exec();
 }

@@ -27,19 +27,18 @@ Timing runOnce(const QString& clipboard, int sizeIndex)
 {
     Timing t;
     QElapsedTimer clock;
-    report::Report::setPreviewHandler([&](const std::shared_ptr<const report::PreparedReport>& r) {
+    TReport host([&](const std::shared_ptr<const report::PreparedReport>& r) {
         t.buildMs = clock.nsecsElapsed() / 1e6;
         t.pages = r->pages.size();
     });
     QApplication::clipboard()->setText(clipboard);
-    TSimple_Labels dialog;
+    TSimple_Labels dialog(host);
     dialog.findChild<QComboBox*>(QStringLiteral("cb_PrintEnds"))->setCurrentIndex(sizeIndex);
     clock.start();
     dialog.findChild<QAction*>(QStringLiteral("act_Paste"))->trigger();
     t.pasteMs = clock.nsecsElapsed() / 1e6;
     clock.start();
     dialog.findChild<QPushButton*>(QStringLiteral("btn_Ok"))->click();
-    report::Report::setPreviewHandler({});
     return t;
 }
 
@@ -56,8 +55,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TReport host;
-    Report = &host;
 
     constexpr int kLines = 10000;
     constexpr int kRuns = 7;
@@ -80,6 +77,5 @@ int main(int argc, char** argv)
                     size == 0 ? "9mm" : "12mm", kLines, pages, *std::min_element(paste.begin(), paste.end()),
                     median(paste), *std::min_element(build.begin(), build.end()), median(build));
     }
-    Report = nullptr;
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Labels.Types.h"
+#include "uReport.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -32,6 +33,9 @@ public:
     TRec_E1sGeneral Rec_E1sGeneral;
     TRec_TieCable Rec_TieCable;
     TRec_MartisSubs Rec_MartisSubs;
+
+    // Where the dialogs make their pages; shows them in the preview window.
+    TReport FReport;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -15,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QGroupBox;
 class QWidget;
+class TReport;
 
 namespace DialogSupport {
 
@@ -46,13 +47,13 @@ bool refuseText(QWidget* dialog, const LabelLimits::TTextOverLimits<Rec>& over,
     return refuse(dialog, focus, over.message);
 }
 
-// The life of a record dialog: copy the caller's record in, show it in the controls, run
+// The life of a record dialog, which makes its pages in `host`: copy the caller's record in, show it in the controls, run
 // the dialog modally, copy the record back whatever the result (it changes only through a
 // successful OK), and return the modal result.
 template <class Dialog, class Record>
-int runRecordDialog(Record& rec)
+int runRecordDialog(TReport& host, Record& rec)
 {
-    auto dialog = std::make_unique<Dialog>(dialogParent());
+    auto dialog = std::make_unique<Dialog>(host, dialogParent());
     dialog->Rec = rec;
     dialog->LoadControls();
     const int result = dialog->exec();

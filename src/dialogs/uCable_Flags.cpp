@@ -14,10 +14,11 @@
 
 #include <algorithm>
 
-TCable_Flags::TCable_Flags(QWidget* parent)
+TCable_Flags::TCable_Flags(TReport& host, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Cable_Flags>())
 {
+    FHost = &host;
     ui->setupUi(this);
     FormCreate();
 }
@@ -27,9 +28,9 @@ TCable_Flags::~TCable_Flags()
     FormDestroy();
 }
 
-int TCable_Flags::Execute()
+int TCable_Flags::Execute(TReport& host)
 {
-    auto dialog = std::make_unique<TCable_Flags>();
+    auto dialog = std::make_unique<TCable_Flags>(host);
     return dialog->exec();
 }
 
@@ -219,11 +220,7 @@ void TCable_Flags::vstLabelsChange()
 
 void TCable_Flags::BuildFlags()
 {
-    report::Report& r = Report->frxReport;
-    r.Clear();
-    for (const auto& e : FList)
-        AddCableLabelPages(r, *e);
-    r.ShowReport();
+    FHost->ShowPages([this](report::Report& r) { AddCableFlagsPages(r, FList); });
     setResult(QDialog::Accepted);
 }
 

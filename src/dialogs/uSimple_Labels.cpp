@@ -28,10 +28,11 @@ LabelLayout::TapeWidth tapeOf(int choice)
 
 } // namespace
 
-TSimple_Labels::TSimple_Labels(QWidget* parent)
+TSimple_Labels::TSimple_Labels(TReport& host, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Simple_Labels>())
 {
+    FHost = &host;
     ui->setupUi(this);
     // The edit line takes its own row above the list; the list keeps the height it had.
     resize(width(), height() + ui->edt_Label->sizeHint().height() + ui->listColumn->spacing());
@@ -69,9 +70,9 @@ TSimple_Labels::TSimple_Labels(QWidget* parent)
 
 TSimple_Labels::~TSimple_Labels() = default;
 
-int TSimple_Labels::Execute()
+int TSimple_Labels::Execute(TReport& host)
 {
-    auto dialog = std::make_unique<TSimple_Labels>(DialogSupport::dialogParent());
+    auto dialog = std::make_unique<TSimple_Labels>(host, DialogSupport::dialogParent());
     return dialog->exec();
 }
 
@@ -237,14 +238,13 @@ void TSimple_Labels::BuildLabels()
     const QStringList texts = lines();
     if (texts.isEmpty())
         return;
-    report::Report& rep = Report->frxReport;
-    rep.Clear();
     const int choice = ui->cb_PrintEnds->currentIndex();
-    if (choice == 0 || choice == 1) {
-        LabelLayout::AddSimpleLabelPages(rep, texts, tapeOf(choice), ui->spin_TextMargin->value());
-    } else {
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            Messages::ShowMessage(QStringLiteral("Invalid label size"), this);
-    }
-    rep.ShowReport();
+    FHost->ShowPages([&](report::Report& rep) {
+        if (choice == 0 || choice == 1) {
+            LabelLayout::AddSimpleLabelPages(rep, texts, tapeOf(choice), ui->spin_TextMargin->value());
+        } else {
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                Messages::ShowMessage(QStringLiteral("Invalid label size"), this);
+        }
+    });
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TReport;
 namespace Ui { class Simple_Labels; }
 
 // Free text on tape: one label per line, typed, pasted or counted as a series, all on the
@@ -17,10 +18,10 @@ public:
     // The blank tape the user may ask for at each end beyond the text box, in mm.
     static constexpr int kMaxTextMargin = LabelLayout::kMaxSimpleLabelMargin;
 
-    explicit TSimple_Labels(QWidget* parent = nullptr);
+    explicit TSimple_Labels(TReport& host, QWidget* parent = nullptr);
     ~TSimple_Labels() override;
 
-    static int Execute();
+    static int Execute(TReport& host);
 
     void act_PasteExecute();
     void act_DeleteExecute();
@@ -48,4 +49,5 @@ private:
     bool ValidateInput();
 
     std::unique_ptr<Ui::Simple_Labels> ui;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

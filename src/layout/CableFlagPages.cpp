@@ -45,3 +45,9 @@ void AddCableLabelPages(report::Report& report, const TCableLabel& e)
     if (b)
         LabelLayout::AddCableFlagPage(report, e.PointB, e.PointA, e.Diameter, e.Margin, e.Sides);
 }
+
+void AddCableFlagsPages(report::Report& report, const std::vector<std::unique_ptr<TCableLabel>>& entries)
+{
+    for (const auto& e : entries)
+        AddCableLabelPages(report, *e);
+}

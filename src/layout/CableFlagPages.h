@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 // One entry of the cable flags list: the designations of a cable's two ends, which ends get
 // a flag ("Both", "Point A" or "Point B"), the cable diameter and text margin in whole mm,
@@ -41,3 +43,5 @@ std::optional<TCableCheckFailure> CheckCableLabel(const TCableLabel& entry);
 // (point A's designation on top) and then that of point B. The caller clears the report
 // first and shows the preview after.
 void AddCableLabelPages(report::Report& report, const TCableLabel& entry);
+// The flags of every entry of the list, in its order.
+void AddCableFlagsPages(report::Report& report, const std::vector<std::unique_ptr<TCableLabel>>& entries);

@@ -101,11 +101,14 @@ private slots:
     void emptyListClosesWithoutPreview();
     void invalidSizeIsReportedPerLine();
     void executeRunsAndForgets();
+
+private:
+    TReport FHost;
 };
 
 void TestSimpleLabels::pasteAppends()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     paste(&d, QStringLiteral("SHELF 1\nSHELF 2\nSHELF 3\n"));
     QCOMPARE(items(&d), (QStringList{"SHELF 1", "SHELF 2", "SHELF 3"}));
     control<QAction>(&d, "act_Paste")->trigger();
@@ -121,7 +124,7 @@ void TestSimpleLabels::pasteSpreadsheetColumn()
 {
     // What a spreadsheet puts on the clipboard for a column with one empty cell, and for
     // two columns.
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     paste(&d, QStringLiteral("CBG\r\n\r\n KBTX \r\n"));
     QCOMPARE(items(&d), (QStringList{"CBG", "", " KBTX "}));
     paste(&d, QStringLiteral("SKN\t001\r\nPTB\t\r\n"));
@@ -130,7 +133,7 @@ void TestSimpleLabels::pasteSpreadsheetColumn()
 
 void TestSimpleLabels::pasteFromKeyboard()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     showAndActivate(&d);
     QApplication::clipboard()->setText(QStringLiteral("A\nB"));
     auto* list = control<QListWidget>(&d, "lb_Labels");
@@ -144,7 +147,7 @@ void TestSimpleLabels::pasteFromKeyboard()
 
 void TestSimpleLabels::deleteSelected()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     showAndActivate(&d);
     paste(&d, QStringLiteral("1\n2\n3\n4\n5\n"));
     auto* list = control<QListWidget>(&d, "lb_Labels");
@@ -164,7 +167,7 @@ void TestSimpleLabels::deleteSelected()
 
 void TestSimpleLabels::typedLinesAdd()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     showAndActivate(&d);
     auto* edit = control<QLineEdit>(&d, "edt_Label");
     auto* add = control<QAbstractButton>(&d, "btn_Add");
@@ -203,7 +206,7 @@ void TestSimpleLabels::editInPlace()
 {
     QFETCH(bool, withF2);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("A\nB\nC\n"));
     auto* list = control<QListWidget>(&d, "lb_Labels");
@@ -261,7 +264,7 @@ void TestSimpleLabels::moveSelected()
     QFETCH(QString, expected);
     QFETCH(QList<int>, selectedAfter);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     QVERIFY(!control<QAbstractButton>(&d, "btn_MoveUp")->isEnabled());
     paste(&d, QStringLiteral("A\nB\nC\nD\nE"));
@@ -283,7 +286,7 @@ void TestSimpleLabels::moveSelected()
 void TestSimpleLabels::series()
 {
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("HEAD"));
     askSeries(&d, [](QDialog* s) {
@@ -348,7 +351,7 @@ void TestSimpleLabels::seriesRefused()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("KEEP"));
     askSeries(&d, [&](QDialog* s) {
@@ -370,7 +373,7 @@ void TestSimpleLabels::typedEditedMovedAndSeriesPages()
 {
     // A run put together every way at once, on 12 mm tape.
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     chooseItem(&d, "cb_PrintEnds", QStringLiteral("12mm"));
     auto* edit = control<QLineEdit>(&d, "edt_Label");
@@ -411,7 +414,7 @@ void TestSimpleLabels::typedEditedMovedAndSeriesPages()
 
 void TestSimpleLabels::popupEnabling()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     auto* pasteAct = control<QAction>(&d, "act_Paste");
     auto* deleteAct = control<QAction>(&d, "act_Delete");
     QCOMPARE(pasteAct->text(), QStringLiteral("Paste"));
@@ -453,7 +456,7 @@ void TestSimpleLabels::oneLabelPerLine()
     QFETCH(double, height);
     QFETCH(int, fontSize);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("FIRST\nSECOND LINE\nTHIRD\n"));
     auto* size = control<QComboBox>(&d, "cb_PrintEnds");
@@ -476,7 +479,7 @@ void TestSimpleLabels::oneLabelPerLine()
 void TestSimpleLabels::emptyLineMakesEmptyLabel()
 {
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     paste(&d, QStringLiteral("A\n\nC\n"));
     QCOMPARE(items(&d).size(), 3);
     click(&d, "btn_Ok");
@@ -489,7 +492,7 @@ void TestSimpleLabels::emptyLineMakesEmptyLabel()
 void TestSimpleLabels::blanksWidenTheLabel()
 {
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     paste(&d, QStringLiteral("A\n  A  \n"));
     click(&d, "btn_Ok");
     const auto& pages = seams.preview.last()->pages;
@@ -514,7 +517,7 @@ void TestSimpleLabels::textMargin()
     RunSeams seams;
     double atDefault = 0;
     {
-        TSimple_Labels d;
+        TSimple_Labels d(seams.host);
         auto* margin = control<QSpinBox>(&d, "spin_TextMargin");
         QCOMPARE(margin->value(), 1);
         QCOMPARE(margin->toolTip(), QStringLiteral("Add a space to the start and end of the label"));
@@ -522,7 +525,7 @@ void TestSimpleLabels::textMargin()
         click(&d, "btn_Ok");
         atDefault = seams.preview.last()->pages.front().paperWidth;
     }
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("SHELF 2"));
     typeInto(control(&d, "spin_TextMargin"), typed);
@@ -546,7 +549,7 @@ void TestSimpleLabels::textMarginOutOfRange()
 {
     QFETCH(QString, typed);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("SHELF 2"));
     typeInto(control(&d, "spin_TextMargin"), typed);
@@ -593,7 +596,7 @@ void TestSimpleLabels::tooMuchForOneRun()
     QFETCH(QString, message);
     QFETCH(int, row);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, pasted);
     chooseItem(&d, "cb_PrintEnds", size);
@@ -610,15 +613,15 @@ void TestSimpleLabels::emptyListClosesWithoutPreview()
 {
     RunSeams seams;
     // A page left from an earlier run stays: nothing clears the report.
-    Report->frxReport.AddPage();
-    TSimple_Labels d;
+    seams.host.frxReport.AddPage();
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     // Even a margin that would be refused does not matter without lines.
     typeInto(control(&d, "spin_TextMargin"), QStringLiteral("-4"));
     click(&d, "btn_Ok");
     QCOMPARE(seams.preview.shows(), 0);
     QVERIFY(seams.messages.entries().isEmpty());
-    QCOMPARE(Report->frxReport.pages().size(), std::size_t(1));
+    QCOMPARE(seams.host.frxReport.pages().size(), std::size_t(1));
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Accepted));
 }
@@ -626,7 +629,7 @@ void TestSimpleLabels::emptyListClosesWithoutPreview()
 void TestSimpleLabels::invalidSizeIsReportedPerLine()
 {
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     paste(&d, QStringLiteral("A\nB\n"));
     control<QComboBox>(&d, "cb_PrintEnds")->setCurrentIndex(-1);
     click(&d, "btn_Ok");
@@ -638,9 +641,9 @@ void TestSimpleLabels::invalidSizeIsReportedPerLine()
 void TestSimpleLabels::executeRunsAndForgets()
 {
     RunSeams seams;
-    Report->frxReport.AddPage();   // left over from another dialog's run
+    seams.host.frxReport.AddPage();   // left over from another dialog's run
     QApplication::clipboard()->setText(QStringLiteral("ONE\r\nTWO\r\n"));
-    const int first = executeWhile(&TSimple_Labels::Execute, [](QDialog* d) {
+    const int first = executeWhile([&] { return TSimple_Labels::Execute(seams.host); }, [](QDialog* d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Simple Labels"));
         QVERIFY(items(d).isEmpty());
         control<QAction>(d, "act_Paste")->trigger();
@@ -650,7 +653,7 @@ void TestSimpleLabels::executeRunsAndForgets()
     QCOMPARE(seams.preview.firstTexts(), (QStringList{"ONE", "TWO"}));
 
     // The next opening starts empty again; Cancel leaves the report as the last run left it.
-    const int second = executeWhile(&TSimple_Labels::Execute, [](QDialog* d) {
+    const int second = executeWhile([&] { return TSimple_Labels::Execute(seams.host); }, [](QDialog* d) {
         QVERIFY(items(d).isEmpty());
         QCOMPARE(control<QSpinBox>(d, "spin_TextMargin")->value(), 1);
         control<QAction>(d, "act_Paste")->trigger();
@@ -658,7 +661,7 @@ void TestSimpleLabels::executeRunsAndForgets()
     });
     QCOMPARE(second, int(QDialog::Rejected));
     QCOMPARE(seams.preview.shows(), 1);
-    QCOMPARE(Report->frxReport.pages().size(), std::size_t(2));
+    QCOMPARE(seams.host.frxReport.pages().size(), std::size_t(2));
 }
 
 QTEST_MAIN(TestSimpleLabels)

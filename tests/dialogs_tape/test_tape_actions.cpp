@@ -53,8 +53,9 @@ void TestTapeActions::actionsOpenTheirDialogs()
 
 void TestTapeActions::drawerRunsWithTheWindowsRecord()
 {
-    RunSeams seams;
+    MessageRecorder messages;
     TMain w;
+    PreviewRecorder preview(w.FReport);
     w.show();
     w.Rec_3MDrawer.StacA = QStringLiteral("KBTX");
     w.Rec_3MDrawer.StacB = QStringLiteral("CBG");
@@ -64,7 +65,7 @@ void TestTapeActions::drawerRunsWithTheWindowsRecord()
         QCOMPARE(control<QLineEdit>(d, "edt_StacA")->text(), QStringLiteral("KBTX"));
         click(d, "btn_Ok");
     });
-    QCOMPARE(seams.preview.firstTexts(), (QStringList{"CBG-KBTX OFSO 0001 (24)", "CBG-KBTX OFSO 0001 (24)",
+    QCOMPARE(preview.firstTexts(), (QStringList{"CBG-KBTX OFSO 0001 (24)", "CBG-KBTX OFSO 0001 (24)",
                                                       "PTB FIB 1-12 (7 KM)", "D2"}));
     QCOMPARE(w.Rec_3MDrawer.StacA, QStringLiteral("CBG"));
     QCOMPARE(w.Rec_3MDrawer.StacB, QStringLiteral("KBTX"));

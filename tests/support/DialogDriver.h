@@ -30,24 +30,11 @@
 #include <memory>
 #include <type_traits>
 
-// A report host the test object owns, in place while the object lives; the one before comes
-// back after.
-struct OwnReportHost {
-    TReport host;
-    TReport* saved = Report;
-    OwnReportHost() { Report = &host; }
-    ~OwnReportHost() { Report = saved; }
-    OwnReportHost(const OwnReportHost&) = delete;
-    OwnReportHost& operator=(const OwnReportHost&) = delete;
-};
-
 // The report host, the message recorder and the preview recorder a dialog run needs.
 struct RunSeams {
     TReport host;
     MessageRecorder messages;
-    PreviewRecorder preview;
-    RunSeams() { Report = &host; }
-    ~RunSeams() { Report = nullptr; }
+    PreviewRecorder preview{host};
 };
 
 // The control of that name; a missing one ends the test program, naming it.
@@ -290,8 +277,8 @@ struct ShownDialog : DialogControls<Dialog> {
     using Record = std::remove_cvref_t<decltype(Dialog::Rec)>;
     std::unique_ptr<Dialog> owner;
 
-    explicit ShownDialog(const Record& rec = {})
-        : owner(std::make_unique<Dialog>())
+    explicit ShownDialog(TReport& host, const Record& rec = {})
+        : owner(std::make_unique<Dialog>(host))
     {
         this->dialog = owner.get();
         this->dialog->Rec = rec;
@@ -302,9 +289,9 @@ struct ShownDialog : DialogControls<Dialog> {
 };
 
 template <class Dialog, class Record>
-ShownDialog<Dialog> showRecordDialog(const Record& rec)
+ShownDialog<Dialog> showRecordDialog(TReport& host, const Record& rec)
 {
-    return ShownDialog<Dialog>(rec);
+    return ShownDialog<Dialog>(host, rec);
 }
 
 // Drives the dialog Execute is about to run; closed with Cancel if the test gives up half-way.
