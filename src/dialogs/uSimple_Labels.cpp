@@ -20,10 +20,13 @@
 
 namespace {
 
-// The tape of a "Print Ends" choice: the second is 12 mm tape, the first 9 mm.
-LabelLayout::TapeWidth tapeOf(int choice)
+// The tape of a "Print Ends" choice: the second is 12 mm tape, the first 9 mm; none for
+// anything else.
+std::optional<LabelLayout::TapeWidth> tapeOf(int choice)
 {
-    return choice == 1 ? LabelLayout::TapeWidth::Tape12mm : LabelLayout::TapeWidth::Tape9mm;
+    if (choice == 0 || choice == 1)
+        return choice == 1 ? LabelLayout::TapeWidth::Tape12mm : LabelLayout::TapeWidth::Tape9mm;
+    return std::nullopt;
 }
 
 } // namespace
@@ -204,47 +207,41 @@ void TSimple_Labels::btn_SeriesClick()
     ui->lb_Labels->scrollToBottom();
 }
 
+LabelLayout::TRec_SimpleLabels TSimple_Labels::controlsRecord() const
+{
+    return {lines(), tapeOf(ui->cb_PrintEnds->currentIndex()), ui->spin_TextMargin->value()};
+}
+
 bool TSimple_Labels::ValidateInput()
 {
-    const int margin = ui->spin_TextMargin->value();
-    if (margin < 0 || margin > kMaxTextMargin)
-        return DialogSupport::refuse(this, ui->spin_TextMargin, QStringLiteral("Text Margin must be from 0 to %1 mm").arg(kMaxTextMargin));
-    // What could not be saved and opened again is not made.
-    using namespace report::limits;
-    QListWidget* list = ui->lb_Labels;
-    if (list->count() > kMaxRunPages)
-        return DialogSupport::refuse(this, list, QStringLiteral("The list holds %1 lines, more than the %2 labels one run can make")
-                                                     .arg(list->count()).arg(kMaxRunPages));
-    const LabelLayout::TapeWidth tape = tapeOf(ui->cb_PrintEnds->currentIndex());
-    if (const auto found = LabelLayout::firstSimpleLineOverLimits(lines(), tape, margin)) {
-        list->setCurrentRow(int(found->line));
-        return DialogSupport::refuse(
-            this, list, LabelLayout::simpleLineMessage(QStringLiteral("Line %1").arg(found->line + 1), *found));
-    }
-    return true;
+    const auto fault = LabelLayout::CheckSimpleLabels(controlsRecord());
+    if (!fault)
+        return true;
+    if (fault->field == LabelLayout::TSimpleLabelsFault::Field::Margin)
+        return DialogSupport::refuse(this, ui->spin_TextMargin, fault->message);
+    if (fault->line)
+        ui->lb_Labels->setCurrentRow(int(*fault->line));
+    return DialogSupport::refuse(this, ui->lb_Labels, fault->message);
+}
+
+void TSimple_Labels::StoreControls()
+{
+    Rec = controlsRecord();
 }
 
 void TSimple_Labels::btn_OkClick()
 {
-    // The margin matters only when there is something to lay out.
-    if (ui->lb_Labels->count() > 0 && !ValidateInput())
-        return;
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }
 
 void TSimple_Labels::BuildLabels()
 {
-    const QStringList texts = lines();
-    if (texts.isEmpty())
+    if (Rec.Lines.isEmpty())
         return;
-    const int choice = ui->cb_PrintEnds->currentIndex();
-    FHost->ShowPages([&](report::Report& rep) {
-        if (choice == 0 || choice == 1) {
-            LabelLayout::AddSimpleLabelPages(rep, texts, tapeOf(choice), ui->spin_TextMargin->value());
-        } else {
-            for (qsizetype i = 0; i < texts.size(); ++i)
+    FHost->ShowPages([this](report::Report& rep) {
+        if (!Rec.Tape)
+            for (qsizetype i = 0; i < Rec.Lines.size(); ++i)
                 Messages::ShowMessage(QStringLiteral("Invalid label size"), this);
-        }
+        LabelLayout::AddSimpleLabelsPages(rep, Rec);
     });
 }

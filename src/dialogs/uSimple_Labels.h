@@ -35,7 +35,10 @@ public:
     void btn_AddClick();
     // Asks for a numbered series and appends its lines.
     void btn_SeriesClick();
+    bool ValidateInput();
+    void StoreControls();
     void btn_OkClick();
+    // Lays out the stored record and hands it to the preview; nothing without lines.
     void BuildLabels();
 
     // The lines as they stand in the list, in order.
@@ -46,7 +49,8 @@ private:
     void moveSelected(int direction);
     void updateButtons();
     void showPopup(const QPoint& pos);
-    bool ValidateInput();
+    LabelLayout::TRec_SimpleLabels controlsRecord() const;
+    LabelLayout::TRec_SimpleLabels Rec;   // as the last OK stored it
 
     std::unique_ptr<Ui::Simple_Labels> ui;
     TReport* FHost = nullptr;   // the window's, which outlives the dialog

@@ -37,4 +37,25 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
 // long, longer than the 10 m a label can be".
 QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found);
 
+// One Simple Labels run: its lines, the tape (none when the chosen size is unknown) and the
+// blank tape at each end.
+struct TRec_SimpleLabels {
+    QStringList Lines;
+    std::optional<TapeWidth> Tape = TapeWidth::Tape9mm;
+    int EndMarginMm = 1;
+};
+
+// Why a run cannot be made, with where the user mends it; a list without lines has nothing
+// to check.
+struct TSimpleLabelsFault {
+    enum class Field { Margin, Lines };
+    Field field = Field::Lines;
+    std::optional<qsizetype> line;   // the line at fault, from 0
+    QString message;
+};
+std::optional<TSimpleLabelsFault> CheckSimpleLabels(const TRec_SimpleLabels& rec);
+
+// The run's labels, as AddSimpleLabelPages; none without a tape.
+void AddSimpleLabelsPages(report::Report& report, const TRec_SimpleLabels& rec);
+
 } // namespace LabelLayout
