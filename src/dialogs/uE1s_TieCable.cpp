@@ -84,12 +84,13 @@ TRec_TieCable TE1s_TieCable::controlsRecord() const
 void TE1s_TieCable::StoreControls()
 {
     Rec = controlsRecord();
+    FirstTie = ui->spin_FirstTie->value();
 }
 
 bool TE1s_TieCable::FillBlocks()
 {
     FBlocks.clear();
-    return FillTieCableBlocks(FBlocks, Rec, ui->spin_FirstTie->value());
+    return FillTieCableBlocks(FBlocks, Rec, FirstTie);
 }
 
 void TE1s_TieCable::btn_OkClick()

@@ -29,6 +29,8 @@ public:
     bool FillBlocks();
 
     TRec_TieCable Rec;
+    // Stored with the record by OK, but kept only for the run.
+    std::int32_t FirstTie = 1;
     // The strips of the last FillBlocks; empty again once OK has laid them out on the sheets.
     const TBlockList& Blocks() const { return FBlocks; }
 
