@@ -2,7 +2,6 @@
 
 #include "DialogSupport.h"
 #include "FiberTailsPages.h"
-#include "FiberTexts.h"
 #include "LabelLayout.h"
 #include "Messages.h"
 #include "uReport.h"
@@ -110,10 +109,6 @@ void TFiber_Tails::StoreControls()
 
 void TFiber_Tails::BuildLabels()
 {
-    const FiberTexts::TrafficLines lines = FiberTexts::trafficLines(Rec.Traffic, Rec.Circuit);
-    TrafficLine1 = lines.line1;
-    TrafficLine2 = lines.line2;
-
     FHost->ShowPages([this](report::Report& r) {
         // The user is told rather than left with a run that quietly lacks the system tails.
         if (AddFiberTailsPages(r, Rec) == TTailsOutcome::NoSystemTails)

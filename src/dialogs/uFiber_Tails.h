@@ -28,9 +28,6 @@ public:
 
     // The dialog's own record.
     TRec_Tails Rec;
-    // Worked out at the start of every build; printed on every tail and the first drawer label.
-    QString TrafficLine1;
-    QString TrafficLine2;
 
 private:
     // The record as StoreControls would leave it.

@@ -49,4 +49,14 @@ struct PrinterInfo {
     QStringList stateReasons;    // printer-state-reasons, "none" left out
 };
 
+// The print system's words as a clause of our own sentence: trimmed, without the full stops
+// it may end with.
+inline QString systemClause(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 } // namespace printing

@@ -300,8 +300,6 @@ void TestFiberTails::trafficLines()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(preview.pageTexts(i).mid(0, 2), (QStringList{line1, line2}));
     QCOMPARE(preview.pageTexts(4), (QStringList{line1, line2}));
-    QCOMPARE(s.dialog->TrafficLine1, line1);
-    QCOMPARE(s.dialog->TrafficLine2, line2);
     QCOMPARE(s.dialog->Rec.Traffic, traffic.trimmed());
     QCOMPARE(s.dialog->Rec.Circuit, circuit.trimmed());
 }
