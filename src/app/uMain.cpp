@@ -33,7 +33,7 @@ const NavigatorPage kPages[] = {
 
 TMain::TMain(QWidget* parent)
     : QMainWindow(parent)
-    , FReport(&PreviewDialog::showModal)
+    , Report(&PreviewDialog::showModal)
     , ui(std::make_unique<Ui::Main>())
 {
     ui->setupUi(this);

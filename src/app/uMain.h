@@ -35,7 +35,7 @@ public:
     TRec_MartisSubs Rec_MartisSubs;
 
     // Where the dialogs make their pages; shows them in the preview window.
-    TReport FReport;
+    TReport Report;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -47,9 +47,9 @@ bool refuseText(QWidget* dialog, const LabelLimits::TTextOverLimits<Rec>& over,
     return refuse(dialog, focus, over.message);
 }
 
-// The life of a record dialog, which makes its pages in `host`: copy the caller's record in, show it in the controls, run
-// the dialog modally, copy the record back whatever the result (it changes only through a
-// successful OK), and return the modal result.
+// The life of a record dialog that makes its pages in `host`: copy the caller's record in,
+// show it in the controls, run the dialog modally, copy the record back whatever the result
+// (it changes only through a successful OK), and return the modal result.
 template <class Dialog, class Record>
 int runRecordDialog(TReport& host, Record& rec)
 {

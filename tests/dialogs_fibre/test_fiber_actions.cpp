@@ -39,7 +39,7 @@ void TestFiberActions::tails()
 {
     MessageRecorder messages;
     TMain w;
-    PreviewRecorder preview(w.FReport);
+    PreviewRecorder preview(w.Report);
     triggerWhile<TFiber_Tails>(w, "act_Tails", [](const DialogControls<TFiber_Tails>& s) {
         enterAll(s.dialog, {{"edt_Traffic", "skn-skn oeg 0001"}, {"edt_SysSys", "2a4s1c201p3"},
                             {"edt_SysRem", "2a4s6f1p5"}, {"edt_3MSys", "1b5s12d4p7"},
@@ -64,7 +64,7 @@ void TestFiberActions::ifcCable()
 {
     MessageRecorder messages;
     TMain w;
-    PreviewRecorder preview(w.FReport);
+    PreviewRecorder preview(w.Report);
     triggerWhile<TFiber_IFC>(w, "act_IfcCable", [](const DialogControls<TFiber_IFC>& s) {
         s.type("edt_RackA", "2a4");
         s.type("edt_RackB", "1b6");

@@ -282,7 +282,7 @@ void TestShelfDialogs::recordsThroughMainWindow()
     QFETCH(QString, action);
     MessageRecorder messages;
     TMain w;
-    PreviewRecorder preview(w.FReport);
+    PreviewRecorder preview(w.Report);
     w.show();
     QAction* act = w.action(qPrintable(action));
     QVERIFY(act->isEnabled());

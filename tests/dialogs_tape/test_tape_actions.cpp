@@ -55,7 +55,7 @@ void TestTapeActions::drawerRunsWithTheWindowsRecord()
 {
     MessageRecorder messages;
     TMain w;
-    PreviewRecorder preview(w.FReport);
+    PreviewRecorder preview(w.Report);
     w.show();
     w.Rec_3MDrawer.StacA = QStringLiteral("KBTX");
     w.Rec_3MDrawer.StacB = QStringLiteral("CBG");
