@@ -23,11 +23,12 @@ struct Timing {
     std::size_t pages = 0;
 };
 
-Timing runOnce(const QString& clipboard, int sizeIndex)
+// One host for every run, as the main window keeps one.
+Timing runOnce(TReport& host, const QString& clipboard, int sizeIndex)
 {
     Timing t;
     QElapsedTimer clock;
-    TReport host([&](const std::shared_ptr<const report::PreparedReport>& r) {
+    host.setViewer([&](const std::shared_ptr<const report::PreparedReport>& r) {
         t.buildMs = clock.nsecsElapsed() / 1e6;
         t.pages = r->pages.size();
     });
@@ -39,6 +40,7 @@ Timing runOnce(const QString& clipboard, int sizeIndex)
     t.pasteMs = clock.nsecsElapsed() / 1e6;
     clock.start();
     dialog.findChild<QPushButton*>(QStringLiteral("btn_Ok"))->click();
+    host.setViewer({});
     return t;
 }
 
@@ -55,6 +57,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    TReport host;
 
     constexpr int kLines = 10000;
     constexpr int kRuns = 7;
@@ -65,9 +68,9 @@ int main(int argc, char** argv)
     for (int size : {0, 1}) {
         std::vector<double> paste, build;
         std::size_t pages = 0;
-        runOnce(column, size);   // warm-up: fonts and caches
+        runOnce(host, column, size);   // warm-up: fonts and caches
         for (int r = 0; r < kRuns; ++r) {
-            const Timing t = runOnce(column, size);
+            const Timing t = runOnce(host, column, size);
             paste.push_back(t.pasteMs);
             build.push_back(t.buildMs);
             pages = t.pages;
