@@ -2,6 +2,7 @@
 
 #include "ui_uCable_Flags.h"
 
+#include "DialogSupport.h"
 #include "GridLineDelegate.h"
 #include "Messages.h"
 #include "CableFlagPaste.h"
@@ -226,7 +227,7 @@ void TCable_Flags::BuildFlags()
 
 void TCable_Flags::btn_OkClick()
 {
-    // Only the listed entries count; what is typed but not added is not checked.
-    BuildFlags();
-    accept();
+    // Only the listed entries count, checked as they were added; what is typed but not
+    // added is not checked.
+    DialogSupport::acceptRun(*this, [] { return true; }, [this] { BuildFlags(); });
 }
