@@ -1,10 +1,8 @@
 #include "Allocator.h"
 #include "Application.h"
 #include "CommandLine.h"
-#include "PreviewDialog.h"
 #include "Style.h"
 #include "uMain.h"
-#include "uReport.h"
 
 #include <QGuiApplication>
 
@@ -31,13 +29,6 @@ int main(int argc, char** argv)
     style::followDesktopColorScheme(app);
 
     TMain mainWindow;
-    TReport reportHost;
-    Report = &reportHost;
-    report::Report::setPreviewHandler(&PreviewDialog::showModal);
-
     mainWindow.show();
-    const int rc = app.exec();
-    report::Report::setPreviewHandler({});
-    Report = nullptr;
-    return rc;
+    return app.exec();
 }

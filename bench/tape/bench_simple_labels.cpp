@@ -23,23 +23,24 @@ struct Timing {
     std::size_t pages = 0;
 };
 
-Timing runOnce(const QString& clipboard, int sizeIndex)
+// One host for every run, as the main window keeps one.
+Timing runOnce(TReport& host, const QString& clipboard, int sizeIndex)
 {
     Timing t;
     QElapsedTimer clock;
-    report::Report::setPreviewHandler([&](const std::shared_ptr<const report::PreparedReport>& r) {
+    host.setViewer([&](const std::shared_ptr<const report::PreparedReport>& r) {
         t.buildMs = clock.nsecsElapsed() / 1e6;
         t.pages = r->pages.size();
     });
     QApplication::clipboard()->setText(clipboard);
-    TSimple_Labels dialog;
+    TSimple_Labels dialog(host);
     dialog.findChild<QComboBox*>(QStringLiteral("cb_PrintEnds"))->setCurrentIndex(sizeIndex);
     clock.start();
     dialog.findChild<QAction*>(QStringLiteral("act_Paste"))->trigger();
     t.pasteMs = clock.nsecsElapsed() / 1e6;
     clock.start();
     dialog.findChild<QPushButton*>(QStringLiteral("btn_Ok"))->click();
-    report::Report::setPreviewHandler({});
+    host.setViewer({});
     return t;
 }
 
@@ -57,7 +58,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TReport host;
-    Report = &host;
 
     constexpr int kLines = 10000;
     constexpr int kRuns = 7;
@@ -68,9 +68,9 @@ int main(int argc, char** argv)
     for (int size : {0, 1}) {
         std::vector<double> paste, build;
         std::size_t pages = 0;
-        runOnce(column, size);   // warm-up: fonts and caches
+        runOnce(host, column, size);   // warm-up: fonts and caches
         for (int r = 0; r < kRuns; ++r) {
-            const Timing t = runOnce(column, size);
+            const Timing t = runOnce(host, column, size);
             paste.push_back(t.pasteMs);
             build.push_back(t.buildMs);
             pages = t.pages;
@@ -80,6 +80,5 @@ int main(int argc, char** argv)
                     size == 0 ? "9mm" : "12mm", kLines, pages, *std::min_element(paste.begin(), paste.end()),
                     median(paste), *std::min_element(build.begin(), build.end()), median(build));
     }
-    Report = nullptr;
     return 0;
 }

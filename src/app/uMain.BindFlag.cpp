@@ -7,5 +7,5 @@
 // Binds: act_CableFlags.
 void TMain::bindFlagActions()
 {
-    bind(ui->act_CableFlags, [] { TCable_Flags::Execute(); });
+    bind(ui->act_CableFlags, [this] { TCable_Flags::Execute(Report); });
 }

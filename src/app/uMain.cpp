@@ -2,6 +2,7 @@
 
 #include "ui_uMain.h"
 
+#include "PreviewDialog.h"
 #include "VersionInfo.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@ const NavigatorPage kPages[] = {
 
 TMain::TMain(QWidget* parent)
     : QMainWindow(parent)
+    , Report(&PreviewDialog::showModal)
     , ui(std::make_unique<Ui::Main>())
 {
     ui->setupUi(this);

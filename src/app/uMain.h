@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Labels.Types.h"
+#include "uReport.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -35,6 +36,9 @@ public:
     TRec_SimpleLabels Rec_SimpleLabels;
     TRec_PatchPanel Rec_PatchPanel;
     TRec_CableWrap Rec_CableWrap;
+
+    // Where the dialogs make their pages; shows them in the preview window.
+    TReport Report;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -15,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QGroupBox;
 class QWidget;
+class TReport;
 
 namespace DialogSupport {
 
@@ -46,13 +47,13 @@ bool refuseText(QWidget* dialog, const LabelLimits::TTextOverLimits<Rec>& over,
     return refuse(dialog, focus, over.message);
 }
 
-// The life of a record dialog: copy the caller's record in, show it in the controls, run
-// the dialog modally, copy the record back whatever the result (it changes only through a
-// successful OK), and return the modal result.
+// The life of a record dialog that makes its pages in `host`: copy the caller's record in,
+// show it in the controls, run the dialog modally, copy the record back whatever the result
+// (it changes only through a successful OK), and return the modal result.
 template <class Dialog, class Record>
-int runRecordDialog(Record& rec)
+int runRecordDialog(TReport& host, Record& rec)
 {
-    auto dialog = std::make_unique<Dialog>(dialogParent());
+    auto dialog = std::make_unique<Dialog>(host, dialogParent());
     dialog->Rec = rec;
     dialog->LoadControls();
     const int result = dialog->exec();
@@ -68,15 +69,14 @@ void connectButtons(Dialog* dialog, QAbstractButton* ok, QAbstractButton* cancel
     QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
 }
 
-// OK of a record dialog: the checks (a refusal keeps the dialog open), the record, then
+// OK of a dialog: `ready` checks and stores the run (false keeps the dialog open), then
 // `build`, which keeps the dialog open too where it returns false; the dialog closes once
 // the preview is back.
-template <class Dialog, class Build>
-void acceptRun(Dialog& dialog, Build build)
+template <class Dialog, class Ready, class Build>
+void acceptRun(Dialog& dialog, Ready ready, Build build)
 {
-    if (!dialog.ValidateInput())
+    if (!ready())
         return;
-    dialog.StoreControls();
     if constexpr (std::is_same_v<std::invoke_result_t<Build>, bool>) {
         if (!build())
             return;
@@ -84,6 +84,21 @@ void acceptRun(Dialog& dialog, Build build)
         build();
     }
     dialog.accept();
+}
+
+// OK of a record dialog: its checks, its record, then `build`, as above.
+template <class Dialog, class Build>
+void acceptRun(Dialog& dialog, Build build)
+{
+    acceptRun(
+        dialog,
+        [&dialog] {
+            if (!dialog.ValidateInput())
+                return false;
+            dialog.StoreControls();
+            return true;
+        },
+        build);
 }
 
 } // namespace DialogSupport

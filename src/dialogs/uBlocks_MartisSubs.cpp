@@ -5,22 +5,24 @@
 #include "DialogSupport.h"
 
 #include "ui_uBlocks_MartisSubs.h"
+#include "uReport.h"
 
 #include <algorithm>
 #include <utility>
 
-TBlocks_MartisSubs::TBlocks_MartisSubs(QWidget* parent)
+TBlocks_MartisSubs::TBlocks_MartisSubs(TReport& host, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Blocks_MartisSubs>())
 {
+    FHost = &host;
     ui->setupUi(this);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TBlocks_MartisSubs::btn_OkClick);
 }
 
 TBlocks_MartisSubs::~TBlocks_MartisSubs() = default;
 
-int TBlocks_MartisSubs::Execute(TRec_MartisSubs& rec)
+int TBlocks_MartisSubs::Execute(TReport& host, TRec_MartisSubs& rec)
 {
-    return DialogSupport::runRecordDialog<TBlocks_MartisSubs>(rec);
+    return DialogSupport::runRecordDialog<TBlocks_MartisSubs>(host, rec);
 }
 
 void TBlocks_MartisSubs::LoadControls()
@@ -85,7 +87,7 @@ void TBlocks_MartisSubs::btn_OkClick()
     DialogSupport::acceptRun(*this, [this] {
         if (!FillBlocks())
             return false;
-        BuildBlockSheets(std::move(FBlocks));
+        FHost->ShowPages([this](report::Report& r) { LayoutBlockSheetsAndFree(r, std::move(FBlocks)); });
         return true;
     });
 }

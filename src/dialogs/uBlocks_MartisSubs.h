@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TReport;
 namespace Ui { class Blocks_MartisSubs; }
 
 // Strip labels for the subscriber ties of a node: numbered ties on consecutive T&P block
@@ -14,11 +15,11 @@ namespace Ui { class Blocks_MartisSubs; }
 class TBlocks_MartisSubs : public QDialog {
     Q_OBJECT
 public:
-    explicit TBlocks_MartisSubs(QWidget* parent = nullptr);
+    explicit TBlocks_MartisSubs(TReport& host, QWidget* parent = nullptr);
     ~TBlocks_MartisSubs() override;
 
     // Runs the dialog on a copy of `rec` and copies it back whatever the result.
-    static int Execute(TRec_MartisSubs& rec);
+    static int Execute(TReport& host, TRec_MartisSubs& rec);
 
     void LoadControls();
     bool ValidateInput();
@@ -37,4 +38,5 @@ private:
 
     std::unique_ptr<Ui::Blocks_MartisSubs> ui;
     TBlockList FBlocks;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

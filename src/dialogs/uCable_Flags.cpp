@@ -15,10 +15,11 @@
 
 #include <algorithm>
 
-TCable_Flags::TCable_Flags(QWidget* parent)
+TCable_Flags::TCable_Flags(TReport& host, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Cable_Flags>())
 {
+    FHost = &host;
     ui->setupUi(this);
     FormCreate();
 }
@@ -28,9 +29,9 @@ TCable_Flags::~TCable_Flags()
     FormDestroy();
 }
 
-int TCable_Flags::Execute()
+int TCable_Flags::Execute(TReport& host)
 {
-    auto dialog = std::make_unique<TCable_Flags>();
+    auto dialog = std::make_unique<TCable_Flags>(host);
     return dialog->exec();
 }
 
@@ -238,20 +239,13 @@ bool TCable_Flags::ValidateCodes()
 
 void TCable_Flags::BuildFlags()
 {
-    report::Report& r = Report->frxReport;
-    r.Clear();
-    for (const auto& e : FList)
-        AddCableLabelPages(r, *e, code());
-    r.ShowReport();
+    FHost->ShowPages([this](report::Report& r) { AddCableFlagsPages(r, FList, code()); });
     setResult(QDialog::Accepted);
 }
 
 void TCable_Flags::btn_OkClick()
 {
-    // Only the listed entries count; what is typed but not added is not checked. A code
-    // that no entry's text fits keeps the dialog open.
-    if (!ValidateCodes())
-        return;
-    BuildFlags();
-    accept();
+    // Only the listed entries count, checked as they were added; what is typed but not
+    // added is not checked. A code that no entry's text fits keeps the dialog open.
+    DialogSupport::acceptRun(*this, [this] { return ValidateCodes(); }, [this] { BuildFlags(); });
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class TReport;
 namespace Ui { class Cable_Flags; }
 
 // The cable flags dialog: a list of cables, each with its two ends' designations, built on
@@ -15,11 +16,11 @@ namespace Ui { class Cable_Flags; }
 class TCable_Flags : public QDialog {
     Q_OBJECT
 public:
-    explicit TCable_Flags(QWidget* parent = nullptr);
+    explicit TCable_Flags(TReport& host, QWidget* parent = nullptr);
     ~TCable_Flags() override;
 
     // Runs a new dialog modally and returns its result.
-    static int Execute();
+    static int Execute(TReport& host);
 
     bool ValidateInput();
     void StoreControls(TCableLabel& entry) const;
@@ -56,4 +57,5 @@ private:
     std::unique_ptr<Ui::Cable_Flags> ui;
     std::vector<std::unique_ptr<TCableLabel>> FList;
     TCableLabelModel* FModel = nullptr;   // owned by the dialog
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

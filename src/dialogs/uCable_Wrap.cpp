@@ -9,10 +9,11 @@
 
 #include <QTextBlock>
 
-TCable_Wrap::TCable_Wrap(QWidget* parent)
+TCable_Wrap::TCable_Wrap(TReport& host, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Cable_Wrap>())
 {
+    FHost = &host;
     ui->setupUi(this);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TCable_Wrap::btn_OkClick);
     for (QDoubleSpinBox* s : {ui->spin_Diameter, ui->spin_Overlap})
@@ -22,9 +23,9 @@ TCable_Wrap::TCable_Wrap(QWidget* parent)
 
 TCable_Wrap::~TCable_Wrap() = default;
 
-int TCable_Wrap::Execute(TRec_CableWrap& rec)
+int TCable_Wrap::Execute(TReport& host, TRec_CableWrap& rec)
 {
-    return DialogSupport::runRecordDialog<TCable_Wrap>(rec);
+    return DialogSupport::runRecordDialog<TCable_Wrap>(host, rec);
 }
 
 void TCable_Wrap::LoadControls()
@@ -80,10 +81,7 @@ void TCable_Wrap::StoreControls()
 
 void TCable_Wrap::BuildLabels()
 {
-    report::Report& rep = Report->frxReport;
-    rep.Clear();
-    AddCableWrapPages(rep, Rec);
-    rep.ShowReport();
+    FHost->ShowPages([this](report::Report& r) { AddCableWrapPages(r, Rec); });
 }
 
 void TCable_Wrap::btn_OkClick()

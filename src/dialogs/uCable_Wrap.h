@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TReport;
 namespace Ui { class Cable_Wrap; }
 
 // Wraps around cables, one a line: the text turned across the tape and repeated round the
@@ -13,10 +14,10 @@ namespace Ui { class Cable_Wrap; }
 class TCable_Wrap : public QDialog {
     Q_OBJECT
 public:
-    explicit TCable_Wrap(QWidget* parent = nullptr);
+    explicit TCable_Wrap(TReport& host, QWidget* parent = nullptr);
     ~TCable_Wrap() override;
 
-    static int Execute(TRec_CableWrap& rec);
+    static int Execute(TReport& host, TRec_CableWrap& rec);
 
     void LoadControls();
     bool ValidateInput();
@@ -32,4 +33,5 @@ private:
     void updateLength();
 
     std::unique_ptr<Ui::Cable_Wrap> ui;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

@@ -5,22 +5,24 @@
 #include "DialogSupport.h"
 
 #include "ui_uE1s_General.h"
+#include "uReport.h"
 
 #include <algorithm>
 #include <utility>
 
-TE1s_General::TE1s_General(QWidget* parent)
+TE1s_General::TE1s_General(TReport& host, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::E1s_General>())
 {
+    FHost = &host;
     ui->setupUi(this);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TE1s_General::btn_OkClick);
 }
 
 TE1s_General::~TE1s_General() = default;
 
-int TE1s_General::Execute(TRec_E1sGeneral& rec)
+int TE1s_General::Execute(TReport& host, TRec_E1sGeneral& rec)
 {
-    return DialogSupport::runRecordDialog<TE1s_General>(rec);
+    return DialogSupport::runRecordDialog<TE1s_General>(host, rec);
 }
 
 void TE1s_General::LoadControls()
@@ -96,7 +98,7 @@ void TE1s_General::btn_OkClick()
     DialogSupport::acceptRun(*this, [this] {
         if (!FillBlocks())
             return false;
-        BuildBlockSheets(std::move(FBlocks));
+        FHost->ShowPages([this](report::Report& r) { LayoutBlockSheetsAndFree(r, std::move(FBlocks)); });
         return true;
     });
 }

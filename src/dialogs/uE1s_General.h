@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TReport;
 namespace Ui { class E1s_General; }
 
 // Strip labels of the T&P blocks of a 2 Mbps system: which card and port is wired to which
@@ -14,11 +15,11 @@ namespace Ui { class E1s_General; }
 class TE1s_General : public QDialog {
     Q_OBJECT
 public:
-    explicit TE1s_General(QWidget* parent = nullptr);
+    explicit TE1s_General(TReport& host, QWidget* parent = nullptr);
     ~TE1s_General() override;
 
     // Runs the dialog on a copy of `rec` and copies it back whatever the result.
-    static int Execute(TRec_E1sGeneral& rec);
+    static int Execute(TReport& host, TRec_E1sGeneral& rec);
 
     void LoadControls();
     bool ValidateInput();
@@ -37,4 +38,5 @@ private:
 
     std::unique_ptr<Ui::E1s_General> ui;
     TBlockList FBlocks;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

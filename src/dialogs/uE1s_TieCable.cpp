@@ -5,13 +5,15 @@
 #include "DialogSupport.h"
 
 #include "ui_uE1s_TieCable.h"
+#include "uReport.h"
 
 #include <algorithm>
 #include <utility>
 
-TE1s_TieCable::TE1s_TieCable(QWidget* parent)
+TE1s_TieCable::TE1s_TieCable(TReport& host, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::E1s_TieCable>())
 {
+    FHost = &host;
     ui->setupUi(this);
     ui->spin_FirstTie->setValue(1);
     connect(ui->btn_Ok, &QPushButton::clicked, this, &TE1s_TieCable::btn_OkClick);
@@ -20,9 +22,9 @@ TE1s_TieCable::TE1s_TieCable(QWidget* parent)
 
 TE1s_TieCable::~TE1s_TieCable() = default;
 
-int TE1s_TieCable::Execute(TRec_TieCable& rec)
+int TE1s_TieCable::Execute(TReport& host, TRec_TieCable& rec)
 {
-    return DialogSupport::runRecordDialog<TE1s_TieCable>(rec);
+    return DialogSupport::runRecordDialog<TE1s_TieCable>(host, rec);
 }
 
 void TE1s_TieCable::LoadControls()
@@ -82,21 +84,21 @@ TRec_TieCable TE1s_TieCable::controlsRecord() const
 void TE1s_TieCable::StoreControls()
 {
     Rec = controlsRecord();
+    FirstTie = ui->spin_FirstTie->value();
 }
 
 bool TE1s_TieCable::FillBlocks()
 {
     FBlocks.clear();
-    return FillTieCableBlocks(FBlocks, Rec, ui->spin_FirstTie->value());
+    return FillTieCableBlocks(FBlocks, Rec, FirstTie);
 }
 
 void TE1s_TieCable::btn_OkClick()
 {
-    if (!ValidateInput())
-        return;
-    StoreControls();
-    if (!FillBlocks())
-        return;
-    BuildBlockSheets(std::move(FBlocks));
-    accept();
+    DialogSupport::acceptRun(*this, [this] {
+        if (!FillBlocks())
+            return false;
+        FHost->ShowPages([this](report::Report& r) { LayoutBlockSheetsAndFree(r, std::move(FBlocks)); });
+        return true;
+    });
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TReport;
 namespace Ui { class E1s_TieCable; }
 
 // Strip labels for both ends of a tie cable: each side's strips name the cable and the
@@ -14,12 +15,12 @@ namespace Ui { class E1s_TieCable; }
 class TE1s_TieCable : public QDialog {
     Q_OBJECT
 public:
-    explicit TE1s_TieCable(QWidget* parent = nullptr);
+    explicit TE1s_TieCable(TReport& host, QWidget* parent = nullptr);
     ~TE1s_TieCable() override;
 
     // Runs the dialog on a copy of `rec` and copies it back whatever the result. The first
     // tie is not part of the record: it starts at 1 at every opening.
-    static int Execute(TRec_TieCable& rec);
+    static int Execute(TReport& host, TRec_TieCable& rec);
 
     void LoadControls();
     bool ValidateInput();
@@ -28,6 +29,8 @@ public:
     bool FillBlocks();
 
     TRec_TieCable Rec;
+    // Stored with the record by OK, but kept only for the run.
+    std::int32_t FirstTie = 1;
     // The strips of the last FillBlocks; empty again once OK has laid them out on the sheets.
     const TBlockList& Blocks() const { return FBlocks; }
 
@@ -38,4 +41,5 @@ private:
 
     std::unique_ptr<Ui::E1s_TieCable> ui;
     TBlockList FBlocks;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

@@ -12,10 +12,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TFiber_3MDrawer::TFiber_3MDrawer(QWidget* parent)
+TFiber_3MDrawer::TFiber_3MDrawer(TReport& host, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Fiber_3MDrawer>())
 {
+    FHost = &host;
     ui->setupUi(this);
     DialogSupport::attachTitleCheckBox(ui->grp_CableInfo, ui->chbx_CableInfo);
     DialogSupport::attachTitleCheckBox(ui->grp_EndPointInfo, ui->chbx_EndPointInfo);
@@ -33,9 +34,9 @@ TFiber_3MDrawer::TFiber_3MDrawer(QWidget* parent)
 
 TFiber_3MDrawer::~TFiber_3MDrawer() = default;
 
-int TFiber_3MDrawer::Execute(TRec_3MDrawer& rec)
+int TFiber_3MDrawer::Execute(TReport& host, TRec_3MDrawer& rec)
 {
-    return DialogSupport::runRecordDialog<TFiber_3MDrawer>(rec);
+    return DialogSupport::runRecordDialog<TFiber_3MDrawer>(host, rec);
 }
 
 void TFiber_3MDrawer::showEvent(QShowEvent* event)
@@ -192,10 +193,7 @@ void TFiber_3MDrawer::StoreControls()
 
 void TFiber_3MDrawer::BuildLabels()
 {
-    report::Report& rep = Report->frxReport;
-    rep.Clear();
-    AddFiberDrawerPages(rep, Rec);
-    rep.ShowReport();
+    FHost->ShowPages([this](report::Report& r) { AddFiberDrawerPages(r, Rec); });
 }
 
 void TFiber_3MDrawer::btn_OkClick()

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QKeyEvent;
+class TReport;
 namespace Ui { class Fiber_3MDrawer; }
 
 // Labels for a fibre cable ending in a 3M drawer: the cable label (twice), the end point
@@ -15,10 +16,10 @@ namespace Ui { class Fiber_3MDrawer; }
 class TFiber_3MDrawer : public QDialog {
     Q_OBJECT
 public:
-    explicit TFiber_3MDrawer(QWidget* parent = nullptr);
+    explicit TFiber_3MDrawer(TReport& host, QWidget* parent = nullptr);
     ~TFiber_3MDrawer() override;
 
-    static int Execute(TRec_3MDrawer& rec);
+    static int Execute(TReport& host, TRec_3MDrawer& rec);
 
     void LoadControls();
     bool ValidateInput();
@@ -43,4 +44,5 @@ private:
     std::optional<std::int32_t> fiberCount() const;
 
     std::unique_ptr<Ui::Fiber_3MDrawer> ui;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

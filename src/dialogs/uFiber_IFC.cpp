@@ -22,9 +22,10 @@ std::int32_t numberOf(const QComboBox* box)
 
 } // namespace
 
-TFiber_IFC::TFiber_IFC(QWidget* parent)
+TFiber_IFC::TFiber_IFC(TReport& host, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Fiber_IFC>())
 {
+    FHost = &host;
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TFiber_IFC::btn_OkClick);
@@ -32,9 +33,9 @@ TFiber_IFC::TFiber_IFC(QWidget* parent)
 
 TFiber_IFC::~TFiber_IFC() = default;
 
-int TFiber_IFC::Execute(TRec_IFC& rec)
+int TFiber_IFC::Execute(TReport& host, TRec_IFC& rec)
 {
-    return DialogSupport::runRecordDialog<TFiber_IFC>(rec);
+    return DialogSupport::runRecordDialog<TFiber_IFC>(host, rec);
 }
 
 void TFiber_IFC::LoadControls()
@@ -97,10 +98,7 @@ void TFiber_IFC::StoreControls()
 
 void TFiber_IFC::BuildLabels()
 {
-    report::Report& r = Report->frxReport;
-    r.Clear();
-    AddFiberIfcPages(r, Rec);
-    r.ShowReport();
+    FHost->ShowPages([this](report::Report& r) { AddFiberIfcPages(r, Rec); });
 }
 
 void TFiber_IFC::btn_OkClick()

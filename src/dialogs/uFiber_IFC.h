@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TReport;
 namespace Ui { class Fiber_IFC; }
 
 // Labels of an IFC fibre cable between two shelves: a shelf label per side, two route
@@ -13,12 +14,12 @@ namespace Ui { class Fiber_IFC; }
 class TFiber_IFC : public QDialog {
     Q_OBJECT
 public:
-    explicit TFiber_IFC(QWidget* parent = nullptr);
+    explicit TFiber_IFC(TReport& host, QWidget* parent = nullptr);
     ~TFiber_IFC() override;
 
     // Runs the dialog on a copy of the caller's record and hands the copy back, whatever
     // the result; a cancelled or refused run leaves it as it came in.
-    static int Execute(TRec_IFC& rec);
+    static int Execute(TReport& host, TRec_IFC& rec);
 
     void LoadControls();
     bool ValidateInput();
@@ -34,4 +35,5 @@ private:
     void btn_OkClick();
 
     std::unique_ptr<Ui::Fiber_IFC> ui;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

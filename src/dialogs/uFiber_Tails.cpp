@@ -2,16 +2,16 @@
 
 #include "DialogSupport.h"
 #include "FiberTailsPages.h"
-#include "FiberTexts.h"
 #include "LabelLayout.h"
 #include "Messages.h"
 #include "uReport.h"
 
 #include "ui_uFiber_Tails.h"
 
-TFiber_Tails::TFiber_Tails(QWidget* parent)
+TFiber_Tails::TFiber_Tails(TReport& host, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Fiber_Tails>())
 {
+    FHost = &host;
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     for (QCheckBox* box : {ui->chbx_System, ui->chbx_3M, ui->chbx_Drawer})
@@ -21,9 +21,9 @@ TFiber_Tails::TFiber_Tails(QWidget* parent)
 
 TFiber_Tails::~TFiber_Tails() = default;
 
-int TFiber_Tails::Execute(TRec_Tails& rec)
+int TFiber_Tails::Execute(TReport& host, TRec_Tails& rec)
 {
-    return DialogSupport::runRecordDialog<TFiber_Tails>(rec);
+    return DialogSupport::runRecordDialog<TFiber_Tails>(host, rec);
 }
 
 void TFiber_Tails::EnableGroupsClick()
@@ -109,18 +109,13 @@ void TFiber_Tails::StoreControls()
 
 void TFiber_Tails::BuildLabels()
 {
-    const FiberTexts::TrafficLines lines = FiberTexts::trafficLines(Rec.Traffic, Rec.Circuit);
-    TrafficLine1 = lines.line1;
-    TrafficLine2 = lines.line2;
-
-    report::Report& r = Report->frxReport;
-    r.Clear();
-    // The user is told rather than left with a run that quietly lacks the system tails.
-    if (AddFiberTailsPages(r, Rec) == TTailsOutcome::NoSystemTails)
-        Messages::ShowMessage(QStringLiteral("\"To System\" makes no system tail labels, "
-                                             "so choose TXO or RXI to first port for them."),
-                              this);
-    r.ShowReport();
+    FHost->ShowPages([this](report::Report& r) {
+        // The user is told rather than left with a run that quietly lacks the system tails.
+        if (AddFiberTailsPages(r, Rec) == TTailsOutcome::NoSystemTails)
+            Messages::ShowMessage(QStringLiteral("\"To System\" makes no system tail labels, "
+                                                 "so choose TXO or RXI to first port for them."),
+                                  this);
+    });
 }
 
 void TFiber_Tails::btn_OkClick()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TReport;
 namespace Ui { class Fiber_Tails; }
 
 // Patch tail labels of one traffic path: system tails, 3M tails and drawer labels, each
@@ -13,12 +14,12 @@ namespace Ui { class Fiber_Tails; }
 class TFiber_Tails : public QDialog {
     Q_OBJECT
 public:
-    explicit TFiber_Tails(QWidget* parent = nullptr);
+    explicit TFiber_Tails(TReport& host, QWidget* parent = nullptr);
     ~TFiber_Tails() override;
 
     // Runs the dialog on a copy of the caller's record and hands the copy back, whatever
     // the result; a cancelled or refused run leaves it as it came in.
-    static int Execute(TRec_Tails& rec);
+    static int Execute(TReport& host, TRec_Tails& rec);
 
     void LoadControls();
     bool ValidateInput();
@@ -27,9 +28,6 @@ public:
 
     // The dialog's own record.
     TRec_Tails Rec;
-    // Worked out at the start of every build; printed on every tail and the first drawer label.
-    QString TrafficLine1;
-    QString TrafficLine2;
 
 private:
     // The record as StoreControls would leave it.
@@ -38,4 +36,5 @@ private:
     void btn_OkClick();
 
     std::unique_ptr<Ui::Fiber_Tails> ui;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

@@ -9,10 +9,11 @@
 
 #include <QTextBlock>
 
-TPatch_Panel::TPatch_Panel(QWidget* parent)
+TPatch_Panel::TPatch_Panel(TReport& host, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Patch_Panel>())
 {
+    FHost = &host;
     ui->setupUi(this);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TPatch_Panel::btn_OkClick);
     connect(ui->cb_Ports, &QComboBox::currentIndexChanged, this, &TPatch_Panel::updateControls);
@@ -27,9 +28,9 @@ TPatch_Panel::TPatch_Panel(QWidget* parent)
 
 TPatch_Panel::~TPatch_Panel() = default;
 
-int TPatch_Panel::Execute(TRec_PatchPanel& rec)
+int TPatch_Panel::Execute(TReport& host, TRec_PatchPanel& rec)
 {
-    return DialogSupport::runRecordDialog<TPatch_Panel>(rec);
+    return DialogSupport::runRecordDialog<TPatch_Panel>(host, rec);
 }
 
 void TPatch_Panel::LoadControls()
@@ -115,10 +116,7 @@ void TPatch_Panel::StoreControls()
 
 void TPatch_Panel::BuildLabels()
 {
-    report::Report& rep = Report->frxReport;
-    rep.Clear();
-    AddPatchPanelPages(rep, Rec);
-    rep.ShowReport();
+    FHost->ShowPages([this](report::Report& r) { AddPatchPanelPages(r, Rec); });
 }
 
 void TPatch_Panel::btn_OkClick()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TReport;
 namespace Ui { class Patch_Panel; }
 
 // A strip over a patch panel's ports: numbered from a first text or typed one a line, laid
@@ -13,10 +14,10 @@ namespace Ui { class Patch_Panel; }
 class TPatch_Panel : public QDialog {
     Q_OBJECT
 public:
-    explicit TPatch_Panel(QWidget* parent = nullptr);
+    explicit TPatch_Panel(TReport& host, QWidget* parent = nullptr);
     ~TPatch_Panel() override;
 
-    static int Execute(TRec_PatchPanel& rec);
+    static int Execute(TReport& host, TRec_PatchPanel& rec);
 
     void LoadControls();
     bool ValidateInput();
@@ -34,4 +35,5 @@ private:
     void updateControls();
 
     std::unique_ptr<Ui::Patch_Panel> ui;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

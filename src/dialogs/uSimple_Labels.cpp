@@ -20,20 +20,11 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// The tape of a "Print Ends" choice: the second is 12 mm tape, the first 9 mm.
-LabelLayout::TapeWidth tapeOf(int choice)
-{
-    return choice == 1 ? LabelLayout::TapeWidth::Tape12mm : LabelLayout::TapeWidth::Tape9mm;
-}
-
-} // namespace
-
-TSimple_Labels::TSimple_Labels(QWidget* parent)
+TSimple_Labels::TSimple_Labels(TReport& host, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Simple_Labels>())
 {
+    FHost = &host;
     ui->setupUi(this);
     // The edit line takes its own row above the list; the list keeps the height it had.
     resize(width(), height() + ui->edt_Label->sizeHint().height() + ui->listColumn->spacing());
@@ -80,9 +71,9 @@ TSimple_Labels::TSimple_Labels(QWidget* parent)
 
 TSimple_Labels::~TSimple_Labels() = default;
 
-int TSimple_Labels::Execute(TRec_SimpleLabels& rec)
+int TSimple_Labels::Execute(TReport& host, TRec_SimpleLabels& rec)
 {
-    return DialogSupport::runRecordDialog<TSimple_Labels>(rec);
+    return DialogSupport::runRecordDialog<TSimple_Labels>(host, rec);
 }
 
 void TSimple_Labels::LoadControls()
@@ -91,16 +82,16 @@ void TSimple_Labels::LoadControls()
     appendLines(Rec.Lines);
     ui->cb_PrintEnds->setCurrentIndex(Rec.PrintEnds);
     ui->spin_TextMargin->setValue(Rec.TextMargin);
+    ui->cb_Code->setCurrentIndex(Rec.Code);
     updateButtons();
 }
 
 void TSimple_Labels::StoreControls()
 {
-    Rec.Lines = lines();
-    Rec.PrintEnds = ui->cb_PrintEnds->currentIndex();
     // OK on an empty list checks no margin; one that would be refused is not kept.
-    const int margin = ui->spin_TextMargin->value();
-    if (margin >= 0 && margin <= kMaxTextMargin)
+    const int margin = Rec.TextMargin;
+    Rec = controlsRecord();
+    if (Rec.TextMargin < 0 || Rec.TextMargin > kMaxTextMargin)
         Rec.TextMargin = margin;
 }
 
@@ -252,55 +243,41 @@ void TSimple_Labels::btn_SeriesClick()
     ui->lb_Labels->scrollToBottom();
 }
 
-bool TSimple_Labels::ValidateInput()
+TRec_SimpleLabels TSimple_Labels::controlsRecord() const
 {
-    const int margin = ui->spin_TextMargin->value();
-    if (margin < 0 || margin > kMaxTextMargin)
-        return DialogSupport::refuse(this, ui->spin_TextMargin, QStringLiteral("Text Margin must be from 0 to %1 mm").arg(kMaxTextMargin));
-    // What could not be saved and opened again is not made.
-    using namespace report::limits;
-    QListWidget* list = ui->lb_Labels;
-    if (list->count() > kMaxRunPages)
-        return DialogSupport::refuse(this, list, QStringLiteral("The list holds %1 lines, more than the %2 labels one run can make")
-                                                     .arg(list->count()).arg(kMaxRunPages));
-    const LabelLayout::TapeWidth tape = tapeOf(ui->cb_PrintEnds->currentIndex());
-    if (const auto found = LabelLayout::firstSimpleLineOverLimits(lines(), tape, margin, code())) {
-        list->setCurrentRow(int(found->line));
-        return DialogSupport::refuse(
-            this, list, LabelLayout::simpleLineMessage(QStringLiteral("Line %1").arg(found->line + 1), *found));
-    }
-    return true;
+    TRec_SimpleLabels r = Rec;
+    r.Lines = lines();
+    r.PrintEnds = ui->cb_PrintEnds->currentIndex();
+    r.TextMargin = ui->spin_TextMargin->value();
+    r.Code = std::max(0, ui->cb_Code->currentIndex());
+    return r;
 }
 
-LabelLayout::TCodeKind TSimple_Labels::code() const
+bool TSimple_Labels::ValidateInput()
 {
-    return LabelLayout::TCodeKind(std::max(0, ui->cb_Code->currentIndex()));
+    const auto fault = LabelLayout::CheckSimpleLabels(controlsRecord());
+    if (!fault)
+        return true;
+    if (fault->field == LabelLayout::TSimpleLabelsFault::Field::Margin)
+        return DialogSupport::refuse(this, ui->spin_TextMargin, fault->message);
+    if (fault->line)
+        ui->lb_Labels->setCurrentRow(int(*fault->line));
+    return DialogSupport::refuse(this, ui->lb_Labels, fault->message);
 }
 
 void TSimple_Labels::btn_OkClick()
 {
-    // The margin matters only when there is something to lay out.
-    if (ui->lb_Labels->count() > 0 && !ValidateInput())
-        return;
-    // Stored before the preview: a mistake seen there is mended on the list, not retyped.
-    StoreControls();
-    BuildLabels();
-    accept();
+    DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }
 
 void TSimple_Labels::BuildLabels()
 {
-    const QStringList texts = lines();
-    if (texts.isEmpty())
+    if (Rec.Lines.isEmpty())
         return;
-    report::Report& rep = Report->frxReport;
-    rep.Clear();
-    const int choice = ui->cb_PrintEnds->currentIndex();
-    if (choice == 0 || choice == 1) {
-        LabelLayout::AddSimpleLabelPages(rep, texts, tapeOf(choice), ui->spin_TextMargin->value(), code());
-    } else {
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            Messages::ShowMessage(QStringLiteral("Invalid label size"), this);
-    }
-    rep.ShowReport();
+    FHost->ShowPages([this](report::Report& rep) {
+        if (!LabelLayout::simpleLabelsTape(Rec))
+            for (qsizetype i = 0; i < Rec.Lines.size(); ++i)
+                Messages::ShowMessage(QStringLiteral("Invalid label size"), this);
+        LabelLayout::AddSimpleLabelsPages(rep, Rec);
+    });
 }

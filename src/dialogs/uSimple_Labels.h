@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TReport;
 namespace Ui { class Simple_Labels; }
 
 // Free text on tape: one label per line, typed, pasted or counted as a series, all on the
@@ -18,13 +19,12 @@ public:
     // The blank tape the user may ask for at each end beyond the text box, in mm.
     static constexpr int kMaxTextMargin = LabelLayout::kMaxSimpleLabelMargin;
 
-    explicit TSimple_Labels(QWidget* parent = nullptr);
+    explicit TSimple_Labels(TReport& host, QWidget* parent = nullptr);
     ~TSimple_Labels() override;
 
-    static int Execute(TRec_SimpleLabels& rec);
+    static int Execute(TReport& host, TRec_SimpleLabels& rec);
 
     void LoadControls();
-    void StoreControls();
 
     void act_PasteExecute();
     void act_DeleteExecute();
@@ -39,13 +39,14 @@ public:
     void btn_AddClick();
     // Asks for a numbered series and appends its lines.
     void btn_SeriesClick();
+    bool ValidateInput();
+    void StoreControls();
     void btn_OkClick();
+    // Lays out the stored record and hands it to the preview; nothing without lines.
     void BuildLabels();
 
     // The lines as they stand in the list, in order.
     QStringList lines() const;
-    // The code chosen to go before each label's text.
-    LabelLayout::TCodeKind code() const;
 
     // Cancel, Esc and the close button: lines OK has not accepted are dropped only when
     // the user says so.
@@ -59,7 +60,9 @@ private:
     void moveSelected(int direction);
     void updateButtons();
     void showPopup(const QPoint& pos);
-    bool ValidateInput();
+    // The record as the controls stand, the series kept from the last one.
+    TRec_SimpleLabels controlsRecord() const;
 
     std::unique_ptr<Ui::Simple_Labels> ui;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

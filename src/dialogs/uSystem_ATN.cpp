@@ -6,19 +6,20 @@
 #include "ShelfPages.h"
 #include "uReport.h"
 
-TSystem_ATN::TSystem_ATN(QWidget* parent)
+TSystem_ATN::TSystem_ATN(TReport& host, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::System_ATN>())
 {
+    FHost = &host;
     ui->setupUi(this);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TSystem_ATN::btn_OkClick);
 }
 
 TSystem_ATN::~TSystem_ATN() = default;
 
-int TSystem_ATN::Execute(TRec_ATN& rec)
+int TSystem_ATN::Execute(TReport& host, TRec_ATN& rec)
 {
-    return DialogSupport::runRecordDialog<TSystem_ATN>(rec);
+    return DialogSupport::runRecordDialog<TSystem_ATN>(host, rec);
 }
 
 void TSystem_ATN::LoadControls()
@@ -57,10 +58,7 @@ void TSystem_ATN::StoreControls()
 
 void TSystem_ATN::BuildLabels()
 {
-    report::Report& rep = Report->frxReport;
-    rep.Clear();
-    AddShelfPages(rep, Rec);
-    rep.ShowReport();
+    FHost->ShowPages([this](report::Report& r) { AddShelfPages(r, Rec); });
 }
 
 void TSystem_ATN::btn_OkClick()

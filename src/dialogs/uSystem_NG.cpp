@@ -6,19 +6,20 @@
 #include "ShelfPages.h"
 #include "uReport.h"
 
-TSystem_NG::TSystem_NG(QWidget* parent)
+TSystem_NG::TSystem_NG(TReport& host, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::System_NG>())
 {
+    FHost = &host;
     ui->setupUi(this);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TSystem_NG::btn_OkClick);
 }
 
 TSystem_NG::~TSystem_NG() = default;
 
-int TSystem_NG::Execute(TRec_NG& rec)
+int TSystem_NG::Execute(TReport& host, TRec_NG& rec)
 {
-    return DialogSupport::runRecordDialog<TSystem_NG>(rec);
+    return DialogSupport::runRecordDialog<TSystem_NG>(host, rec);
 }
 
 void TSystem_NG::LoadControls()
@@ -67,10 +68,7 @@ void TSystem_NG::StoreControls()
 
 void TSystem_NG::BuildLabels()
 {
-    report::Report& rep = Report->frxReport;
-    rep.Clear();
-    AddShelfPages(rep, Rec);
-    rep.ShowReport();
+    FHost->ShowPages([this](report::Report& r) { AddShelfPages(r, Rec); });
 }
 
 void TSystem_NG::btn_OkClick()

@@ -6,19 +6,20 @@
 #include "ShelfPages.h"
 #include "uReport.h"
 
-TSystem_SASD::TSystem_SASD(QWidget* parent)
+TSystem_SASD::TSystem_SASD(TReport& host, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::System_SASD>())
 {
+    FHost = &host;
     ui->setupUi(this);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TSystem_SASD::btn_OkClick);
 }
 
 TSystem_SASD::~TSystem_SASD() = default;
 
-int TSystem_SASD::Execute(TRec_SASD& rec)
+int TSystem_SASD::Execute(TReport& host, TRec_SASD& rec)
 {
-    return DialogSupport::runRecordDialog<TSystem_SASD>(rec);
+    return DialogSupport::runRecordDialog<TSystem_SASD>(host, rec);
 }
 
 void TSystem_SASD::LoadControls()
@@ -70,10 +71,7 @@ void TSystem_SASD::StoreControls()
 
 void TSystem_SASD::BuildLabels()
 {
-    report::Report& rep = Report->frxReport;
-    rep.Clear();
-    AddShelfPages(rep, Rec);
-    rep.ShowReport();
+    FHost->ShowPages([this](report::Report& r) { AddShelfPages(r, Rec); });
 }
 
 void TSystem_SASD::btn_OkClick()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TReport;
 namespace Ui { class System_SASD; }
 
 // Labels of an SAS-D node: as ATN, plus the VLAN and the optional circuit, serial and
@@ -13,10 +14,10 @@ namespace Ui { class System_SASD; }
 class TSystem_SASD : public QDialog {
     Q_OBJECT
 public:
-    explicit TSystem_SASD(QWidget* parent = nullptr);
+    explicit TSystem_SASD(TReport& host, QWidget* parent = nullptr);
     ~TSystem_SASD() override;
 
-    static int Execute(TRec_SASD& rec);
+    static int Execute(TReport& host, TRec_SASD& rec);
 
     void LoadControls();
     bool ValidateInput();
@@ -31,4 +32,5 @@ private:
     // The record as StoreControls would leave it.
     TRec_SASD controlsRecord() const;
     std::unique_ptr<Ui::System_SASD> ui;
+    TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

@@ -70,3 +70,10 @@ std::optional<TCableCheckFailure> CheckCableCodes(const TCableLabel& e, LabelLay
                                       .arg(report::limits::kMaxPaperMm / 1000)};
     return std::nullopt;
 }
+
+void AddCableFlagsPages(report::Report& report, const std::vector<std::unique_ptr<TCableLabel>>& entries,
+                        LabelLayout::TCodeKind code)
+{
+    for (const auto& e : entries)
+        AddCableLabelPages(report, *e, code);
+}

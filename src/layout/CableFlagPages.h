@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 // One entry of the cable flags list: the designations of a cable's two ends, which ends get
 // a flag ("Both", "Point A" or "Point B"), the cable diameter and text margin in whole mm,
@@ -50,3 +52,6 @@ void AddCableLabelPages(report::Report& report, const TCableLabel& entry,
 // says so, naming the entry as `entryName` ("Row 2").
 std::optional<TCableCheckFailure> CheckCableCodes(const TCableLabel& entry, LabelLayout::TCodeKind code,
                                                   const QString& entryName);
+// The flags of every entry of the list, in its order.
+void AddCableFlagsPages(report::Report& report, const std::vector<std::unique_ptr<TCableLabel>>& entries,
+                        LabelLayout::TCodeKind code = LabelLayout::TCodeKind::None);

@@ -3,7 +3,6 @@
 #include "Allocator.h"
 #include "FitOnOneLine.h"
 #include "Units.h"
-#include "uReport.h"
 
 #include <utility>
 
@@ -189,10 +188,4 @@ void LayoutBlockSheetsAndFree(report::Report& report, TBlockList blocks)
     LayoutBlockSheets(report, blocks);
     TBlockList().swap(blocks);
     report::releaseFreeMemory();
-}
-
-void BuildBlockSheets(TBlockList blocks)
-{
-    LayoutBlockSheetsAndFree(Report->frxReport, std::move(blocks));
-    Report->frxReport.ShowReport();
 }

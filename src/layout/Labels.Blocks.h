@@ -116,6 +116,3 @@ void LayoutBlockSheets(report::Report& report, const TBlockList& blocks);
 // As LayoutBlockSheets, then frees the strips and gives their memory back: the sheets hold
 // all the preview needs, and the strips of a long run would only sit beside them.
 void LayoutBlockSheetsAndFree(report::Report& report, TBlockList blocks);
-
-// Lays the strips out on the program's report, frees them and shows the preview.
-void BuildBlockSheets(TBlockList blocks);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LabelCodes.h"
+#include "Labels.Types.h"
 #include "LabelLimits.h"
 #include "OutputLimits.h"
 #include "ReportModel.h"
@@ -45,5 +46,23 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
 // Its sentence, naming the line as `lineName` ("Line 3"): "Line 3 would make a label 12.31 m
 // long, longer than the 10 m a label can be", "Line 3 does not fit in a QR code on 9 mm tape".
 QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found);
+
+// A Simple Labels run is the dialog's record: its tape (none when the chosen size is unknown)
+// and its code as the layout names them.
+std::optional<TapeWidth> simpleLabelsTape(const TRec_SimpleLabels& rec);
+TCodeKind simpleLabelsCode(const TRec_SimpleLabels& rec);
+
+// Why a run cannot be made, with where the user mends it; a list without lines has nothing
+// to check.
+struct TSimpleLabelsFault {
+    enum class Field { Margin, Lines };
+    Field field = Field::Lines;
+    std::optional<qsizetype> line;   // the line at fault, from 0
+    QString message;
+};
+std::optional<TSimpleLabelsFault> CheckSimpleLabels(const TRec_SimpleLabels& rec);
+
+// The run's labels, as AddSimpleLabelPages; none without a tape.
+void AddSimpleLabelsPages(report::Report& report, const TRec_SimpleLabels& rec);
 
 } // namespace LabelLayout

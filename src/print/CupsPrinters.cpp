@@ -37,9 +37,7 @@ struct DestList {
 // The system's words for the last failure, as a clause: callers end the sentence.
 QString lastError()
 {
-    QString text = QString::fromUtf8(cupsLastErrorString()).trimmed();
-    while (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
+    QString text = systemClause(QString::fromUtf8(cupsLastErrorString()));
     if (text.isEmpty())
         text = QStringLiteral("the print system did not answer");
     return text;

@@ -30,18 +30,10 @@ QString joinedWidths(const std::vector<double>& widths)
     return parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + lastPart;
 }
 
-QString sentence(QString text)
-{
-    text = text.trimmed();
-    while (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
-
 // The queue's reason for its state in the system's words: its message, else its reasons.
 QString queueReason(const QString& message, const QStringList& reasons)
 {
-    const QString m = sentence(message);
+    const QString m = systemClause(message);
     if (!m.isEmpty())
         return m;
     if (!reasons.isEmpty())
@@ -275,9 +267,9 @@ PrintOutcome followJobs(const PrinterInfo& printer, PrintOutcome submitted, cons
             case JobState::Stopped:
             case JobState::Canceled:
             case JobState::Aborted: {
-                QString why = sentence(st.reason);
+                QString why = systemClause(st.reason);
                 if (why.isEmpty())
-                    why = sentence(st.printerReason);
+                    why = systemClause(st.printerReason);
                 if (why.isEmpty())
                     why = stateText(st.state);
                 return fail(QStringLiteral("Printing on \"%1\" failed: %2.").arg(printer.name, why), false);
@@ -329,7 +321,7 @@ PrintOutcome followJobs(const PrinterInfo& printer, PrintOutcome submitted, cons
             const QString stalled = secondsText(stallMs);
             if (printing != open.end()) {
                 // While our job is processing, the queue's message is about it ("Unable to connect").
-                const QString why = sentence(printing->last->printerReason);
+                const QString why = systemClause(printing->last->printerReason);
                 return fail(why.isEmpty()
                                 ? QStringLiteral("The labels are still printing on \"%1\", with no progress for %2.")
                                       .arg(printer.name, stalled)

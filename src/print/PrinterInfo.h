@@ -51,4 +51,14 @@ struct PrinterInfo {
     QString directDevice;
 };
 
+// The print system's words as a clause of our own sentence: trimmed, without the full stops
+// it may end with.
+inline QString systemClause(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 } // namespace printing

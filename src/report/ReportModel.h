@@ -279,16 +279,6 @@ public:
     // shares the model's packed boxes and stays valid whatever the model does next.
     std::shared_ptr<const PreparedReport> Prepare() const;
 
-    // Prepares every page afresh and hands the result to the preview; returns when the
-    // preview has been closed. The output lives as long as the preview keeps it. Defined
-    // with the preview hand-over (ReportPreview.cpp).
-    void ShowReport();
-
-    // Where ShowReport sends its output: the program installs its preview window, tests a
-    // recorder. Process-wide; returns the handler it replaced.
-    using PreviewHandler = std::function<void(const std::shared_ptr<const PreparedReport>&)>;
-    static PreviewHandler setPreviewHandler(PreviewHandler handler);
-
     ObjectName nextObjectName(const char* prefix);
 
 private:

@@ -387,11 +387,9 @@ void TestBlocks::headerOnlyWhereTextChanges()
 void TestBlocks::buildShowsThePreview()
 {
     TReport host;
-    ::Report = &host;
-    PreviewRecorder preview;
-    BuildBlockSheets(blocksUnder({{"A", 2}}));
-    BuildBlockSheets({});
-    ::Report = nullptr;
+    PreviewRecorder preview(host);
+    host.ShowPages([](report::Report& r) { LayoutBlockSheetsAndFree(r, blocksUnder({{"A", 2}})); });
+    host.ShowPages([](report::Report& r) { LayoutBlockSheetsAndFree(r, {}); });
     // Each run clears what the one before left; an empty list still gives a sheet.
     QCOMPARE(preview.shows(), 2);
     QCOMPARE(preview.pageCount(), 1);

@@ -37,7 +37,7 @@ const QStringList kTexts{"ODF-1 TRAY 1", "ODF-1 TRAY 11", "ODF-1 TRAY 1", "", "S
 std::shared_ptr<const report::PreparedReport> dialogRun(const QByteArray& list, bool twelve, int margin)
 {
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     if (!showActive(d))
         return nullptr;
     QApplication::clipboard()->setText(QString::fromUtf8(list));

@@ -57,22 +57,20 @@ private:
 
 void TestCodeDialogs::init()
 {
-    Report = &FHost;
     FHost.frxReport.Clear();
     FMessages = std::make_unique<MessageRecorder>();
-    FPreview = std::make_unique<PreviewRecorder>();
+    FPreview = std::make_unique<PreviewRecorder>(FHost);
 }
 
 void TestCodeDialogs::cleanup()
 {
     FPreview.reset();
     FMessages.reset();
-    Report = nullptr;
 }
 
 void TestCodeDialogs::simpleLabelsChoices()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     auto* code = control<QComboBox>(&d, "cb_Code");
     QStringList items;
     for (int i = 0; i < code->count(); ++i)
@@ -105,7 +103,7 @@ void TestCodeDialogs::simpleLabelsCodes()
     QFETCH(QString, code);
     QFETCH(QString, tape);
     QFETCH(QString, format);
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     showAndActivate(&d);
     chooseItem(&d, "cb_PrintEnds", tape);
     chooseItem(&d, "cb_Code", code);
@@ -127,7 +125,7 @@ void TestCodeDialogs::simpleLabelsCodes()
 
 void TestCodeDialogs::simpleLabelsRefusesTooLong()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     showAndActivate(&d);
     chooseItem(&d, "cb_Code", QStringLiteral("QR"));
     paste(&d, QStringLiteral("P1\nSKN-SKN OEG 0001 P123\nP3\n"));
@@ -147,7 +145,7 @@ void TestCodeDialogs::simpleLabelsRefusesTooLong()
 
 void TestCodeDialogs::cableFlagsCodes()
 {
-    TCable_Flags d;
+    TCable_Flags d(FHost);
     showAndActivate(&d);
     typeInto(control<QLineEdit>(&d, "edt_PointA"), QStringLiteral("2A4S1C201P3"));
     typeInto(control<QLineEdit>(&d, "edt_PointB"), QStringLiteral("KBTX 12"));
@@ -164,7 +162,7 @@ void TestCodeDialogs::cableFlagsCodes()
 
 void TestCodeDialogs::cableFlagsRefuseTooLong()
 {
-    TCable_Flags d;
+    TCable_Flags d(FHost);
     showAndActivate(&d);
     for (const auto& [a, b] : {std::pair{QStringLiteral("P1"), QStringLiteral("P2")},
                                std::pair{QStringLiteral("2A4S1C201P3"), QStringLiteral("rack 3/port-123")}}) {

@@ -13,8 +13,9 @@
 template <class Dialog>
 struct OkPressed {
     MessageRecorder messages;
-    PreviewRecorder preview;
-    Dialog d;
+    TReport host;
+    PreviewRecorder preview{host};
+    Dialog d{host};
     bool active = false;
     // The strips the dialog still held while the preview was open; -1 when it never opened.
     qsizetype stripsInPreview = -1;
@@ -80,7 +81,8 @@ void checkRefusedOrTakenRow(const Entries& entries)
 template <class Dialog>
 void checkScreenshot(const std::remove_cvref_t<decltype(Dialog::Rec)>& rec, const QString& name)
 {
-    Dialog d;
+    TReport host;
+    Dialog d(host);
     d.Rec = rec;
     d.LoadControls();
     QVERIFY(showActive(d));

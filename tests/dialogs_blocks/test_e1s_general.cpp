@@ -39,12 +39,12 @@ private slots:
     void screenshots();
 
 private:
-    OwnReportHost FHost;
+    TReport FHost;
 };
 
 void TestE1sGeneral::form()
 {
-    TE1s_General d;
+    TE1s_General d(FHost);
     QCOMPARE(d.windowTitle(), QString("E1's General"));
     checkAccessibleNames(d);
     QCOMPARE(control<QLineEdit>(&d, "edt_SysName")->placeholderText(), QString("HZL+001 (HIT 7025)"));
@@ -194,7 +194,7 @@ void TestE1sGeneral::numbersUpToTheTop()
 void TestE1sGeneral::executeKeepsAcceptedValues()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_E1sGeneral rec;
     rec.SysName = "OLD";
     rec.SysPos = "1A1S1";
@@ -205,7 +205,7 @@ void TestE1sGeneral::executeKeepsAcceptedValues()
     // A second run over the same report shows only its own sheets.
     for (const QString& name : {QString("hzl+001"), QString("skn+002")}) {
         int result = -1;
-        whileModal([&] { result = TE1s_General::Execute(rec); }, [&](QDialog* d) {
+        whileModal([&] { result = TE1s_General::Execute(FHost, rec); }, [&](QDialog* d) {
             QCOMPARE(control<QLineEdit>(d, "edt_SysPos")->text(), QString("1A1S1"));
             QCOMPARE(control<QSpinBox>(d, "spin_Card")->value(), 4);
             QCOMPARE(control<QComboBox>(d, "cb_BlockType")->currentText(), QString("Quante (NC)"));
@@ -217,7 +217,7 @@ void TestE1sGeneral::executeKeepsAcceptedValues()
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(rec.SysName, name.toUpper());
         QCOMPARE(rec.BlockType, std::uint8_t(3));
-        QCOMPARE(Report->frxReport.pages().size(), std::size_t(1));
+        QCOMPARE(FHost.frxReport.pages().size(), std::size_t(1));
         QVERIFY(shownSheets(preview).contains("RXI|" + name.toUpper() + "|1A1S1|TXO ; 4/0 4/1 4/2 4/3 x x 4/0 4/1 4/2 4/3 ; 1-10"));
     }
     QCOMPARE(preview.shows(), 2);
@@ -226,12 +226,12 @@ void TestE1sGeneral::executeKeepsAcceptedValues()
 
 void TestE1sGeneral::cancelKeepsRecord()
 {
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_E1sGeneral rec;
     rec.SysName = "KEEP";
     const TRec_E1sGeneral before = rec;
     int result = -1;
-    whileModal([&] { result = TE1s_General::Execute(rec); }, [&](QDialog* d) {
+    whileModal([&] { result = TE1s_General::Execute(FHost, rec); }, [&](QDialog* d) {
         typeInto(d, "edt_SysName", "CHANGED");
         typeInto(d, "spin_TotalPorts", "5");
         click(d, "btn_Cancel");
@@ -239,7 +239,7 @@ void TestE1sGeneral::cancelKeepsRecord()
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(rec, before);
     // Escape cancels too.
-    whileModal([&] { result = TE1s_General::Execute(rec); }, [&](QDialog* d) {
+    whileModal([&] { result = TE1s_General::Execute(FHost, rec); }, [&](QDialog* d) {
         typeInto(d, "edt_SysName", "CHANGED");
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(!d->isVisible());

@@ -26,12 +26,12 @@ private slots:
     void screenshots();
 
 private:
-    OwnReportHost FHost;
+    TReport FHost;
 };
 
 void TestMartisSubs::form()
 {
-    TBlocks_MartisSubs d;
+    TBlocks_MartisSubs d(FHost);
     QCOMPARE(d.windowTitle(), QString("Martis Subs Ties Labels"));
     checkAccessibleNames(d);
     QCOMPARE(control<QLabel>(&d, "lbl_TpPos")->text(), QString("T&&P Position"));
@@ -126,10 +126,10 @@ void TestMartisSubs::numbersUpToTheTop()
 void TestMartisSubs::executeRoundTrip()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_MartisSubs rec;
     int result = -1;
-    whileModal([&] { result = TBlocks_MartisSubs::Execute(rec); }, [&](QDialog* d) {
+    whileModal([&] { result = TBlocks_MartisSubs::Execute(FHost, rec); }, [&](QDialog* d) {
         typeInto(d, "edt_Node", "skn+002");
         typeInto(d, "edt_MdfPos", "4c1s2");
         typeInto(d, "spin_TpPos", "31");
@@ -143,7 +143,7 @@ void TestMartisSubs::executeRoundTrip()
     QCOMPARE(rec, want);
     QCOMPARE(preview.pageCount(), 1);
 
-    whileModal([&] { result = TBlocks_MartisSubs::Execute(rec); }, [&](QDialog* d) {
+    whileModal([&] { result = TBlocks_MartisSubs::Execute(FHost, rec); }, [&](QDialog* d) {
         QCOMPARE(control<QLineEdit>(d, "edt_Node")->text(), QString("SKN+002"));
         QCOMPARE(control<QLineEdit>(d, "edt_MdfPos")->text(), QString("4C1S2"));
         QCOMPARE(control<QSpinBox>(d, "spin_TpPos")->value(), 31);

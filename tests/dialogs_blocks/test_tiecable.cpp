@@ -32,12 +32,12 @@ private slots:
     void screenshots();
 
 private:
-    OwnReportHost FHost;
+    TReport FHost;
 };
 
 void TestTieCable::form()
 {
-    TE1s_TieCable d;
+    TE1s_TieCable d(FHost);
     // Its own caption, not the E1 dialog's.
     QCOMPARE(d.windowTitle(), QString("Tie Cable Labels"));
     checkAccessibleNames(d);
@@ -146,10 +146,10 @@ void TestTieCable::numbersUpToTheTop()
 void TestTieCable::firstTieBackAtOne()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_TieCable rec;
     int result = -1;
-    whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
+    whileModal([&] { result = TE1s_TieCable::Execute(FHost, rec); }, [&](QDialog* d) {
         enterAll(d, filledIn("12"));
         typeInto(d, "spin_FirstTie", "40");
         typeInto(d, "spin_PosA", "21");
@@ -163,7 +163,7 @@ void TestTieCable::firstTieBackAtOne()
     QVERIFY(shownSheets(preview).contains(strip("2A4S6V1", "40 41 42 43 44 45 46 47 48 49", -9)));
 
     // Opened again: everything as accepted, except the first tie.
-    whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
+    whileModal([&] { result = TE1s_TieCable::Execute(FHost, rec); }, [&](QDialog* d) {
         QCOMPARE(control<QSpinBox>(d, "spin_FirstTie")->value(), 1);
         QCOMPARE(control<QLineEdit>(d, "edt_RackA")->text(), QString("2A4S6V1"));
         QCOMPARE(control<QLineEdit>(d, "edt_RackB")->text(), QString("3B1S2V4"));
@@ -183,16 +183,16 @@ void TestTieCable::firstTieBackAtOne()
 void TestTieCable::enterAcceptsEscapeCancels()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_TieCable rec;
     int result = -1;
-    whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
+    whileModal([&] { result = TE1s_TieCable::Execute(FHost, rec); }, [&](QDialog* d) {
         enterAll(d, filledIn("2"));
         QTest::keyClick(control<QWidget>(d, "spin_NumTies"), Qt::Key_Return);
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(preview.shows(), 1);
-    whileModal([&] { result = TE1s_TieCable::Execute(rec); }, [&](QDialog* d) {
+    whileModal([&] { result = TE1s_TieCable::Execute(FHost, rec); }, [&](QDialog* d) {
         typeInto(d, "edt_RackA", "X");
         QTest::keyClick(control<QWidget>(d, "edt_RackA"), Qt::Key_Escape);
     });

@@ -33,16 +33,13 @@ class TestFiberActions : public QObject {
 private slots:
     void tails();
     void ifcCable();
-
-private:
-    OwnReportHost FHost;
 };
 
 void TestFiberActions::tails()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
     TMain w;
+    PreviewRecorder preview(w.Report);
     triggerWhile<TFiber_Tails>(w, "act_Tails", [](const DialogControls<TFiber_Tails>& s) {
         enterAll(s.dialog, {{"edt_Traffic", "skn-skn oeg 0001"}, {"edt_SysSys", "2a4s1c201p3"},
                             {"edt_SysRem", "2a4s6f1p5"}, {"edt_3MSys", "1b5s12d4p7"},
@@ -66,8 +63,8 @@ void TestFiberActions::tails()
 void TestFiberActions::ifcCable()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
     TMain w;
+    PreviewRecorder preview(w.Report);
     triggerWhile<TFiber_IFC>(w, "act_IfcCable", [](const DialogControls<TFiber_IFC>& s) {
         s.type("edt_RackA", "2a4");
         s.type("edt_RackB", "1b6");

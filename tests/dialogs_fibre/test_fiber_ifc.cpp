@@ -114,7 +114,7 @@ private slots:
     void screenshot();
 
 private:
-    OwnReportHost FHost;
+    TReport FHost;
 };
 
 void TestFiberIfc::validation_data()
@@ -151,9 +151,9 @@ void TestFiberIfc::validation()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     const TRec_IFC start;
-    Shown s(start);
+    Shown s(FHost, start);
     s.type("edt_RackA", rackA);
     s.type("edt_RackB", rackB);
     s.spin("spin_ShelfA", 5);
@@ -168,8 +168,8 @@ void TestFiberIfc::validation()
 void TestFiberIfc::runPageByPage()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
-    Shown s;
+    PreviewRecorder preview(FHost);
+    Shown s(FHost);
     s.type("edt_RackA", "2a4");
     s.spin("spin_ShelfA", 3);
     s.choose("cb_FaceA", "2");
@@ -222,11 +222,11 @@ void TestFiberIfc::texts()
     QFETCH(QString, tfText);
     QFETCH(QString, sideA);
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_IFC rec = typical();
     rec.FaceA = face;
     rec.TFNo = tf;
-    Shown s(rec);
+    Shown s(FHost, rec);
     s.typeCombo("cb_Fibers", fibers);
     s.ok();
     QCOMPARE(messages.texts(), QStringList{});
@@ -248,10 +248,10 @@ void TestFiberIfc::longTfNumberInTheExportedPdf()
     };
     auto run = [this](int tf) {
         MessageRecorder messages;
-        PreviewRecorder preview;
+        PreviewRecorder preview(FHost);
         TRec_IFC rec = typical();
         rec.TFNo = tf - 1;
-        Shown s(rec);
+        Shown s(FHost, rec);
         s.spin("spin_TFNo", tf);
         s.ok();
         Run r;
@@ -336,7 +336,7 @@ void TestFiberIfc::longTfNumberInTheExportedPdf()
 void TestFiberIfc::badFibreCountThroughExecute()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_IFC rec;
     const TRec_IFC before = rec;
     whileDialogExecutes<TFiber_IFC>([&](const Ctl& s) {
@@ -352,7 +352,7 @@ void TestFiberIfc::badFibreCountThroughExecute()
         QCOMPARE(s.dialog->Rec, before);
         QTest::mouseClick(s.get<QPushButton>("btn_Cancel"), Qt::LeftButton);
     });
-    QCOMPARE(TFiber_IFC::Execute(rec), int(QDialog::Rejected));
+    QCOMPARE(TFiber_IFC::Execute(FHost, rec), int(QDialog::Rejected));
     QCOMPARE(rec, before);
     QCOMPARE(preview.shows(), 0);
 }
@@ -360,7 +360,7 @@ void TestFiberIfc::badFibreCountThroughExecute()
 void TestFiberIfc::executeRoundTrip()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_IFC rec = typical();
     rec.Fibers = 36;
     whileDialogExecutes<TFiber_IFC>([&](const Ctl& s) {
@@ -378,7 +378,7 @@ void TestFiberIfc::executeRoundTrip()
         s.choose("cb_Route", "ROUTE-A");
         s.ok();
     });
-    QCOMPARE(TFiber_IFC::Execute(rec), int(QDialog::Accepted));
+    QCOMPARE(TFiber_IFC::Execute(FHost, rec), int(QDialog::Accepted));
     QCOMPARE(preview.pageCount(), 6);
     TRec_IFC expected = typical();
     expected.Fibers = 36;
@@ -394,15 +394,15 @@ void TestFiberIfc::executeRoundTrip()
         s.spin("spin_TFNo", 99);
         QTest::mouseClick(s.get<QPushButton>("btn_Cancel"), Qt::LeftButton);
     });
-    QCOMPARE(TFiber_IFC::Execute(rec), int(QDialog::Rejected));
+    QCOMPARE(TFiber_IFC::Execute(FHost, rec), int(QDialog::Rejected));
     QCOMPARE(rec, expected);
 }
 
 void TestFiberIfc::firstRunShowsDefaults()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
-    Shown s;
+    PreviewRecorder preview(FHost);
+    Shown s(FHost);
     QCOMPARE(s.get<QComboBox>("cb_Fibers")->currentText(), QString("48"));
     QCOMPARE(s.get<QSpinBox>("spin_ShelfA")->value(), 1);
     QCOMPARE(s.get<QSpinBox>("spin_TFNo")->value(), 1);
@@ -415,7 +415,7 @@ void TestFiberIfc::firstRunShowsDefaults()
 
 void TestFiberIfc::screenshot()
 {
-    Shown s(typical());
+    Shown s(FHost, typical());
     const qreal dpr = s.dialog->devicePixelRatioF();
     const QString path = testOutputDir("dialogs_fibre") + QString("/ifc-%1.png").arg(qRound(dpr * 100));
     QVERIFY(s.dialog->grab().save(path));

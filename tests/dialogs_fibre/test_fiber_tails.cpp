@@ -74,7 +74,7 @@ private slots:
     void screenshot();
 
 private:
-    OwnReportHost FHost;
+    TReport FHost;
 };
 
 void TestFiberTails::validation_data()
@@ -111,10 +111,10 @@ void TestFiberTails::validation()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_Tails start;
     start.Traffic = "KEPT";
-    Shown s(start);
+    Shown s(FHost, start);
     const char* edits[] = {"edt_Traffic", "edt_SysSys", "edt_SysRem", "edt_3MSys", "edt_3MRem", "edt_EquipType"};
     for (int i = 0; i < 6; ++i)
         s.type(edits[i], texts[i]);
@@ -159,10 +159,10 @@ void TestFiberTails::textsPastLabelLimits()
     QFETCH(QString, pasted);
     QFETCH(QString, message);
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_Tails start;
     start.Traffic = "KEPT";
-    Shown s(start);
+    Shown s(FHost, start);
     const char* edits[] = {"edt_Traffic", "edt_SysSys", "edt_SysRem", "edt_3MSys", "edt_3MRem", "edt_EquipType"};
     const QStringList texts{"T", "S", "R1", "M1", "N1", "E"};
     for (int i = 0; i < 6; ++i)
@@ -210,8 +210,8 @@ void TestFiberTails::systemTails()
     QFETCH(QString, rem);
     QFETCH(QList<Block>, blocks);
     MessageRecorder messages;
-    PreviewRecorder preview;
-    Shown s(onlyGroups(true, false, false));
+    PreviewRecorder preview(FHost);
+    Shown s(FHost, onlyGroups(true, false, false));
     s.type("edt_SysSys", sys.toLower());   // typed in lower case, labelled in upper
     s.type("edt_SysRem", rem);
     s.choose("cb_FirstPort", firstPort);
@@ -249,8 +249,8 @@ void TestFiberTails::tails3M()
     QFETCH(QString, rem);
     QFETCH(QList<Block>, blocks);
     MessageRecorder messages;
-    PreviewRecorder preview;
-    Shown s(onlyGroups(false, true, false));
+    PreviewRecorder preview(FHost);
+    Shown s(FHost, onlyGroups(false, true, false));
     s.type("edt_3MSys", sys);
     s.type("edt_3MRem", rem.toLower());
     s.choose("cb_Swapped", swapped ? 1 : 0);
@@ -285,12 +285,12 @@ void TestFiberTails::trafficLines()
     QFETCH(QString, line1);
     QFETCH(QString, line2);
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_Tails rec = onlyGroups(false, true, true);
     rec.Sys3M = "1P1";
     rec.Rem3M = "2P1";
     rec.EquipType = "E";
-    Shown s(rec);
+    Shown s(FHost, rec);
     s.type("edt_Traffic", traffic);
     s.type("edt_Circuit", circuit);
     s.ok();
@@ -300,8 +300,6 @@ void TestFiberTails::trafficLines()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(preview.pageTexts(i).mid(0, 2), (QStringList{line1, line2}));
     QCOMPARE(preview.pageTexts(4), (QStringList{line1, line2}));
-    QCOMPARE(s.dialog->TrafficLine1, line1);
-    QCOMPARE(s.dialog->TrafficLine2, line2);
     QCOMPARE(s.dialog->Rec.Traffic, traffic.trimmed());
     QCOMPARE(s.dialog->Rec.Circuit, circuit.trimmed());
 }
@@ -309,8 +307,8 @@ void TestFiberTails::trafficLines()
 void TestFiberTails::fullRunInOrder()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
-    Shown s;
+    PreviewRecorder preview(FHost);
+    Shown s(FHost);
     s.type("edt_Traffic", "skn-skn oeg 0001");
     s.type("edt_Circuit", "skn-vof fg-0001");
     s.type("edt_SysSys", "2a4s1c201p3");
@@ -342,10 +340,10 @@ void TestFiberTails::fullRunInOrder()
 void TestFiberTails::drawerLabels()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_Tails rec = onlyGroups(false, false, true);
     rec.SysSys = "";
-    Shown s(rec);
+    Shown s(FHost, rec);
     s.type("edt_EquipType", "Alcatel 1531");
     s.ok();
     QCOMPARE(messages.texts(), QStringList{});
@@ -358,28 +356,28 @@ void TestFiberTails::drawerLabels()
 void TestFiberTails::noGroupsGiveAnEmptyRun()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
-    LabelLayout::AddDrawerPage(Report->frxReport, "LEFT", "OVER");
-    Shown s(onlyGroups(false, false, false));
+    PreviewRecorder preview(FHost);
+    LabelLayout::AddDrawerPage(FHost.frxReport, "LEFT", "OVER");
+    Shown s(FHost, onlyGroups(false, false, false));
     s.ok();
     QCOMPARE(messages.texts(), QStringList{});
     QCOMPARE(preview.shows(), 1);
     QCOMPARE(preview.pageCount(), 0);
-    QVERIFY(Report->frxReport.pages().empty());
+    QVERIFY(FHost.frxReport.pages().empty());
     QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
 }
 
 void TestFiberTails::toSystemTellsTheUser()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_Tails rec = onlyGroups(true, true, false);
     rec.SysSys = "2A4S1C201P3";
     rec.SysRem = "2A4S6F1P5";
     rec.Sys3M = "1B5S12D4P7";
     rec.Rem3M = "1B6S21P15";
     rec.FirstPort = 2;
-    Shown s(rec);
+    Shown s(FHost, rec);
     QCOMPARE(s.get<QComboBox>("cb_FirstPort")->currentText(), QString("To System"));
     s.ok();
 
@@ -392,7 +390,7 @@ void TestFiberTails::toSystemTellsTheUser()
 
     // Its system edits are required like those of the other two choices.
     messages.clear();
-    Shown again(rec);
+    Shown again(FHost, rec);
     again.type("edt_SysRem", "");
     again.ok();
     QCOMPARE(messages.texts(), QStringList{"Remote side needs a value"});
@@ -404,7 +402,7 @@ void TestFiberTails::groupsFollowTheirCheckBoxes()
     rec.SystemTails = false;
     rec.Labels3M = true;
     rec.DrawerLabels = false;
-    Shown s(rec);
+    Shown s(FHost, rec);
     QVERIFY(!s.get("grp_System")->isEnabled());
     QVERIFY(s.get("grp_3M")->isEnabled());
     QVERIFY(!s.get("grp_Drawer")->isEnabled());
@@ -420,7 +418,7 @@ void TestFiberTails::groupsFollowTheirCheckBoxes()
 void TestFiberTails::executeRoundTrip()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_Tails rec;
     rec.Traffic = "SKN-SKN OEG 0001";
     rec.Circuit = "SKN-VOF FG-0001";
@@ -459,7 +457,7 @@ void TestFiberTails::executeRoundTrip()
     expected.FirstPort = 0;
     expected.Swapped = false;
     expected.DrawerLabels = true;
-    const int result = TFiber_Tails::Execute(rec);
+    const int result = TFiber_Tails::Execute(FHost, rec);
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(shownWhileOpen);
     QCOMPARE(preview.pageCount(), 10);
@@ -469,7 +467,7 @@ void TestFiberTails::executeRoundTrip()
 void TestFiberTails::executeCancel()
 {
     MessageRecorder messages;
-    PreviewRecorder preview;
+    PreviewRecorder preview(FHost);
     TRec_Tails rec = onlyGroups(true, true, true);
     const TRec_Tails before = rec;
     whileDialogExecutes<TFiber_Tails>([&](const Ctl& s) {
@@ -479,7 +477,7 @@ void TestFiberTails::executeCancel()
         QCOMPARE(messages.texts(), QStringList{"System side needs a value"});
         QTest::mouseClick(s.get<QPushButton>("btn_Cancel"), Qt::LeftButton);
     });
-    QCOMPARE(TFiber_Tails::Execute(rec), int(QDialog::Rejected));
+    QCOMPARE(TFiber_Tails::Execute(FHost, rec), int(QDialog::Rejected));
     QCOMPARE(rec, before);
     QCOMPARE(preview.shows(), 0);
 }
@@ -490,7 +488,7 @@ void TestFiberTails::screenshot()
     rec.Traffic = "SKN-SKN OEG 0001";
     rec.SysSys = "2A4S1C201P3";
     rec.Labels3M = false;
-    Shown s(rec);
+    Shown s(FHost, rec);
     const qreal dpr = s.dialog->devicePixelRatioF();
     const QString path = testOutputDir("dialogs_fibre")
                          + QString("/tails-%1.png").arg(qRound(dpr * 100));

@@ -84,10 +84,10 @@ QString controlsText(TCable_Flags& d)
 }
 
 // Runs Execute while `drive` works the dialog once it is showing.
-int executeWith(const std::function<void(TCable_Flags&)>& drive)
+int executeWith(TReport& host, const std::function<void(TCable_Flags&)>& drive)
 {
     bool driven = false;
-    const int result = executeWhile(&TCable_Flags::Execute, [&](QDialog* d) { drive(*qobject_cast<TCable_Flags*>(d)); },
+    const int result = executeWhile([&] { return TCable_Flags::Execute(host); }, [&](QDialog* d) { drive(*qobject_cast<TCable_Flags*>(d)); },
                                     &driven);
     if (!driven)
         qWarning("the dialog was not found while it ran");
@@ -130,22 +130,20 @@ private:
 
 void TestDialogsFlags::init()
 {
-    Report = &FHost;
     FHost.frxReport.Clear();
     FMessages = std::make_unique<MessageRecorder>();
-    FPreview = std::make_unique<PreviewRecorder>();
+    FPreview = std::make_unique<PreviewRecorder>(FHost);
 }
 
 void TestDialogsFlags::cleanup()
 {
     FPreview.reset();
     FMessages.reset();
-    Report = nullptr;
 }
 
 std::unique_ptr<TCable_Flags> TestDialogsFlags::shown()
 {
-    auto d = std::make_unique<TCable_Flags>();
+    auto d = std::make_unique<TCable_Flags>(FHost);
     d->show();
     d->activateWindow();
     if (!QTest::qWaitForWindowActive(d.get()))
@@ -362,7 +360,7 @@ void TestDialogsFlags::nothingSelected()
 
 void TestDialogsFlags::pageOrderThroughExecute()
 {
-    const int result = executeWith([](TCable_Flags& d) {
+    const int result = executeWith(FHost, [](TCable_Flags& d) {
         type(d, {"A1", "B1", 0, 6, 1, true});
         click(&d, "btn_Add");
         type(d, {"A2", "B2", 1, 10, 0, false});
@@ -413,7 +411,7 @@ void TestDialogsFlags::cancelLeavesReportUntouched()
 {
     LabelLayout::AddCableFlagPage(FHost.frxReport, "OLD", "RUN", 6, 1, false);
     const report::ReportPage* before = FHost.frxReport.pages().front().get();
-    const int result = executeWith([](TCable_Flags& d) {
+    const int result = executeWith(FHost, [](TCable_Flags& d) {
         type(d, {"A", "B", 2, 9, 2, true});
         click(&d, "btn_Add");
         click(&d, "btn_Cancel");
@@ -427,7 +425,7 @@ void TestDialogsFlags::cancelLeavesReportUntouched()
     // The next run starts empty, from the form's defaults.
     QString controls;
     int entries = -1;
-    executeWith([&](TCable_Flags& d) {
+    executeWith(FHost, [&](TCable_Flags& d) {
         controls = controlsText(d);
         entries = list(d)->model()->rowCount();
     });

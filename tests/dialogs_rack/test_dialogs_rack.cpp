@@ -100,7 +100,7 @@ void TestDialogsRack::panelRefusals()
     QFETCH(QString, focus);
     QFETCH(int, line);
     RunSeams seams;
-    ShownDialog<TPatch_Panel> d;
+    ShownDialog<TPatch_Panel> d(seams.host);
     const TRec_PatchPanel start = d.dialog->Rec;
     enterEntries(d.dialog, entries);
     d.ok();
@@ -112,7 +112,7 @@ void TestDialogsRack::panelRefusals()
 void TestDialogsRack::panelStrip()
 {
     RunSeams seams;
-    ShownDialog<TPatch_Panel> d;
+    ShownDialog<TPatch_Panel> d(seams.host);
     enterEntries(d.dialog, {"edt_First=sw1-01", "spin_Count=12", "spin_Pitch=13.5", "spin_Group=6",
                             "spin_GroupGap=4.5", "spin_Lead=2.25", "spin_Tail=3", "cb_Tape=12mm"});
     // The length as the strip will be, before OK.
@@ -164,7 +164,7 @@ void TestDialogsRack::wrapRefusals()
     QFETCH(QString, focus);
     QFETCH(int, line);
     RunSeams seams;
-    ShownDialog<TCable_Wrap> d;
+    ShownDialog<TCable_Wrap> d(seams.host);
     const TRec_CableWrap start = d.dialog->Rec;
     enterEntries(d.dialog, entries);
     d.ok();
@@ -176,7 +176,7 @@ void TestDialogsRack::wrapRefusals()
 void TestDialogsRack::wrapPages()
 {
     RunSeams seams;
-    ShownDialog<TCable_Wrap> d;
+    ShownDialog<TCable_Wrap> d(seams.host);
     enterEntries(d.dialog, {"edt_Texts=F1\nF2\tB7\nF3\n", "spin_Diameter=7.5", "spin_Overlap=8", "cb_Tape=12mm"});
     const double length = std::numbers::pi * 7.5 + 8;
     QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(), QStringLiteral("Wrap length 31.56 mm"));
@@ -216,6 +216,7 @@ void TestDialogsRack::recordsThroughMainWindow()
     QFETCH(QStringList, refused);
     RunSeams seams;
     TMain w;
+    PreviewRecorder preview(w.Report);
     w.show();
     QAction* act = w.action(qPrintable(action));
     QVERIFY2(act, qPrintable("Action doesn't exist: " + action));
@@ -234,7 +235,7 @@ void TestDialogsRack::recordsThroughMainWindow()
         enterEntries(d, entries);
         click(d, "btn_Ok");
     });
-    QCOMPARE(seams.preview.shows(), 1);
+    QCOMPARE(preview.shows(), 1);
     const TRec_PatchPanel panelRec = w.Rec_PatchPanel;
     const TRec_CableWrap wrapRec = w.Rec_CableWrap;
     if (panel) {
@@ -263,7 +264,7 @@ void TestDialogsRack::recordsThroughMainWindow()
         click(d, "btn_Cancel");
     });
     QVERIFY(w.Rec_PatchPanel == panelRec && w.Rec_CableWrap == wrapRec);
-    QCOMPARE(seams.preview.shows(), 1);
+    QCOMPARE(preview.shows(), 1);
 }
 
 QTEST_MAIN(TestDialogsRack)

@@ -21,7 +21,8 @@ const QStringList kDefaultPages{"CBG-KBTX OFSO 0001 (24)", "CBG-KBTX OFSO 0001 (
 // A dialog on screen with the record loaded, as Execute shows it.
 struct Drawer {
     TFiber_3MDrawer d;
-    explicit Drawer(const TRec_3MDrawer& rec = {})
+    explicit Drawer(TReport& host, const TRec_3MDrawer& rec = {})
+        : d(host)
     {
         d.Rec = rec;
         d.LoadControls();
@@ -70,13 +71,16 @@ private slots:
     void acceptedRecordIsShownNextTime();
     void cancelKeepsRecord();
     void focusWhenCableGroupIsOff();
+
+private:
+    TReport FHost;
 };
 
 void TestDrawerDialog::firstRunWithDefaults()
 {
     RunSeams seams;
     TRec_3MDrawer rec;
-    const int result = executeWhile([&rec] { return TFiber_3MDrawer::Execute(rec); }, [](QDialog* d) {
+    const int result = executeWhile([&] { return TFiber_3MDrawer::Execute(seams.host, rec); }, [](QDialog* d) {
         QVERIFY(QTest::qWaitForWindowActive(d));
         QCOMPARE(d->windowTitle(), QStringLiteral("3M Drawer Labels"));
         QCOMPARE(focusName(), QStringLiteral("edt_StacA"));
@@ -172,7 +176,7 @@ void TestDrawerDialog::checksInOrder()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     RunSeams seams;
-    Drawer f;
+    Drawer f(seams.host);
     f.fillValid();
     const TRec_3MDrawer before = f.d.Rec;
     for (const QString& s : spoil) {
@@ -222,7 +226,7 @@ void TestDrawerDialog::textsPastLabelLimits()
     QFETCH(QString, pasted);
     QFETCH(QString, message);
     RunSeams seams;
-    Drawer f;
+    Drawer f(seams.host);
     f.fillValid();
     const TRec_3MDrawer before = f.d.Rec;
     pasteInto(control(&f.d, qPrintable(edit)), pasted);
@@ -247,7 +251,7 @@ void TestDrawerDialog::textsPastLabelLimits()
 void TestDrawerDialog::distanceZeroAnsweredNo()
 {
     RunSeams seams;
-    Drawer f;
+    Drawer f(seams.host);
     f.fillValid();
     typeInto(control(&f.d, "jce_Distance"), QStringLiteral("0"));
     control(&f.d, "edt_StacA")->setFocus();
@@ -286,7 +290,7 @@ void TestDrawerDialog::distanceTexts()
     QFETCH(QString, typed);
     QFETCH(QString, label);
     RunSeams seams;
-    Drawer f;
+    Drawer f(seams.host);
     f.fillValid();
     typeInto(control(&f.d, "jce_Distance"), typed);
     click(&f.d, "btn_Ok");
@@ -311,7 +315,7 @@ void TestDrawerDialog::rangesUpToTheLastFibre()
     QFETCH(QString, fibers);
     QFETCH(QString, label);
     RunSeams seams;
-    Drawer f;
+    Drawer f(seams.host);
     f.fillValid();
     typeInto(control(&f.d, "spin_RemStartFib"), start);
     typeInto(control(&f.d, "spin_RemFibers"), fibers);
@@ -327,7 +331,7 @@ void TestDrawerDialog::distanceShownGroupedAndEditedPlain()
 {
     TRec_3MDrawer rec;
     rec.Distance = 12345'6789;   // 12345.6789 km
-    Drawer f(rec);
+    Drawer f(FHost, rec);
     auto* edit = control<FixedPointEdit>(&f.d, "jce_Distance");
     QCOMPARE(edit->text(), QStringLiteral("12,345.679"));
     edit->setFocus();
@@ -340,7 +344,7 @@ void TestDrawerDialog::distanceShownGroupedAndEditedPlain()
 
 void TestDrawerDialog::groupsFollowTheirBoxes()
 {
-    Drawer f;
+    Drawer f(FHost);
     auto* box = control<QCheckBox>(&f.d, "chbx_CableInfo");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     QVERIFY(!box->isChecked());
@@ -354,7 +358,7 @@ void TestDrawerDialog::groupsFollowTheirBoxes()
     // Loaded flags set the groups before the dialog is shown.
     TRec_3MDrawer rec;
     rec.EndPointInfo = false;
-    TFiber_3MDrawer d;
+    TFiber_3MDrawer d(FHost);
     d.Rec = rec;
     d.LoadControls();
     QVERIFY(!control(&d, "grp_EndPointInfo")->isEnabled());
@@ -364,7 +368,7 @@ void TestDrawerDialog::groupsFollowTheirBoxes()
 void TestDrawerDialog::onlyDrawer()
 {
     RunSeams seams;
-    Drawer f;
+    Drawer f(seams.host);
     for (const char* name : {"chbx_CableInfo", "chbx_EndPointInfo"}) {
         auto* box = control<QCheckBox>(&f.d, name);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
@@ -396,7 +400,7 @@ void TestDrawerDialog::stacsOrdered()
     QFETCH(QString, recB);
     RunSeams seams;
     TRec_3MDrawer rec;
-    executeWhile([&rec] { return TFiber_3MDrawer::Execute(rec); }, [&](QDialog* d) {
+    executeWhile([&] { return TFiber_3MDrawer::Execute(seams.host, rec); }, [&](QDialog* d) {
         typeInto(control(d, "edt_StacA"), a);
         typeInto(control(d, "edt_StacB"), b);
         typeInto(control(d, "edt_RemStac"), QStringLiteral("PTB"));
@@ -406,7 +410,7 @@ void TestDrawerDialog::stacsOrdered()
     QCOMPARE(rec.StacA, recA);
     QCOMPARE(rec.StacB, recB);
     // The next opening shows them in that order.
-    executeWhile([&rec] { return TFiber_3MDrawer::Execute(rec); }, [&](QDialog* d) {
+    executeWhile([&] { return TFiber_3MDrawer::Execute(seams.host, rec); }, [&](QDialog* d) {
         QCOMPARE(control<QLineEdit>(d, "edt_StacA")->text(), recA);
         QCOMPARE(control<QLineEdit>(d, "edt_StacB")->text(), recB);
         click(d, "btn_Cancel");
@@ -416,7 +420,7 @@ void TestDrawerDialog::stacsOrdered()
 void TestDrawerDialog::cableTexts()
 {
     RunSeams seams;
-    Drawer f;
+    Drawer f(seams.host);
     f.fillValid();
     auto* route = control<QComboBox>(&f.d, "cb_Route");
     route->setFocus();
@@ -432,7 +436,7 @@ void TestDrawerDialog::cableTexts()
              (QStringList{"CBG-KBTX OFSU 0012 (144)", "CBG-KBTX OFSU 0012 (144)", "PTB FIB 13-24 (1.5 KM)", "D7"}));
 
     // A five-digit cable number keeps its digits.
-    Drawer g;
+    Drawer g(seams.host);
     g.fillValid();
     typeInto(control(&g.d, "spin_CableID"), QStringLiteral("12345"));
     click(&g.d, "btn_Ok");
@@ -441,7 +445,7 @@ void TestDrawerDialog::cableTexts()
 
 void TestDrawerDialog::fiberCountFilter()
 {
-    Drawer f;
+    Drawer f(FHost);
     QLineEdit* edit = fibersEdit(&f.d);
     typeInto(control(&f.d, "cb_Fibers"), QStringLiteral("1a2 B-3."));
     QCOMPARE(edit->text(), QStringLiteral("123"));
@@ -471,7 +475,7 @@ void TestDrawerDialog::unreadableFiberCountChangesNothing()
     rec.StacB = QStringLiteral("OLDER");
     rec.Distance = 10000;
     const TRec_3MDrawer before = rec;
-    const int result = executeWhile([&rec] { return TFiber_3MDrawer::Execute(rec); }, [&](QDialog* d) {
+    const int result = executeWhile([&] { return TFiber_3MDrawer::Execute(seams.host, rec); }, [&](QDialog* d) {
         typeInto(control(d, "edt_StacA"), QStringLiteral("NEW"));
         typeInto(control(d, "edt_StacB"), QStringLiteral("NEWER"));
         typeInto(control(d, "spin_CableID"), QStringLiteral("9"));
@@ -496,7 +500,7 @@ void TestDrawerDialog::unreadableCountIgnoredWithoutCableLabels()
 {
     // Without cable labels the count is neither checked nor stored.
     RunSeams seams;
-    Drawer f;
+    Drawer f(seams.host);
     f.fillValid();
     pasteInto(fibersEdit(&f.d), QStringLiteral("x"));
     auto* box = control<QCheckBox>(&f.d, "chbx_CableInfo");
@@ -512,7 +516,7 @@ void TestDrawerDialog::acceptedRecordIsShownNextTime()
 {
     RunSeams seams;
     TRec_3MDrawer rec;
-    executeWhile([&rec] { return TFiber_3MDrawer::Execute(rec); }, [](QDialog* d) {
+    executeWhile([&] { return TFiber_3MDrawer::Execute(seams.host, rec); }, [](QDialog* d) {
         typeInto(control(d, "edt_StacA"), QStringLiteral("skn"));
         typeInto(control(d, "edt_StacB"), QStringLiteral("abc"));
         typeInto(control(d, "cb_Fibers"), QStringLiteral("48"));
@@ -530,7 +534,7 @@ void TestDrawerDialog::acceptedRecordIsShownNextTime()
     QCOMPARE(rec.RemStartFib, 25);
     QCOMPARE(rec.Distance, qint64(32500));
     QVERIFY(!rec.EndPointInfo);
-    executeWhile([&rec] { return TFiber_3MDrawer::Execute(rec); }, [](QDialog* d) {
+    executeWhile([&] { return TFiber_3MDrawer::Execute(seams.host, rec); }, [](QDialog* d) {
         QCOMPARE(control<QLineEdit>(d, "edt_StacA")->text(), QStringLiteral("ABC"));
         QCOMPARE(control<QLineEdit>(d, "edt_StacB")->text(), QStringLiteral("SKN"));
         QCOMPARE(control<QComboBox>(d, "cb_Fibers")->currentText(), QStringLiteral("48"));
@@ -548,7 +552,7 @@ void TestDrawerDialog::cancelKeepsRecord()
     TRec_3MDrawer rec;
     rec.StacA = QStringLiteral("CBG");
     const TRec_3MDrawer before = rec;
-    const int result = executeWhile([&rec] { return TFiber_3MDrawer::Execute(rec); }, [](QDialog* d) {
+    const int result = executeWhile([&] { return TFiber_3MDrawer::Execute(seams.host, rec); }, [](QDialog* d) {
         typeInto(control(d, "edt_StacA"), QStringLiteral("ZZZ"));
         typeInto(control(d, "spin_DrawerNo"), QStringLiteral("0"));
         click(d, "btn_Ok");   // fails: drawer number
@@ -563,12 +567,12 @@ void TestDrawerDialog::focusWhenCableGroupIsOff()
     TRec_3MDrawer rec;
     rec.CableInfo = false;
     {
-        Drawer f(rec);
+        Drawer f(FHost, rec);
         QCOMPARE(focusName(), QStringLiteral("edt_RemStac"));
     }
     rec.EndPointInfo = false;
     {
-        Drawer f(rec);
+        Drawer f(FHost, rec);
         QCOMPARE(focusName(), QStringLiteral("spin_DrawerNo"));
     }
 }

@@ -17,19 +17,19 @@
 
 namespace {
 
-std::unique_ptr<QDialog> makeShelf(const QString& kind)
+std::unique_ptr<QDialog> makeShelf(TReport& host, const QString& kind)
 {
     if (kind == QStringLiteral("ATN")) {
-        auto d = std::make_unique<TSystem_ATN>();
+        auto d = std::make_unique<TSystem_ATN>(host);
         d->LoadControls();
         return d;
     }
     if (kind == QStringLiteral("NG")) {
-        auto d = std::make_unique<TSystem_NG>();
+        auto d = std::make_unique<TSystem_NG>(host);
         d->LoadControls();
         return d;
     }
-    auto d = std::make_unique<TSystem_SASD>();
+    auto d = std::make_unique<TSystem_SASD>(host);
     d->LoadControls();
     return d;
 }
@@ -57,6 +57,9 @@ private slots:
     void enterPressesOkOnlyInSasd();
     void recordsThroughMainWindow_data();
     void recordsThroughMainWindow();
+
+private:
+    TReport FHost;
 };
 
 void TestShelfDialogs::checksInOrder_data()
@@ -89,7 +92,7 @@ void TestShelfDialogs::checksInOrder()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     RunSeams seams;
-    std::unique_ptr<QDialog> d = makeShelf(kind);
+    std::unique_ptr<QDialog> d = makeShelf(seams.host, kind);
     showAndActivate(d.get());
     typeAll(d.get(), typed);
     click(d.get(), "btn_Ok");
@@ -124,8 +127,8 @@ void TestShelfDialogs::labels()
     QFETCH(QStringList, typed);
     QFETCH(QStringList, pages);
     RunSeams seams;
-    Report->frxReport.AddPage();   // an earlier run's page must not stay
-    std::unique_ptr<QDialog> d = makeShelf(kind);
+    seams.host.frxReport.AddPage();   // an earlier run's page must not stay
+    std::unique_ptr<QDialog> d = makeShelf(seams.host, kind);
     showAndActivate(d.get());
     typeAll(d.get(), typed);
     click(d.get(), "btn_Ok");
@@ -187,7 +190,7 @@ void TestShelfDialogs::textsPastLabelLimits()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     RunSeams seams;
-    std::unique_ptr<QDialog> d = makeShelf(kind);
+    std::unique_ptr<QDialog> d = makeShelf(seams.host, kind);
     showAndActivate(d.get());
     typeAll(d.get(), typed);
     pasteInto(control(d.get(), qPrintable(edit)), pasted);
@@ -223,7 +226,7 @@ void TestShelfDialogs::firstRunShowsDefaults()
 {
     QFETCH(QString, kind);
     QFETCH(QString, caption);
-    std::unique_ptr<QDialog> d = makeShelf(kind);
+    std::unique_ptr<QDialog> d = makeShelf(FHost, kind);
     QCOMPARE(d->windowTitle(), caption);
     QCOMPARE(control<QSpinBox>(d.get(), "spin_Shelf")->value(), 1);
     QCOMPARE(control<QLineEdit>(d.get(), "edt_NodeID")->text(), QString());
@@ -254,7 +257,7 @@ void TestShelfDialogs::enterPressesOkOnlyInSasd()
 {
     RunSeams seams;
     for (const char* kind : {"ATN", "NG", "SAS-D"}) {
-        std::unique_ptr<QDialog> d = makeShelf(QString::fromLatin1(kind));
+        std::unique_ptr<QDialog> d = makeShelf(seams.host, QString::fromLatin1(kind));
         showAndActivate(d.get());
         const bool sasd = QByteArray(kind) == "SAS-D";
         QCOMPARE(control<QPushButton>(d.get(), "btn_Ok")->isDefault(), sasd);
@@ -277,8 +280,9 @@ void TestShelfDialogs::recordsThroughMainWindow_data()
 void TestShelfDialogs::recordsThroughMainWindow()
 {
     QFETCH(QString, action);
-    RunSeams seams;
+    MessageRecorder messages;
     TMain w;
+    PreviewRecorder preview(w.Report);
     w.show();
     QAction* act = w.action(qPrintable(action));
     QVERIFY(act->isEnabled());
@@ -297,15 +301,15 @@ void TestShelfDialogs::recordsThroughMainWindow()
         click(d, "btn_Cancel");
     });
     QVERIFY(w.Rec_ATN == atn && w.Rec_NG == ng && w.Rec_SASD == sasd);
-    QCOMPARE(seams.preview.shows(), 0);
+    QCOMPARE(preview.shows(), 0);
 
     // OK: the next opening shows what was accepted.
     executeWhile(run, [&](QDialog* d) {
         typeAll(d, typed + extra);
         click(d, "btn_Ok");
     });
-    QCOMPARE(seams.preview.shows(), 1);
-    QCOMPARE(seams.preview.firstTexts().front(), QStringLiteral("SHELF 4"));
+    QCOMPARE(preview.shows(), 1);
+    QCOMPARE(preview.firstTexts().front(), QStringLiteral("SHELF 4"));
     executeWhile(run, [&](QDialog* d) {
         QCOMPARE(control<QSpinBox>(d, "spin_Shelf")->value(), 4);
         QCOMPARE(control<QLineEdit>(d, "edt_NodeID")->text(), QStringLiteral("SKN+002"));
@@ -314,7 +318,7 @@ void TestShelfDialogs::recordsThroughMainWindow()
         typeInto(control(d, "edt_NodeID"), QString());
         typeInto(control(d, "spin_Shelf"), QStringLiteral("9"));
         click(d, "btn_Ok");
-        QCOMPARE(seams.messages.last(), QStringLiteral("Node ID needs a value"));
+        QCOMPARE(messages.last(), QStringLiteral("Node ID needs a value"));
         click(d, "btn_Cancel");
     });
     if (action == QStringLiteral("act_ATNShelf"))

@@ -106,11 +106,14 @@ private slots:
     void moveFromTheEditLine();
     void pasteAndDeleteButtons();
     void seriesStartsReadyAndIsKept();
+
+private:
+    TReport FHost;
 };
 
 void TestSimpleLabels::pasteAppends()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     paste(&d, QStringLiteral("SHELF 1\nSHELF 2\nSHELF 3\n"));
     QCOMPARE(items(&d), (QStringList{"SHELF 1", "SHELF 2", "SHELF 3"}));
     control<QAction>(&d, "act_Paste")->trigger();
@@ -126,7 +129,7 @@ void TestSimpleLabels::pasteSpreadsheetColumn()
 {
     // What a spreadsheet puts on the clipboard for a column with one empty cell, and for
     // two columns.
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     paste(&d, QStringLiteral("CBG\r\n\r\n KBTX \r\n"));
     QCOMPARE(items(&d), (QStringList{"CBG", "", " KBTX "}));
     paste(&d, QStringLiteral("SKN\t001\r\nPTB\t\r\n"));
@@ -135,7 +138,7 @@ void TestSimpleLabels::pasteSpreadsheetColumn()
 
 void TestSimpleLabels::pasteFromKeyboard()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     showAndActivate(&d);
     QApplication::clipboard()->setText(QStringLiteral("A\nB"));
     auto* list = control<QListWidget>(&d, "lb_Labels");
@@ -149,7 +152,7 @@ void TestSimpleLabels::pasteFromKeyboard()
 
 void TestSimpleLabels::deleteSelected()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     showAndActivate(&d);
     paste(&d, QStringLiteral("1\n2\n3\n4\n5\n"));
     auto* list = control<QListWidget>(&d, "lb_Labels");
@@ -169,7 +172,7 @@ void TestSimpleLabels::deleteSelected()
 
 void TestSimpleLabels::typedLinesAdd()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     showAndActivate(&d);
     auto* edit = control<QLineEdit>(&d, "edt_Label");
     auto* add = control<QAbstractButton>(&d, "btn_Add");
@@ -217,7 +220,7 @@ void TestSimpleLabels::editInPlace()
 {
     QFETCH(bool, withF2);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("A\nB\nC\n"));
     auto* list = control<QListWidget>(&d, "lb_Labels");
@@ -281,7 +284,7 @@ void TestSimpleLabels::moveSelected()
     QFETCH(QString, expected);
     QFETCH(QList<int>, selectedAfter);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     QVERIFY(!control<QAbstractButton>(&d, "btn_MoveUp")->isEnabled());
     paste(&d, QStringLiteral("A\nB\nC\nD\nE"));
@@ -303,7 +306,7 @@ void TestSimpleLabels::moveSelected()
 void TestSimpleLabels::series()
 {
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("HEAD"));
     askSeries(&d, [](QDialog* s) {
@@ -369,7 +372,7 @@ void TestSimpleLabels::seriesRefused()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("KEEP"));
     askSeries(&d, [&](QDialog* s) {
@@ -391,7 +394,7 @@ void TestSimpleLabels::typedEditedMovedAndSeriesPages()
 {
     // A run put together every way at once, on 12 mm tape.
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     chooseItem(&d, "cb_PrintEnds", QStringLiteral("12mm"));
     auto* edit = control<QLineEdit>(&d, "edt_Label");
@@ -432,7 +435,7 @@ void TestSimpleLabels::typedEditedMovedAndSeriesPages()
 
 void TestSimpleLabels::popupEnabling()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     auto* pasteAct = control<QAction>(&d, "act_Paste");
     auto* deleteAct = control<QAction>(&d, "act_Delete");
     QCOMPARE(pasteAct->text(), QStringLiteral("Paste"));
@@ -474,7 +477,7 @@ void TestSimpleLabels::oneLabelPerLine()
     QFETCH(double, height);
     QFETCH(int, fontSize);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("FIRST\nSECOND LINE\nTHIRD\n"));
     auto* size = control<QComboBox>(&d, "cb_PrintEnds");
@@ -497,7 +500,7 @@ void TestSimpleLabels::oneLabelPerLine()
 void TestSimpleLabels::emptyLineMakesEmptyLabel()
 {
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     paste(&d, QStringLiteral("A\n\nC\n"));
     QCOMPARE(items(&d).size(), 3);
     click(&d, "btn_Ok");
@@ -510,7 +513,7 @@ void TestSimpleLabels::emptyLineMakesEmptyLabel()
 void TestSimpleLabels::blanksWidenTheLabel()
 {
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     paste(&d, QStringLiteral("A\n  A  \n"));
     click(&d, "btn_Ok");
     const auto& pages = seams.preview.last()->pages;
@@ -535,7 +538,7 @@ void TestSimpleLabels::textMargin()
     RunSeams seams;
     double atDefault = 0;
     {
-        TSimple_Labels d;
+        TSimple_Labels d(seams.host);
         auto* margin = control<QSpinBox>(&d, "spin_TextMargin");
         QCOMPARE(margin->value(), 1);
         QCOMPARE(margin->toolTip(), QStringLiteral("Add a space to the start and end of the label"));
@@ -543,7 +546,7 @@ void TestSimpleLabels::textMargin()
         click(&d, "btn_Ok");
         atDefault = seams.preview.last()->pages.front().paperWidth;
     }
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("SHELF 2"));
     typeInto(control(&d, "spin_TextMargin"), typed);
@@ -567,7 +570,7 @@ void TestSimpleLabels::textMarginOutOfRange()
 {
     QFETCH(QString, typed);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, QStringLiteral("SHELF 2"));
     typeInto(control(&d, "spin_TextMargin"), typed);
@@ -614,7 +617,7 @@ void TestSimpleLabels::tooMuchForOneRun()
     QFETCH(QString, message);
     QFETCH(int, row);
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     paste(&d, pasted);
     chooseItem(&d, "cb_PrintEnds", size);
@@ -631,15 +634,15 @@ void TestSimpleLabels::emptyListClosesWithoutPreview()
 {
     RunSeams seams;
     // A page left from an earlier run stays: nothing clears the report.
-    Report->frxReport.AddPage();
-    TSimple_Labels d;
+    seams.host.frxReport.AddPage();
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     // Even a margin that would be refused does not matter without lines.
     typeInto(control(&d, "spin_TextMargin"), QStringLiteral("-4"));
     click(&d, "btn_Ok");
     QCOMPARE(seams.preview.shows(), 0);
     QVERIFY(seams.messages.entries().isEmpty());
-    QCOMPARE(Report->frxReport.pages().size(), std::size_t(1));
+    QCOMPARE(seams.host.frxReport.pages().size(), std::size_t(1));
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Accepted));
 }
@@ -647,7 +650,7 @@ void TestSimpleLabels::emptyListClosesWithoutPreview()
 void TestSimpleLabels::invalidSizeIsReportedPerLine()
 {
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     paste(&d, QStringLiteral("A\nB\n"));
     control<QComboBox>(&d, "cb_PrintEnds")->setCurrentIndex(-1);
     click(&d, "btn_Ok");
@@ -659,10 +662,10 @@ void TestSimpleLabels::invalidSizeIsReportedPerLine()
 void TestSimpleLabels::executeKeepsTheLastOk()
 {
     RunSeams seams;
-    Report->frxReport.AddPage();   // left over from another dialog's run
+    seams.host.frxReport.AddPage();   // left over from another dialog's run
     TRec_SimpleLabels rec;
     QApplication::clipboard()->setText(QStringLiteral("ONE\r\nTOW\r\n"));
-    const int first = executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+    const int first = executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [](QDialog* d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Simple Labels"));
         QVERIFY(items(d).isEmpty());
         click(d, "btn_Paste");
@@ -675,7 +678,7 @@ void TestSimpleLabels::executeKeepsTheLastOk()
     QCOMPARE(seams.preview.last()->pages.front().paperHeight, 12.0);
 
     // The typo seen in the preview is mended on the list as it was, tape and margin kept.
-    executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+    executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [](QDialog* d) {
         QCOMPARE(items(d), (QStringList{"ONE", "TOW"}));
         QCOMPARE(control<QComboBox>(d, "cb_PrintEnds")->currentText(), QStringLiteral("12mm"));
         QCOMPARE(control<QSpinBox>(d, "spin_TextMargin")->value(), 3);
@@ -696,7 +699,7 @@ void TestSimpleLabels::executeKeepsTheLastOk()
 
     // Cancel keeps what the last OK accepted, whatever was changed before it; nothing
     // unaccepted in the list, so nothing is asked.
-    const int third = executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+    const int third = executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [](QDialog* d) {
         chooseItem(d, "cb_PrintEnds", QStringLiteral("9mm"));
         typeInto(d, "spin_TextMargin", QStringLiteral("7"));
         click(d, "btn_Cancel");
@@ -706,7 +709,7 @@ void TestSimpleLabels::executeKeepsTheLastOk()
     QVERIFY(seams.messages.entries().isEmpty());
     QCOMPARE(rec.PrintEnds, 1);
     QCOMPARE(rec.TextMargin, 3);
-    executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+    executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [](QDialog* d) {
         QCOMPARE(items(d), (QStringList{"ONE", "TWO"}));
         QCOMPARE(control<QComboBox>(d, "cb_PrintEnds")->currentText(), QStringLiteral("12mm"));
         QCOMPARE(control<QSpinBox>(d, "spin_TextMargin")->value(), 3);
@@ -714,11 +717,11 @@ void TestSimpleLabels::executeKeepsTheLastOk()
     });
     // Cancel leaves the report as the last run left it.
     QCOMPARE(seams.preview.shows(), 2);
-    QCOMPARE(Report->frxReport.pages().size(), std::size_t(2));
+    QCOMPARE(seams.host.frxReport.pages().size(), std::size_t(2));
 
     // An empty list accepted with OK is kept too, with a margin that would be refused
     // left out.
-    executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+    executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [](QDialog* d) {
         control<QListWidget>(d, "lb_Labels")->selectAll();
         click(d, "btn_Delete");
         typeInto(d, "spin_TextMargin", QStringLiteral("-4"));
@@ -746,7 +749,7 @@ void TestSimpleLabels::cancelOverUnacceptedLines()
     RunSeams seams;
     TRec_SimpleLabels rec;
     rec.Lines = QStringList{"KEPT"};
-    const int result = executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [&](QDialog* d) {
+    const int result = executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [&](QDialog* d) {
         auto* edit = control<QLineEdit>(d, "edt_Label");
         edit->setFocus();
         QTest::keyClicks(edit, QStringLiteral("TYPED"));
@@ -782,7 +785,7 @@ void TestSimpleLabels::moveFromTheEditLine()
 {
     // Lines typed one after the other are put in order without leaving the edit line.
     RunSeams seams;
-    TSimple_Labels d;
+    TSimple_Labels d(seams.host);
     showAndActivate(&d);
     auto* edit = control<QLineEdit>(&d, "edt_Label");
     edit->setFocus();
@@ -814,7 +817,7 @@ void TestSimpleLabels::moveFromTheEditLine()
 
 void TestSimpleLabels::pasteAndDeleteButtons()
 {
-    TSimple_Labels d;
+    TSimple_Labels d(FHost);
     showAndActivate(&d);
     auto* pasteButton = control<QAbstractButton>(&d, "btn_Paste");
     auto* deleteButton = control<QAbstractButton>(&d, "btn_Delete");
@@ -848,7 +851,7 @@ void TestSimpleLabels::seriesStartsReadyAndIsKept()
 {
     RunSeams seams;
     TRec_SimpleLabels rec;
-    executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [&](QDialog* d) {
+    executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [&](QDialog* d) {
         // OK at once makes the series shown.
         askSeries(d, [](QDialog* s) {
             auto* first = control<QLineEdit>(s, "edt_First");
@@ -887,7 +890,7 @@ void TestSimpleLabels::seriesStartsReadyAndIsKept()
     });
     QVERIFY(rec.Lines.isEmpty());
     QCOMPARE(rec.Series, (TRec_SimpleSeries{"R5", 3, 2}));
-    executeWhile([&rec] { return TSimple_Labels::Execute(rec); }, [](QDialog* d) {
+    executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [](QDialog* d) {
         askSeries(d, [](QDialog* s) {
             QCOMPARE(control<QLineEdit>(s, "edt_First")->text(), QStringLiteral("R5"));
             // Typing replaces the first text.

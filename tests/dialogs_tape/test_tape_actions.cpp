@@ -55,8 +55,9 @@ void TestTapeActions::actionsOpenTheirDialogs()
 
 void TestTapeActions::drawerRunsWithTheWindowsRecord()
 {
-    RunSeams seams;
+    MessageRecorder messages;
     TMain w;
+    PreviewRecorder preview(w.Report);
     w.show();
     w.Rec_3MDrawer.StacA = QStringLiteral("KBTX");
     w.Rec_3MDrawer.StacB = QStringLiteral("CBG");
@@ -66,7 +67,7 @@ void TestTapeActions::drawerRunsWithTheWindowsRecord()
         QCOMPARE(control<QLineEdit>(d, "edt_StacA")->text(), QStringLiteral("KBTX"));
         click(d, "btn_Ok");
     });
-    QCOMPARE(seams.preview.firstTexts(), (QStringList{"CBG-KBTX OFSO 0001 (24)", "CBG-KBTX OFSO 0001 (24)",
+    QCOMPARE(preview.firstTexts(), (QStringList{"CBG-KBTX OFSO 0001 (24)", "CBG-KBTX OFSO 0001 (24)",
                                                       "PTB FIB 1-12 (7 KM)", "D2"}));
     QCOMPARE(w.Rec_3MDrawer.StacA, QStringLiteral("CBG"));
     QCOMPARE(w.Rec_3MDrawer.StacB, QStringLiteral("KBTX"));
@@ -76,13 +77,14 @@ void TestTapeActions::simpleLabelsKeepTheListForTheRun()
 {
     RunSeams seams;
     TMain w;
+    PreviewRecorder preview(w.Report);
     w.show();
     QApplication::clipboard()->setText(QStringLiteral("ODF 1\nODF 2\n"));
     executeWhile([&w] { w.action("act_SimpleLabels")->trigger(); return 0; }, [](QDialog* d) {
         click(d, "btn_Paste");
         click(d, "btn_Ok");
     });
-    QCOMPARE(seams.preview.firstTexts(), (QStringList{"ODF 1", "ODF 2"}));
+    QCOMPARE(preview.firstTexts(), (QStringList{"ODF 1", "ODF 2"}));
     QCOMPARE(w.Rec_SimpleLabels.Lines, (QStringList{"ODF 1", "ODF 2"}));
     // The next opening from the window starts with the accepted list.
     QStringList shown;

@@ -3,6 +3,7 @@
 // screenshots land in test-output/dialogs_tape.
 #include "TestFiles.h"
 #include "uFiber_3MDrawer.h"
+#include "uReport.h"
 #include "uSimple_Labels.h"
 #include "uSystem_ATN.h"
 #include "uSystem_NG.h"
@@ -23,26 +24,26 @@
 
 namespace {
 
-std::unique_ptr<QDialog> makeDialog(const QString& which)
+std::unique_ptr<QDialog> makeDialog(TReport& host, const QString& which)
 {
     if (which == QStringLiteral("Simple_Labels"))
-        return std::make_unique<TSimple_Labels>();
+        return std::make_unique<TSimple_Labels>(host);
     if (which == QStringLiteral("Fiber_3MDrawer")) {
-        auto d = std::make_unique<TFiber_3MDrawer>();
+        auto d = std::make_unique<TFiber_3MDrawer>(host);
         d->LoadControls();
         return d;
     }
     if (which == QStringLiteral("System_ATN")) {
-        auto d = std::make_unique<TSystem_ATN>();
+        auto d = std::make_unique<TSystem_ATN>(host);
         d->LoadControls();
         return d;
     }
     if (which == QStringLiteral("System_NG")) {
-        auto d = std::make_unique<TSystem_NG>();
+        auto d = std::make_unique<TSystem_NG>(host);
         d->LoadControls();
         return d;
     }
-    auto d = std::make_unique<TSystem_SASD>();
+    auto d = std::make_unique<TSystem_SASD>(host);
     d->LoadControls();
     return d;
 }
@@ -65,6 +66,9 @@ class TestTapeLooks : public QObject {
 private slots:
     void dialog_data();
     void dialog();
+
+private:
+    TReport FHost;
 };
 
 void TestTapeLooks::dialog_data()
@@ -82,7 +86,7 @@ void TestTapeLooks::dialog()
 {
     QFETCH(QString, which);
     QFETCH(QString, caption);
-    std::unique_ptr<QDialog> d = makeDialog(which);
+    std::unique_ptr<QDialog> d = makeDialog(FHost, which);
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.get()));
     QCOMPARE(d->windowTitle(), caption);

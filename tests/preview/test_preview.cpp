@@ -11,6 +11,7 @@
 #include "Renderer.h"
 #include "ReportFixtures.h"
 #include "ReportModel.h"
+#include "uReport.h"
 #include "TextFind.h"
 #include "Units.h"
 
@@ -308,10 +309,9 @@ void TestPreview::escapeCloses()
 
 void TestPreview::showReportOpensThePreview()
 {
-    const auto previous = report::Report::setPreviewHandler(&PreviewDialog::showModal);
-    report::Report r;
-    r.AddPage();
-    r.AddPage();
+    TReport host(&PreviewDialog::showModal);
+    host.frxReport.AddPage();
+    host.frxReport.AddPage();
     int pagesSeen = -1;
     bool wasModal = false;
     std::function<void()> closeIt = [&] {
@@ -325,8 +325,7 @@ void TestPreview::showReportOpensThePreview()
         QTest::keyClick(dialog, Qt::Key_Escape);
     };
     QTimer::singleShot(0, closeIt);
-    r.ShowReport();
-    report::Report::setPreviewHandler(previous);
+    host.ShowReport();
     QVERIFY(wasModal);
     QCOMPARE(pagesSeen, 2);
 }

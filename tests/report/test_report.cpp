@@ -366,13 +366,13 @@ void TestReport::boxAddedToAnEarlierPage()
 
 void TestReport::secondRunShowsOnlyItsPages()
 {
-    PreviewRecorder preview;
-    Report r;
+    TReport host;
+    PreviewRecorder preview(host);
     for (int run = 1; run <= 2; ++run) {
-        r.Clear();
-        for (int i = 0; i < run + 1; ++i)
-            r.AddPage()->AddMemo()->Text = QStringLiteral("run %1 page %2").arg(run).arg(i);
-        r.ShowReport();
+        host.ShowPages([run](Report& r) {
+            for (int i = 0; i < run + 1; ++i)
+                r.AddPage()->AddMemo()->Text = QStringLiteral("run %1 page %2").arg(run).arg(i);
+        });
     }
     QCOMPARE(preview.shows(), 2);
     QCOMPARE(preview.firstTexts(), (QStringList{"run 2 page 0", "run 2 page 1", "run 2 page 2"}));

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -30,24 +29,11 @@
 #include <memory>
 #include <type_traits>
 
-// A report host the test object owns, in place while the object lives; the one before comes
-// back after.
-struct OwnReportHost {
-    TReport host;
-    TReport* saved = Report;
-    OwnReportHost() { Report = &host; }
-    ~OwnReportHost() { Report = saved; }
-    OwnReportHost(const OwnReportHost&) = delete;
-    OwnReportHost& operator=(const OwnReportHost&) = delete;
-};
-
 // The report host, the message recorder and the preview recorder a dialog run needs.
 struct RunSeams {
     TReport host;
     MessageRecorder messages;
-    PreviewRecorder preview;
-    RunSeams() { Report = &host; }
-    ~RunSeams() { Report = nullptr; }
+    PreviewRecorder preview{host};
 };
 
 // The control of that name; a missing one ends the test program, naming it.
@@ -226,18 +212,18 @@ inline QString screenshot(QDialog& dialog, const QString& area, const QString& n
     return path;
 }
 
-// Runs a class-level Execute while `drive` works the modal dialog it opens. Whatever the
-// drive leaves open is cancelled, so a failing check cannot hang the test. Returns what
-// Execute returned; `driven` tells whether a dialog was found to drive.
-inline int executeWhile(const std::function<int()>& execute, const std::function<void(QDialog*)>& drive,
-                        bool* driven = nullptr)
+// Works the next modal dialog once it is open and active: `drive` runs on it, and whatever
+// the drive leaves open is cancelled, so a failing check cannot hang the test. `driven`
+// tells whether a dialog was found to drive. Every way of working a modal dialog goes
+// through here.
+inline void driveNextModal(const std::function<void(QDialog*)>& drive, bool* driven = nullptr)
 {
     if (driven)
         *driven = false;
     QTimer::singleShot(0, [drive, driven] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
-            qWarning("no modal dialog");
+            QTest::qFail("No modal dialog to drive", __FILE__, __LINE__);
             return;
         }
         QPointer<QDialog> guard(dialog);
@@ -247,11 +233,19 @@ inline int executeWhile(const std::function<int()>& execute, const std::function
                 *driven = true;
             drive(dialog);
         } else {
-            qWarning("dialog did not become active");
+            QTest::qFail("The modal dialog did not become active", __FILE__, __LINE__);
         }
         if (guard && guard->isVisible())
             guard->reject();
     });
+}
+
+// Runs a class-level Execute while `drive` works the modal dialog it opens; returns what
+// Execute returned.
+inline int executeWhile(const std::function<int()>& execute, const std::function<void(QDialog*)>& drive,
+                        bool* driven = nullptr)
+{
+    driveNextModal(drive, driven);
     return execute();
 }
 
@@ -290,8 +284,8 @@ struct ShownDialog : DialogControls<Dialog> {
     using Record = std::remove_cvref_t<decltype(Dialog::Rec)>;
     std::unique_ptr<Dialog> owner;
 
-    explicit ShownDialog(const Record& rec = {})
-        : owner(std::make_unique<Dialog>())
+    explicit ShownDialog(TReport& host, const Record& rec = {})
+        : owner(std::make_unique<Dialog>(host))
     {
         this->dialog = owner.get();
         this->dialog->Rec = rec;
@@ -302,19 +296,18 @@ struct ShownDialog : DialogControls<Dialog> {
 };
 
 template <class Dialog, class Record>
-ShownDialog<Dialog> showRecordDialog(const Record& rec)
+ShownDialog<Dialog> showRecordDialog(TReport& host, const Record& rec)
 {
-    return ShownDialog<Dialog>(rec);
+    return ShownDialog<Dialog>(host, rec);
 }
 
-// Drives the dialog Execute is about to run; closed with Cancel if the test gives up half-way.
+// Drives the dialog of type Dialog that Execute is about to run, through its controls.
 template <class Dialog, class F>
 void whileDialogExecutes(F drive)
 {
-    QTimer::singleShot(0, [drive] {
-        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        const auto closer = qScopeGuard([d] { if (d->isVisible()) d->reject(); });
+    driveNextModal([drive](QDialog* open) {
+        auto* d = qobject_cast<Dialog*>(open);
+        QVERIFY2(d, "The modal dialog is not the one expected");
         drive(DialogControls<Dialog>{d});
     });
 }

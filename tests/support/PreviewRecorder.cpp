@@ -1,8 +1,9 @@
 #include "PreviewRecorder.h"
 
-PreviewRecorder::PreviewRecorder()
+PreviewRecorder::PreviewRecorder(TReport& host)
+    : FHost(&host)
 {
-    FPrevious = report::Report::setPreviewHandler(
+    FPrevious = host.setViewer(
         [this](const std::shared_ptr<const report::PreparedReport>& r) {
             FShown.push_back(r);
             if (onShow)
@@ -12,7 +13,7 @@ PreviewRecorder::PreviewRecorder()
 
 PreviewRecorder::~PreviewRecorder()
 {
-    report::Report::setPreviewHandler(std::move(FPrevious));
+    FHost->setViewer(std::move(FPrevious));
 }
 
 std::shared_ptr<const report::PreparedReport> PreviewRecorder::last() const

@@ -2,6 +2,7 @@
 
 #include "PreparedReport.h"
 #include "ReportModel.h"
+#include "uReport.h"
 
 #include <QStringList>
 
@@ -9,11 +10,13 @@
 #include <memory>
 #include <vector>
 
-// Stands in for the preview window while it lives: records each prepared report that
-// ShowReport hands over, so a test can read the pages a dialog made.
+// Stands in for the preview window of a report host while it lives: records each prepared
+// report that the host's ShowReport hands over, so a test can read the pages a dialog made.
 class PreviewRecorder {
 public:
-    PreviewRecorder();
+    explicit PreviewRecorder(TReport& host);
+    PreviewRecorder(const PreviewRecorder&) = delete;
+    PreviewRecorder& operator=(const PreviewRecorder&) = delete;
     ~PreviewRecorder();
 
     int shows() const { return int(FShown.size()); }
@@ -30,5 +33,6 @@ public:
 
 private:
     std::vector<std::shared_ptr<const report::PreparedReport>> FShown;
-    report::Report::PreviewHandler FPrevious;
+    TReport* FHost = nullptr;
+    TReport::Viewer FPrevious;
 };

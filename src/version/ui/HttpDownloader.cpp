@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -22,42 +21,10 @@ constexpr uint kWorkerStackSize = 4u * 1024u * 1024u;
 } // namespace
 
 THttpDownloader::THttpDownloader(QWidget* parent)
-    : QDialog(parent)
+    : ProgressDialog({QSize(512, 128), QStringLiteral("pnl_Status"), QStringLiteral("Waiting for connection"), true,
+                      QStringLiteral("Download progress")},
+                     parent)
 {
-    setFixedSize(512, 128);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(8);
-
-    FStatus = new QLabel(QStringLiteral("Waiting for connection"), this);
-    FStatus->setObjectName(QStringLiteral("pnl_Status"));
-    FStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
-    FStatus->setLineWidth(1);
-    FStatus->setAlignment(Qt::AlignCenter);
-    FStatus->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    FStatus->setAccessibleName(QStringLiteral("Status"));
-    layout->addWidget(FStatus, 1);
-
-    FProgress = new QProgressBar(this);
-    FProgress->setObjectName(QStringLiteral("ProgressBar"));
-    FProgress->setRange(0, 0);   // a marquee until the size is known
-    FProgress->setTextVisible(false);
-    FProgress->setAccessibleName(QStringLiteral("Download progress"));
-    layout->addWidget(FProgress);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch(1);
-    FCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    FCancel->setObjectName(QStringLiteral("btn_Cancel"));
-    FCancel->setAccessibleName(QStringLiteral("Cancel"));
-    buttons->addWidget(FCancel);
-    layout->addLayout(buttons);
-
-    connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
-
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ProgressDialog.h"
+
 #include <QIODevice>
 #include <QThread>
 
@@ -16,7 +17,7 @@ namespace updates { class HttpClient; }
 
 // The modal progress dialog of a download, built in code: a status panel, a progress bar
 // (a marquee until the first block arrives) and a Cancel button, which closes it.
-class THttpDownloader : public QDialog {
+class THttpDownloader : public updates::ProgressDialog {
     Q_OBJECT
 public:
     explicit THttpDownloader(QWidget* parent = nullptr);
@@ -29,9 +30,6 @@ public:
     static void DownloadToStream(const QString& caption, const QString& url, QIODevice& target,
                                  const QString& caFile = QString(), std::int64_t maxBytes = 0, int stallMs = 0);
 
-    QLabel* StatusPanel() const { return FStatus; }
-    QProgressBar* ProgressBar() const { return FProgress; }
-    QPushButton* CancelButton() const { return FCancel; }
     bool IsMarquee() const { return FMarquee; }
 
     // The text of the error that ended the transfer; empty when none.
@@ -44,9 +42,6 @@ signals:
 private:
     friend class THttpDownloaderThread;
 
-    QLabel* FStatus = nullptr;
-    QProgressBar* FProgress = nullptr;
-    QPushButton* FCancel = nullptr;
     bool FMarquee = true;
 };
 

@@ -3,13 +3,8 @@
 #include "UpdateCheck.h"
 
 #include <QEventLoop>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <atomic>
 #include <memory>
@@ -17,38 +12,11 @@
 namespace updates {
 
 UpdateCheckDialog::UpdateCheckDialog(QWidget* parent)
-    : QDialog(parent)
+    : ProgressDialog({QSize(360, 112), QStringLiteral("lbl_Status"), QStringLiteral("Checking for updates..."), false,
+                      QStringLiteral("Check progress")},
+                     parent)
 {
     setWindowTitle(QStringLiteral("Check for updates"));
-    setFixedSize(360, 112);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(8);
-
-    FStatus = new QLabel(QStringLiteral("Checking for updates..."), this);
-    FStatus->setObjectName(QStringLiteral("lbl_Status"));
-    FStatus->setAlignment(Qt::AlignCenter);
-    FStatus->setAccessibleName(QStringLiteral("Status"));
-    layout->addWidget(FStatus, 1);
-
-    FProgress = new QProgressBar(this);
-    FProgress->setObjectName(QStringLiteral("ProgressBar"));
-    FProgress->setRange(0, 0);
-    FProgress->setTextVisible(false);
-    FProgress->setAccessibleName(QStringLiteral("Check progress"));
-    layout->addWidget(FProgress);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    FCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    FCancel->setObjectName(QStringLiteral("btn_Cancel"));
-    FCancel->setAccessibleName(QStringLiteral("Cancel"));
-    buttons->addWidget(FCancel);
-    layout->addLayout(buttons);
-
-    connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool UpdateCheckDialog::Check(const UpdateContext& ctx)

@@ -18,7 +18,6 @@ public:
     static int Execute();
 
     const Ui::frmVersionInfo& form() const { return *ui; }
-    HistoryModel* historyModel() const { return FHistory; }
 
 protected:
     void showEvent(QShowEvent* event) override;
