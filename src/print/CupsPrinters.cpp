@@ -1,6 +1,7 @@
 #include "CupsPrinters.h"
 
 #include "TapeMedia.h"
+#include "Units.h"
 
 #if __has_include(<cups/cups.h>) && !defined(_WIN32)
 #define TW_WITH_CUPS 1
@@ -23,7 +24,6 @@ namespace printing::cups {
 #ifdef TW_WITH_CUPS
 namespace {
 
-constexpr double kPtPerMm = 72.0 / 25.4;
 
 struct DestList {
     cups_dest_t* dests = nullptr;
@@ -103,10 +103,11 @@ void readDriver(const QString& name, cups_dest_t* dest, PrinterInfo& info)
         cupsMarkOptions(ppd, dest->num_options, dest->options);
         info.turn = ppd->landscape == -90 ? Turn::Minus90 : Turn::Plus90;
         if (ppd->variable_sizes && ppd->custom_min[1] > 0)
-            info.minLengthMm = ppd->custom_min[1] / kPtPerMm;
+            info.minLengthMm = report::Points(ppd->custom_min[1]).toMm().value();
         for (int s = 0; s < ppd->num_sizes; ++s) {
-            if (std::min(ppd->sizes[s].width, ppd->sizes[s].length) / kPtPerMm <= kMaxTapeWidthMm
-                && ppd->sizes[s].width / kPtPerMm <= kMaxTapeWidthMm)
+            const report::Points narrow(std::min(ppd->sizes[s].width, ppd->sizes[s].length));
+            if (narrow.toMm().value() <= kMaxTapeWidthMm
+                && report::Points(ppd->sizes[s].width).toMm().value() <= kMaxTapeWidthMm)
                 info.tapePrinter = true;
         }
         for (int g = 0; g < ppd->num_groups; ++g) {

@@ -14,7 +14,6 @@
 namespace printing {
 namespace {
 
-constexpr double kPtPerMm = report::units::kPointsPerInch / report::units::kMmPerInch;
 // Kept clear inside the band's edges: a rasteriser inks a dot its edge only touches, and
 // the driver places the page to half a dot.
 constexpr double kBandSafetyMm = 0.15;
@@ -51,13 +50,15 @@ void drawTapePage(cairo_t* cr, const report::PreparedPage& page, QSizeF pt, doub
 {
     const auto label = tapeLabelOf(page);
     const bool portraitPage = label && !label->alongX;
-    const double lengthMm = portraitPage ? page.paperHeight : page.paperWidth;
-    const double widthMm = portraitPage ? page.paperWidth : page.paperHeight;
+    const report::Mm length = portraitPage ? page.paperHeight : page.paperWidth;
+    const report::Mm width = portraitPage ? page.paperWidth : page.paperHeight;
+    const double lengthMm = length.value();
+    const double widthMm = width.value();
     cairo_save(cr);
     // Centre the label on the page (the same size but for the smallest page).
-    cairo_translate(cr, (pt.width() - widthMm * kPtPerMm) / 2,
-                    (pt.height() - lengthMm * kPtPerMm) / 2);
-    cairo_scale(cr, kPtPerMm, kPtPerMm);
+    cairo_translate(cr, (pt.width() - width.toPoints().value()) / 2,
+                    (pt.height() - length.toPoints().value()) / 2);
+    cairo_scale(cr, report::units::kPointsPerMm, report::units::kPointsPerMm);
     if (!portraitPage) {
         if (turn == Turn::Plus90) {
             cairo_translate(cr, 0, lengthMm);
@@ -90,7 +91,8 @@ bool validIndex(const report::PreparedReport& report, int i)
 
 QSizeF tapePageSizePt(double tapeWidthMm, double lengthMm)
 {
-    return {std::max(1.0, tapeWidthMm * kPtPerMm), std::max(1.0, lengthMm * kPtPerMm)};
+    return {std::max(1.0, report::Mm(tapeWidthMm).toPoints().value()),
+            std::max(1.0, report::Mm(lengthMm).toPoints().value())};
 }
 
 QByteArray tapePdf(const report::PreparedReport& report, const std::vector<int>& order,
@@ -133,8 +135,8 @@ QImage tapePageImage(const report::PreparedPage& page, double tapeWidthMm, doubl
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterX(int(std::lround(report::units::dotsPerMetre(dpi))));
+    image.setDotsPerMeterY(int(std::lround(report::units::dotsPerMetre(dpi))));
     return image;
 }
 
@@ -147,7 +149,7 @@ QByteArray sheetPdf(const report::PreparedReport& report, const std::vector<int>
         return {};
     auto sizeOf = [&](int i) {
         const report::PreparedPage& p = report.pages[std::size_t(i)];
-        return QSizeF(p.paperWidth * kPtPerMm, p.paperHeight * kPtPerMm);
+        return QSizeF(p.paperWidth.toPoints().value(), p.paperHeight.toPoints().value());
     };
     return writePdf(sizeOf(pages.front()), [&](cairo_surface_t* surface, cairo_t* cr) {
         for (int i : pages) {

@@ -162,10 +162,11 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
         doc.pageCount = int(order.size());
         doc.options = settings.driverOptions;
         const report::PreparedPage& first = report.pages[std::size_t(order.front())];
-        const bool a4 = std::abs(first.paperWidth - 210) < 0.5 && std::abs(first.paperHeight - 297) < 0.5;
+        const double width = first.paperWidth.value(), height = first.paperHeight.value();
+        const bool a4 = std::abs(width - 210) < 0.5 && std::abs(height - 297) < 0.5;
         doc.options.emplace_back("media", a4 ? QByteArray("A4")
                                              : QStringLiteral("Custom.%1x%2mm")
-                                                   .arg(first.paperWidth).arg(first.paperHeight).toLatin1());
+                                                   .arg(width).arg(height).toLatin1());
         docs.push_back(std::move(doc));
         return docs;
     }

@@ -28,11 +28,11 @@ std::optional<TapeSpec> tapeSpecFor(double widthMm)
 
 std::optional<TapeLabel> tapeLabelOf(const report::PreparedPage& page)
 {
-    if (page.paperWidth <= 0 || page.paperHeight <= 0)
+    if (page.paperWidth <= report::Mm(0) || page.paperHeight <= report::Mm(0))
         return std::nullopt;
     const bool landscape = page.orientation == report::poLandscape;
-    const TapeLabel across{page.paperHeight, page.paperWidth, true};
-    const TapeLabel down{page.paperWidth, page.paperHeight, false};
+    const TapeLabel across{page.paperHeight.value(), page.paperWidth.value(), true};
+    const TapeLabel down{page.paperWidth.value(), page.paperHeight.value(), false};
     const TapeLabel& first = landscape ? across : down;
     const TapeLabel& second = landscape ? down : across;
     if (first.widthMm <= kMaxTapeWidthMm)

@@ -8,6 +8,7 @@
 #include "PrintRun.h"
 #include "Renderer.h"
 #include "TapeMedia.h"
+#include "Units.h"
 
 #include <QWidget>
 
@@ -66,8 +67,10 @@ PrinterInfo describe(HDC dc, const QString& name, const DEVMODEW* dm)
     info.name = name;
     info.sizePerPageInOneJob = true;   // ResetDC between pages
     // The current paper: the Brother drivers set it to the loaded tape.
-    const double widthMm = GetDeviceCaps(dc, PHYSICALWIDTH) * 25.4 / GetDeviceCaps(dc, LOGPIXELSX);
-    const double heightMm = GetDeviceCaps(dc, PHYSICALHEIGHT) * 25.4 / GetDeviceCaps(dc, LOGPIXELSY);
+    const double widthMm
+        = report::Mm::fromDots(GetDeviceCaps(dc, PHYSICALWIDTH), GetDeviceCaps(dc, LOGPIXELSX)).value();
+    const double heightMm
+        = report::Mm::fromDots(GetDeviceCaps(dc, PHYSICALHEIGHT), GetDeviceCaps(dc, LOGPIXELSY)).value();
     if (widthMm > 0) {
         info.loadedWidthMm = std::min(widthMm, heightMm);
         info.loadedLengthMm = std::max(widthMm, heightMm);
@@ -164,8 +167,8 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
             // The page's own paper: for a tape label the tape width across and the label's
             // length down, portrait; the driver cuts each page at its length.
             const bool tape = run.kind == RunKind::Tape && label;
-            const double w = tape ? run.tapeWidthMm : page.paperWidth;
-            const double h = tape ? label->lengthMm : page.paperHeight;
+            const double w = tape ? run.tapeWidthMm : page.paperWidth.value();
+            const double h = tape ? label->lengthMm : page.paperHeight.value();
             dm->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION;
             dm->dmPaperSize = DMPAPER_USER;
             dm->dmOrientation = DMORIENT_PORTRAIT;

@@ -213,7 +213,7 @@ private slots:
         }
         QCOMPARE(boxes.size(), std::size_t(3));
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            const QSizeF want = printing::tapePageSizePt(9, rep->pages[i == 1 ? 1 : 0].paperWidth);
+            const QSizeF want = printing::tapePageSizePt(9, rep->pages[i == 1 ? 1 : 0].paperWidth.value());
             QVERIFY2(std::abs(boxes[i].width() - want.width()) < 0.01 && std::abs(boxes[i].height() - want.height()) < 0.01,
                      qPrintable(QStringLiteral("page %1: %2 x %3").arg(i + 1).arg(boxes[i].width()).arg(boxes[i].height())));
         }
@@ -270,7 +270,7 @@ private slots:
             QCOMPARE(d.format, QByteArray("application/pdf"));
             QCOMPARE(d.pageCount, 1);
         }
-        const QSizeF second = printing::tapePageSizePt(9, rep->pages[1].paperWidth);
+        const QSizeF second = printing::tapePageSizePt(9, rep->pages[1].paperWidth.value());
         const auto pageSize = std::find_if(docs[1].options.begin(), docs[1].options.end(),
                                            [](const auto& o) { return o.first == "PageSize"; });
         QVERIFY(pageSize != docs[1].options.end());

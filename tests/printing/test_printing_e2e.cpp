@@ -102,8 +102,8 @@ std::shared_ptr<const report::PreparedReport> tapeRun(bool twelve, const QString
     // A frame round the whole first label: it would ink the tape's edges and beyond.
     report::ReportPage* first = rep.pages().front().get();
     report::MemoView* frame = first->AddMemo();
-    frame->SetBounds(-report::units::mm(first->LeftMargin), -report::units::mm(first->TopMargin),
-                     report::units::mm(first->PaperWidth), report::units::mm(first->PaperHeight));
+    frame->SetBounds(-report::units::mm(first->LeftMargin.value()), -report::units::mm(first->TopMargin.value()),
+                     report::units::mm(first->PaperWidth.value()), report::units::mm(first->PaperHeight.value()));
     frame->Frame.Typ = report::ftAll;
     frame->Frame.Width = report::units::mm(0.8);
     return rep.Prepare();
