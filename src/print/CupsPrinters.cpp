@@ -63,10 +63,11 @@ void readMedia(cups_dest_t* dest, PrinterInfo& info)
     }
     if (mediaName) {
         if (pwg_media_t* pwg = pwgMediaForPWG(mediaName); pwg && pwg->width > 0) {
-            const double w = pwg->width / 100.0;
-            const double l = pwg->length / 100.0;
-            info.loadedWidthMm = std::min(w, l > 0 ? l : w);
-            info.loadedLengthMm = std::max(w, l);
+            // PWG sizes are hundredths of a millimetre.
+            const report::Mm w(pwg->width / 100.0);
+            const report::Mm l(pwg->length / 100.0);
+            info.loadedWidth = std::min(w, l > report::Mm(0) ? l : w);
+            info.loadedLength = std::max(w, l);
             info.loadedMediaName = QString::fromUtf8(pwg->ppd ? pwg->ppd : mediaName);
         }
     }
@@ -103,11 +104,10 @@ void readDriver(const QString& name, cups_dest_t* dest, PrinterInfo& info)
         cupsMarkOptions(ppd, dest->num_options, dest->options);
         info.turn = ppd->landscape == -90 ? Turn::Minus90 : Turn::Plus90;
         if (ppd->variable_sizes && ppd->custom_min[1] > 0)
-            info.minLengthMm = report::Points(ppd->custom_min[1]).toMm().value();
+            info.minLength = report::Points(ppd->custom_min[1]).toMm();
         for (int s = 0; s < ppd->num_sizes; ++s) {
             const report::Points narrow(std::min(ppd->sizes[s].width, ppd->sizes[s].length));
-            if (narrow.toMm().value() <= kMaxTapeWidthMm
-                && report::Points(ppd->sizes[s].width).toMm().value() <= kMaxTapeWidthMm)
+            if (narrow.toMm() <= kMaxTapeWidth && report::Points(ppd->sizes[s].width).toMm() <= kMaxTapeWidth)
                 info.tapePrinter = true;
         }
         for (int g = 0; g < ppd->num_groups; ++g) {

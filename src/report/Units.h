@@ -46,6 +46,7 @@ public:
     friend constexpr Self operator*(double k, Self a) { return Self(k * a.value()); }
     friend constexpr Self operator/(Self a, double k) { return Self(a.value() / k); }
     friend constexpr double operator/(Self a, Self b) { return a.value() / b.value(); }
+    friend constexpr Self abs(Self a) { return Self(a.value() < 0 ? -a.value() : a.value()); }
     constexpr Self& operator+=(Self other) { FValue += other.value(); return self(); }
     constexpr Self& operator-=(Self other) { FValue -= other.value(); return self(); }
 
