@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+
 // Lengths. Paper sizes and margins are millimetres; positions and sizes inside a page are
 // report units (96 per inch); font sizes and PDF pages are points. A length that crosses a
 // module boundary carries its unit in its type (Mm, Units, Points), and every conversion
