@@ -24,7 +24,6 @@ namespace printing::cups {
 #ifdef TW_WITH_CUPS
 namespace {
 
-
 struct DestList {
     cups_dest_t* dests = nullptr;
     int count = 0;
