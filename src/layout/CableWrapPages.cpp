@@ -94,12 +94,12 @@ void AddCableWrapPages(report::Report& report, const TRec_CableWrap& rec)
 
         report::ReportPage* page = report.AddPage();
         page->SetOrientation(report::poLandscape);
-        page->PaperHeight = band.paperHeight;
-        page->PaperWidth = CableWrapLengthMm(rec.Diameter, rec.Overlap);
-        page->LeftMargin = 0;
-        page->RightMargin = 0;
-        page->TopMargin = band.topMargin;
-        page->BottomMargin = band.bottomMargin;
+        page->PaperHeight = report::Mm(band.paperHeight);
+        page->PaperWidth = report::Mm(CableWrapLengthMm(rec.Diameter, rec.Overlap));
+        page->LeftMargin = report::Mm(0);
+        page->RightMargin = report::Mm(0);
+        page->TopMargin = report::Mm(band.topMargin);
+        page->BottomMargin = report::Mm(band.bottomMargin);
 
         // Each copy centred in an equal share of the round; the overlap after it stays clear.
         const double share = round / copies;

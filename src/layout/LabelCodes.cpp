@@ -182,7 +182,8 @@ void addCodeBox(report::ReportPage& page, const TCodeFit& fit, double fromMm)
     const double dot = mm(kDotMm);
     const int start = int(std::ceil(fromMm / kDotMm - 1e-6));
     report::MemoView* box = page.AddMemo();
-    box->SetBounds(start * dot - mm(page.LeftMargin), fit.topDots * dot - mm(page.TopMargin),
+    box->SetBounds(start * dot - page.LeftMargin.toUnits().value(),
+                   fit.topDots * dot - page.TopMargin.toUnits().value(),
                    fit.widthDots() * dot, fit.heightDots * dot);
     box->GapX = 0;
     box->GapY = 0;

@@ -2,6 +2,7 @@
 
 #include "CodeModules.h"
 #include "ReportModel.h"
+#include "Units.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,7 @@ QString codeKindName(TCodeKind kind);
 
 // One dot of the print head: 180 to the inch.
 inline constexpr double kDotsPerInch = 180;
-inline constexpr double kDotMm = 25.4 / kDotsPerInch;
+inline constexpr double kDotMm = report::Mm::fromDots(1, kDotsPerInch).value();
 // The smallest module a code is made of, in dots: a 2D symbol's square module, a bar code's
 // narrowest bar.
 inline constexpr int kMinMatrixModuleDots = 3;

@@ -17,12 +17,12 @@ report::ReportPage* addNineMmPage(report::Report& report, double width, double s
 {
     report::ReportPage* page = report.AddPage();
     page->SetOrientation(report::poLandscape);
-    page->PaperHeight = 9;
-    page->PaperWidth = width;
-    page->BottomMargin = 1;
-    page->LeftMargin = sideMargin;
-    page->TopMargin = 1;
-    page->RightMargin = sideMargin;
+    page->PaperHeight = report::Mm(9);
+    page->PaperWidth = report::Mm(width);
+    page->BottomMargin = report::Mm(1);
+    page->LeftMargin = report::Mm(sideMargin);
+    page->TopMargin = report::Mm(1);
+    page->RightMargin = report::Mm(sideMargin);
     return page;
 }
 
@@ -53,8 +53,8 @@ double AddIfcPage(report::Report& report, const QString& tfText, const QString& 
     // The boxes keep their places whatever the texts. The two lines' boxes reach 1 mm past
     // the tape's end, so a line has only the part on the tape.
     fitOnOneLine({tf}, tf->Width);
-    fitOnOneLine({upper, lower}, mm(page->PaperWidth - page->LeftMargin) - upper->Left);
-    return page->PaperWidth;
+    fitOnOneLine({upper, lower}, (page->PaperWidth - page->LeftMargin).toUnits().value() - upper->Left);
+    return page->PaperWidth.value();
 }
 
 double AddTailPage(report::Report& report, const QString& leftUpper, const QString& leftLower,
@@ -83,7 +83,7 @@ double AddDrawerPage(report::Report& report, const QString& upperText, const QSt
     if (upper->CalcWidth() > upper->Width)
         upper->HAlign = report::haLeft;
     line(h, lowerText);
-    return page->PaperWidth;
+    return page->PaperWidth.value();
 }
 
 } // namespace LabelLayout

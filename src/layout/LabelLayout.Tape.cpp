@@ -44,12 +44,12 @@ void addTapePageWithCode(report::Report& report, const QString& labelText, int f
 
     report::ReportPage* page = report.AddPage();
     page->SetOrientation(report::poLandscape);
-    page->PaperHeight = g.paperHeight;
-    page->PaperWidth = toMm(w) + lead + slot + lead;
-    page->BottomMargin = 1;
-    page->LeftMargin = endMarginMm;
-    page->TopMargin = g.topMargin;
-    page->RightMargin = endMarginMm;
+    page->PaperHeight = report::Mm(g.paperHeight);
+    page->PaperWidth = report::Mm(toMm(w) + lead + slot + lead);
+    page->BottomMargin = report::Mm(1);
+    page->LeftMargin = report::Mm(endMarginMm);
+    page->TopMargin = report::Mm(g.topMargin);
+    page->RightMargin = report::Mm(endMarginMm);
 
     addCodeBox(*page, fit, std::max(lead, fit.quietDots * kDotMm));
     report::MemoView* box = page->AddMemo();
@@ -72,12 +72,12 @@ void addTapePage(report::Report& report, const QString& labelText, int fontSize,
 
     report::ReportPage* page = report.AddPage();
     page->SetOrientation(report::poLandscape);
-    page->PaperHeight = g.paperHeight;
-    page->PaperWidth = toMm(w) + leadMm(endMarginMm) + leadMm(endMarginMm);
-    page->BottomMargin = 1;
-    page->LeftMargin = endMarginMm;
-    page->TopMargin = g.topMargin;
-    page->RightMargin = endMarginMm;
+    page->PaperHeight = report::Mm(g.paperHeight);
+    page->PaperWidth = report::Mm(toMm(w) + leadMm(endMarginMm) + leadMm(endMarginMm));
+    page->BottomMargin = report::Mm(1);
+    page->LeftMargin = report::Mm(endMarginMm);
+    page->TopMargin = report::Mm(g.topMargin);
+    page->RightMargin = report::Mm(endMarginMm);
 
     report::MemoView* box = page->AddMemo();
     box->SetBounds(mm(kBoxOffsetMm), 0, w, mm(g.boxHeight));

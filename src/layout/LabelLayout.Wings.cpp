@@ -20,12 +20,12 @@ double addWingedPage(report::Report& report, double provisionalWidthMm, double m
 
     report::ReportPage* page = report.AddPage();
     page->SetOrientation(report::poLandscape);
-    page->PaperHeight = 9;
-    page->PaperWidth = provisionalWidthMm;
-    page->BottomMargin = 1;
-    page->LeftMargin = 3;
-    page->TopMargin = 1;
-    page->RightMargin = 3;
+    page->PaperHeight = report::Mm(9);
+    page->PaperWidth = report::Mm(provisionalWidthMm);
+    page->BottomMargin = report::Mm(1);
+    page->LeftMargin = report::Mm(3);
+    page->TopMargin = report::Mm(1);
+    page->RightMargin = report::Mm(3);
 
     auto box = [&](report::THAlign align, const QString& text) {
         MemoView* b = page->AddMemo();
@@ -68,12 +68,12 @@ double addWingedPage(report::Report& report, double provisionalWidthMm, double m
 
     // The 3 mm ends equal the side margins: the printable width is exactly W + middle + W
     // (and the codes' slots).
-    page->PaperWidth = toMm(side + slot + w + middle + w + slot + side);
+    page->PaperWidth = report::Mm(toMm(side + slot + w + middle + w + slot + side));
     if (codes.left)
         addCodeBox(*page, *codes.left, std::max(toMm(side), codes.left->quietDots * kDotMm));
     if (codes.right)
         addCodeBox(*page, *codes.right, toMm(side + slot + w + middle + w) + codes.right->quietDots * kDotMm);
-    return page->PaperWidth;
+    return page->PaperWidth.value();
 }
 
 } // namespace LabelLayout::detail

@@ -20,7 +20,7 @@ std::optional<TPageOverLimits> firstPageOverLimits(const report::Report& report)
     const auto& pages = report.pages();
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const report::ReportPage& p = *pages[i];
-        const double lengthMm = std::max(p.PaperWidth, p.PaperHeight);
+        const double lengthMm = std::max(p.PaperWidth, p.PaperHeight).value();
         if (pageTextLength(p) > kMaxLabelTextLength)
             return TPageOverLimits{qsizetype(i), true, lengthMm};
         if (lengthMm > kMaxPaperMm)

@@ -155,12 +155,12 @@ report::ReportPage* NewBlockPage(report::Report& report)
 {
     report::ReportPage* page = report.AddPage();
     page->SetOrientation(report::poPortrait);
-    page->PaperHeight = 297;
-    page->PaperWidth = 210;
-    page->LeftMargin = 10;
-    page->RightMargin = 10;
-    page->TopMargin = 10;
-    page->BottomMargin = 10;
+    page->PaperHeight = report::Mm(297);
+    page->PaperWidth = report::Mm(210);
+    page->LeftMargin = report::Mm(10);
+    page->RightMargin = report::Mm(10);
+    page->TopMargin = report::Mm(10);
+    page->BottomMargin = report::Mm(10);
     return page;
 }
 

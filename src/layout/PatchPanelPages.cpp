@@ -133,12 +133,12 @@ void AddPatchPanelPages(report::Report& report, const TRec_PatchPanel& rec)
 
     report::ReportPage* page = report.AddPage();
     page->SetOrientation(report::poLandscape);
-    page->PaperHeight = band.paperHeight;
-    page->PaperWidth = PatchPanelLengthMm(rec, ports);
-    page->LeftMargin = 0;
-    page->RightMargin = 0;
-    page->TopMargin = band.topMargin;
-    page->BottomMargin = band.bottomMargin;
+    page->PaperHeight = report::Mm(band.paperHeight);
+    page->PaperWidth = report::Mm(PatchPanelLengthMm(rec, ports));
+    page->LeftMargin = report::Mm(0);
+    page->RightMargin = report::Mm(0);
+    page->TopMargin = report::Mm(band.topMargin);
+    page->BottomMargin = report::Mm(band.bottomMargin);
     const double height = mm(band.printableMm());
 
     for (int i = 0; i < ports; ++i) {

@@ -64,7 +64,7 @@ double parseZoom(const QString& text)
 
 QString pageSizeText(const report::PreparedPage& page)
 {
-    return QStringLiteral("%1 × %2 mm").arg(page.paperWidth, 0, 'f', 2).arg(page.paperHeight, 0, 'f', 2);
+    return QStringLiteral("%1 × %2 mm").arg(page.paperWidth.value(), 0, 'f', 2).arg(page.paperHeight.value(), 0, 'f', 2);
 }
 
 QString withSuffix(const QString& path, const QString& suffix)

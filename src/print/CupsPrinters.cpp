@@ -1,6 +1,7 @@
 #include "CupsPrinters.h"
 
 #include "TapeMedia.h"
+#include "Units.h"
 
 #if __has_include(<cups/cups.h>) && !defined(_WIN32)
 #define TW_WITH_CUPS 1
@@ -22,8 +23,6 @@ namespace printing::cups {
 
 #ifdef TW_WITH_CUPS
 namespace {
-
-constexpr double kPtPerMm = 72.0 / 25.4;
 
 struct DestList {
     cups_dest_t* dests = nullptr;
@@ -61,10 +60,11 @@ void readMedia(cups_dest_t* dest, PrinterInfo& info)
     }
     if (mediaName) {
         if (pwg_media_t* pwg = pwgMediaForPWG(mediaName); pwg && pwg->width > 0) {
-            const double w = pwg->width / 100.0;
-            const double l = pwg->length / 100.0;
-            info.loadedWidthMm = std::min(w, l > 0 ? l : w);
-            info.loadedLengthMm = std::max(w, l);
+            // PWG sizes are hundredths of a millimetre.
+            const report::Mm w(pwg->width / 100.0);
+            const report::Mm l(pwg->length / 100.0);
+            info.loadedWidth = std::min(w, l > report::Mm(0) ? l : w);
+            info.loadedLength = std::max(w, l);
             info.loadedMediaName = QString::fromUtf8(pwg->ppd ? pwg->ppd : mediaName);
         }
     }
@@ -101,10 +101,10 @@ void readDriver(const QString& name, cups_dest_t* dest, PrinterInfo& info)
         cupsMarkOptions(ppd, dest->num_options, dest->options);
         info.turn = ppd->landscape == -90 ? Turn::Minus90 : Turn::Plus90;
         if (ppd->variable_sizes && ppd->custom_min[1] > 0)
-            info.minLengthMm = ppd->custom_min[1] / kPtPerMm;
+            info.minLength = report::Points(ppd->custom_min[1]).toMm();
         for (int s = 0; s < ppd->num_sizes; ++s) {
-            if (std::min(ppd->sizes[s].width, ppd->sizes[s].length) / kPtPerMm <= kMaxTapeWidthMm
-                && ppd->sizes[s].width / kPtPerMm <= kMaxTapeWidthMm)
+            const report::Points narrow(std::min(ppd->sizes[s].width, ppd->sizes[s].length));
+            if (narrow.toMm() <= kMaxTapeWidth && report::Points(ppd->sizes[s].width).toMm() <= kMaxTapeWidth)
                 info.tapePrinter = true;
         }
         for (int g = 0; g < ppd->num_groups; ++g) {

@@ -28,8 +28,8 @@ QString runText(const report::PreparedReport& report, const std::vector<int>& pa
     switch (run.kind) {
     case RunKind::Tape:
         return QStringLiteral("%1 on %2 tape: %3 mm of tape")
-            .arg(n == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(n), tapeText(run.tapeWidthMm),
-                 QLocale::c().toString(run.tapeLengthMm * std::max(1, copies), 'f', 1));
+            .arg(n == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(n), tapeText(run.tapeWidth),
+                 QLocale::c().toString((run.tapeLength * std::max(1, copies)).value(), 'f', 1));
     case RunKind::Sheet:
         return n == 1 ? QStringLiteral("1 sheet") : QStringLiteral("%1 sheets").arg(n);
     default:
@@ -48,11 +48,11 @@ void showValue(QLabel* label, const QString& text)
 QString mediaText(const PrinterInfo& p)
 {
     QString text;
-    if (p.loadedWidthMm) {
-        if (*p.loadedWidthMm <= kMaxTapeWidthMm)
-            text = QStringLiteral("%1 tape").arg(tapeText(*p.loadedWidthMm));
+    if (p.loadedWidth) {
+        if (*p.loadedWidth <= kMaxTapeWidth)
+            text = QStringLiteral("%1 tape").arg(tapeText(*p.loadedWidth));
         else
-            text = p.loadedMediaName.isEmpty() ? QStringLiteral("%1 x %2").arg(mmText(*p.loadedWidthMm), mmText(p.loadedLengthMm.value_or(0)))
+            text = p.loadedMediaName.isEmpty() ? QStringLiteral("%1 x %2").arg(mmText(*p.loadedWidth), mmText(p.loadedLength.value_or(report::Mm(0))))
                                                : p.loadedMediaName;
     } else {
         text = QStringLiteral("not reported");

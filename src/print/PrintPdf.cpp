@@ -14,10 +14,9 @@
 namespace printing {
 namespace {
 
-constexpr double kPtPerMm = report::units::kPointsPerInch / report::units::kMmPerInch;
 // Kept clear inside the band's edges: a rasteriser inks a dot its edge only touches, and
 // the driver places the page to half a dot.
-constexpr double kBandSafetyMm = 0.15;
+constexpr report::Mm kBandSafety{0.15};
 
 cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -46,18 +45,20 @@ QByteArray writePdf(QSizeF firstPage, Draw draw)
 }
 
 // Draws a label on a portrait tape page of `pt` points; the context's user space is points.
-void drawTapePage(cairo_t* cr, const report::PreparedPage& page, QSizeF pt, double tapeWidthMm,
-                  double printableMm, Turn turn)
+void drawTapePage(cairo_t* cr, const report::PreparedPage& page, QSizeF pt, report::Mm tapeWidth,
+                  report::Mm printable, Turn turn)
 {
     const auto label = tapeLabelOf(page);
     const bool portraitPage = label && !label->alongX;
-    const double lengthMm = portraitPage ? page.paperHeight : page.paperWidth;
-    const double widthMm = portraitPage ? page.paperWidth : page.paperHeight;
+    const report::Mm length = portraitPage ? page.paperHeight : page.paperWidth;
+    const report::Mm width = portraitPage ? page.paperWidth : page.paperHeight;
+    const double lengthMm = length.value();
+    const double widthMm = width.value();
     cairo_save(cr);
     // Centre the label on the page (the same size but for the smallest page).
-    cairo_translate(cr, (pt.width() - widthMm * kPtPerMm) / 2,
-                    (pt.height() - lengthMm * kPtPerMm) / 2);
-    cairo_scale(cr, kPtPerMm, kPtPerMm);
+    cairo_translate(cr, (pt.width() - width.toPoints().value()) / 2,
+                    (pt.height() - length.toPoints().value()) / 2);
+    cairo_scale(cr, report::units::kPointsPerMm, report::units::kPointsPerMm);
     if (!portraitPage) {
         if (turn == Turn::Plus90) {
             cairo_translate(cr, 0, lengthMm);
@@ -69,7 +70,7 @@ void drawTapePage(cairo_t* cr, const report::PreparedPage& page, QSizeF pt, doub
     }
     // A page laid out upright already runs along the tape and is drawn as it is.
     // Now in the label's own millimetres. Clip to the band the head may ink.
-    const double band = std::max(0.0, std::min(printableMm, tapeWidthMm) - kBandSafetyMm);
+    const double band = std::max(report::Mm(0), std::min(printable, tapeWidth) - kBandSafety).value();
     if (portraitPage)
         cairo_rectangle(cr, (widthMm - band) / 2, 0, band, lengthMm);
     else
@@ -88,13 +89,13 @@ bool validIndex(const report::PreparedReport& report, int i)
 
 } // namespace
 
-QSizeF tapePageSizePt(double tapeWidthMm, double lengthMm)
+QSizeF tapePageSizePt(report::Mm tapeWidth, report::Mm length)
 {
-    return {std::max(1.0, tapeWidthMm * kPtPerMm), std::max(1.0, lengthMm * kPtPerMm)};
+    return {std::max(1.0, tapeWidth.toPoints().value()), std::max(1.0, length.toPoints().value())};
 }
 
 QByteArray tapePdf(const report::PreparedReport& report, const std::vector<int>& order,
-                   double tapeWidthMm, double printableMm, Turn turn)
+                   report::Mm tapeWidth, report::Mm printable, Turn turn)
 {
     std::vector<int> pages;
     std::copy_if(order.begin(), order.end(), std::back_inserter(pages),
@@ -103,23 +104,23 @@ QByteArray tapePdf(const report::PreparedReport& report, const std::vector<int>&
         return {};
     auto sizeOf = [&](int i) {
         const auto label = tapeLabelOf(report.pages[std::size_t(i)]);
-        return tapePageSizePt(tapeWidthMm, label ? label->lengthMm : 1);
+        return tapePageSizePt(tapeWidth, label ? label->length : report::Mm(1));
     };
     return writePdf(sizeOf(pages.front()), [&](cairo_surface_t* surface, cairo_t* cr) {
         for (int i : pages) {
             const QSizeF pt = sizeOf(i);
             cairo_pdf_surface_set_size(surface, pt.width(), pt.height());
-            drawTapePage(cr, report.pages[std::size_t(i)], pt, tapeWidthMm, printableMm, turn);
+            drawTapePage(cr, report.pages[std::size_t(i)], pt, tapeWidth, printable, turn);
             cairo_show_page(cr);
         }
     });
 }
 
-QImage tapePageImage(const report::PreparedPage& page, double tapeWidthMm, double printableMm,
+QImage tapePageImage(const report::PreparedPage& page, report::Mm tapeWidth, report::Mm printable,
                      Turn turn, double dpi)
 {
     const auto label = tapeLabelOf(page);
-    const QSizeF pt = tapePageSizePt(tapeWidthMm, label ? label->lengthMm : 1);
+    const QSizeF pt = tapePageSizePt(tapeWidth, label ? label->length : report::Mm(1));
     const double scale = dpi / report::units::kPointsPerInch;
     const int w = std::max(1, int(std::lround(pt.width() * scale)));
     const int h = std::max(1, int(std::lround(pt.height() * scale)));
@@ -129,12 +130,12 @@ QImage tapePageImage(const report::PreparedPage& page, double tapeWidthMm, doubl
                                                                    int(image.bytesPerLine()));
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    drawTapePage(cr, page, pt, tapeWidthMm, printableMm, turn);
+    drawTapePage(cr, page, pt, tapeWidth, printable, turn);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterX(int(std::lround(report::units::dotsPerMetre(dpi))));
+    image.setDotsPerMeterY(int(std::lround(report::units::dotsPerMetre(dpi))));
     return image;
 }
 
@@ -147,7 +148,7 @@ QByteArray sheetPdf(const report::PreparedReport& report, const std::vector<int>
         return {};
     auto sizeOf = [&](int i) {
         const report::PreparedPage& p = report.pages[std::size_t(i)];
-        return QSizeF(p.paperWidth * kPtPerMm, p.paperHeight * kPtPerMm);
+        return QSizeF(p.paperWidth.toPoints().value(), p.paperHeight.toPoints().value());
     };
     return writePdf(sizeOf(pages.front()), [&](cairo_surface_t* surface, cairo_t* cr) {
         for (int i : pages) {

@@ -20,16 +20,16 @@ enum class Turn { Plus90, Minus90 };
 // Size in PDF points of the portrait page a tape label is printed on: the tape width across,
 // the label length down, exactly (Ghostscript keeps fractions of a point; rounding to whole
 // points would put a label up to 0.18 mm off before the driver rounds to its dot lines).
-QSizeF tapePageSizePt(double tapeWidthMm, double lengthMm);
+QSizeF tapePageSizePt(report::Mm tapeWidth, report::Mm length);
 
 // One portrait page per entry of `order`: the label turned, centred on the page and
 // clipped to the tape's printable band, so that no driver inks the tape's edges or beyond.
 // Empty when cairo failed.
 QByteArray tapePdf(const report::PreparedReport& report, const std::vector<int>& order,
-                   double tapeWidthMm, double printableMm, Turn turn);
+                   report::Mm tapeWidth, report::Mm printable, Turn turn);
 
 // The same page as an image at a device resolution (for print systems that take bitmaps).
-QImage tapePageImage(const report::PreparedPage& page, double tapeWidthMm, double printableMm,
+QImage tapePageImage(const report::PreparedPage& page, report::Mm tapeWidth, report::Mm printable,
                      Turn turn, double dpi);
 
 // The pages as they are (A4 sheets): one PDF page of each page's own size per entry.

@@ -12,17 +12,17 @@
 namespace printing {
 namespace {
 
-constexpr double kMediaTolerance = 0.5;   // mm: a 26 pt (9.17 mm) media is 9 mm tape
+constexpr report::Mm kMediaTolerance{0.5};   // a 26 pt (9.17 mm) media is 9 mm tape
 
 QString pointsText(double pt)
 {
     return QString::number(qint64(std::lround(pt)));
 }
 
-QString joinedWidths(const std::vector<double>& widths)
+QString joinedWidths(const std::vector<report::Mm>& widths)
 {
     QStringList parts;
-    for (double w : widths)
+    for (report::Mm w : widths)
         parts << tapeText(w);
     if (parts.size() <= 1)
         return parts.join(QString());
@@ -66,9 +66,9 @@ QString printBlocker(const report::PreparedReport& report, const std::vector<int
     case RunKind::Empty:
         return QStringLiteral("There is nothing to print.");
     case RunKind::Mixed:
-        if (run.widthsMm.size() > 1)
+        if (run.widths.size() > 1)
             return QStringLiteral("These labels need tapes of different widths (%1); print each width on its own.")
-                .arg(joinedWidths(run.widthsMm));
+                .arg(joinedWidths(run.widths));
         return QStringLiteral("These pages mix tape labels and sheets; print them on their own.");
     default:
         return {};
@@ -87,40 +87,40 @@ QStringList printWarnings(const report::PreparedReport& report, const std::vecto
                    .arg(printer.name, queueReason(printer.stateMessage, printer.stateReasons));
     const RunInfo run = describeRun(report, pages);
     if (run.kind == RunKind::Tape) {
-        if (printer.loadedWidthMm) {
-            const double loaded = *printer.loadedWidthMm;
-            const bool loadedIsTape = loaded <= kMaxTapeWidthMm;
+        if (printer.loadedWidth) {
+            const report::Mm loaded = *printer.loadedWidth;
+            const bool loadedIsTape = loaded <= kMaxTapeWidth;
             if (!loadedIsTape)
                 out << QStringLiteral("The printer \"%1\" has %2 paper loaded, but these labels are for %3 tape.")
                            .arg(printer.name, printer.loadedMediaName.isEmpty() ? mmText(loaded) : printer.loadedMediaName,
-                                tapeText(run.tapeWidthMm));
-            else if (std::abs(loaded - run.tapeWidthMm) > kMediaTolerance)
+                                tapeText(run.tapeWidth));
+            else if (abs(loaded - run.tapeWidth) > kMediaTolerance)
                 out << QStringLiteral("The printer \"%1\" has %2 tape loaded, but these labels are for %3 tape.")
-                           .arg(printer.name, tapeText(loaded), tapeText(run.tapeWidthMm));
+                           .arg(printer.name, tapeText(loaded), tapeText(run.tapeWidth));
         } else if (!printer.tapePrinter) {
             out << QStringLiteral("The printer \"%1\" does not say it takes tape; these labels are for %2 tape.")
-                       .arg(printer.name, tapeText(run.tapeWidthMm));
+                       .arg(printer.name, tapeText(run.tapeWidth));
         }
-        if (printer.minLengthMm > 0) {
+        if (printer.minLength > report::Mm(0)) {
             int shorter = 0;
             for (int p : pages) {
                 if (p < 0 || p >= int(report.pages.size()))
                     continue;
                 const auto label = tapeLabelOf(report.pages[std::size_t(p)]);
-                if (label && label->lengthMm + 1e-6 < printer.minLengthMm)
+                if (label && label->length + report::Mm(1e-6) < printer.minLength)
                     ++shorter;
             }
             if (shorter == 1)
                 out << QStringLiteral("Label %1 is %2 long, shorter than the %3 the printer \"%4\" can cut.")
-                           .arg(run.shortestPage + 1).arg(mmText(run.shortestMm), mmText(printer.minLengthMm), printer.name);
+                           .arg(run.shortestPage + 1).arg(mmText(run.shortest), mmText(printer.minLength), printer.name);
             else if (shorter > 1)
                 out << QStringLiteral("%1 labels are shorter than the %2 the printer \"%3\" can cut (label %4 is only %5).")
-                           .arg(shorter).arg(mmText(printer.minLengthMm), printer.name)
-                           .arg(run.shortestPage + 1).arg(mmText(run.shortestMm));
+                           .arg(shorter).arg(mmText(printer.minLength), printer.name)
+                           .arg(run.shortestPage + 1).arg(mmText(run.shortest));
         }
-    } else if (run.kind == RunKind::Sheet && printer.loadedWidthMm && *printer.loadedWidthMm <= kMaxTapeWidthMm) {
+    } else if (run.kind == RunKind::Sheet && printer.loadedWidth && *printer.loadedWidth <= kMaxTapeWidth) {
         out << QStringLiteral("The printer \"%1\" has %2 tape loaded, but these pages are sheets.")
-                   .arg(printer.name, tapeText(*printer.loadedWidthMm));
+                   .arg(printer.name, tapeText(*printer.loadedWidth));
     }
     return out;
 }
@@ -154,16 +154,17 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
         doc.pageCount = int(order.size());
         doc.options = settings.driverOptions;
         const report::PreparedPage& first = report.pages[std::size_t(order.front())];
-        const bool a4 = std::abs(first.paperWidth - 210) < 0.5 && std::abs(first.paperHeight - 297) < 0.5;
+        const double width = first.paperWidth.value(), height = first.paperHeight.value();
+        const bool a4 = std::abs(width - 210) < 0.5 && std::abs(height - 297) < 0.5;
         doc.options.emplace_back("media", a4 ? QByteArray("A4")
                                              : QStringLiteral("Custom.%1x%2mm")
-                                                   .arg(first.paperWidth).arg(first.paperHeight).toLatin1());
+                                                   .arg(width).arg(height).toLatin1());
         docs.push_back(std::move(doc));
         return docs;
     }
 
-    const auto spec = tapeSpecFor(run.tapeWidthMm);
-    const double printable = spec ? spec->printableMm : run.tapeWidthMm;
+    const auto spec = tapeSpecFor(run.tapeWidth);
+    const report::Mm printable = spec ? spec->printable : run.tapeWidth;
     const std::vector<PlannedJob> jobs =
         planJobs(settings.pages, settings.copies, settings.collate, printer.sizePerPageInOneJob);
     for (std::size_t j = 0; j < jobs.size(); ++j) {
@@ -175,7 +176,7 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
         // impose them on one media size.
         doc.format = printer.sizePerPageInOneJob ? QByteArray("application/vnd.cups-pdf")
                                                  : QByteArray("application/pdf");
-        doc.data = tapePdf(report, job.pages, run.tapeWidthMm, printable, printer.turn);
+        doc.data = tapePdf(report, job.pages, run.tapeWidth, printable, printer.turn);
         if (doc.data.isEmpty())
             return failed();
         doc.pageCount = int(job.pages.size());
@@ -186,7 +187,7 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
         // PostScript ignore the option.
         doc.options.emplace_back("pdftops-renderer", "gs");
         const auto label = tapeLabelOf(report.pages[std::size_t(job.pages.front())]);
-        const QSizeF pt = tapePageSizePt(run.tapeWidthMm, label ? label->lengthMm : 1);
+        const QSizeF pt = tapePageSizePt(run.tapeWidth, label ? label->length : report::Mm(1));
         doc.options.emplace_back("PageSize", QStringLiteral("Custom.%1x%2")
                                                  .arg(pointsText(pt.width()), pointsText(pt.height())).toLatin1());
         docs.push_back(std::move(doc));

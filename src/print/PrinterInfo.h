@@ -34,11 +34,11 @@ struct PrinterInfo {
     // needs a job of its own.
     bool sizePerPageInOneJob = false;
     // The media the printer reports as loaded (or set up as its default), when it says.
-    std::optional<double> loadedWidthMm;
-    std::optional<double> loadedLengthMm;
+    std::optional<report::Mm> loadedWidth;
+    std::optional<report::Mm> loadedLength;
     QString loadedMediaName;
     bool tapePrinter = false;                // offers tape sizes
-    double minLengthMm = 0;                  // shortest page the driver accepts and cuts
+    report::Mm minLength;                    // shortest page the driver accepts and cuts
     Turn turn = Turn::Plus90;
     std::vector<DriverOption> options;
     // The queue's state as the print system reports it: stopped (paused by someone, or by

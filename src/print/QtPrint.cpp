@@ -19,7 +19,7 @@ bool qtPrintWithDialog(QWidget* parent, const report::PreparedReport& rep)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     auto pageSizeOf = [](const report::PreparedPage& p) {
-        return QPageSize(QSizeF(p.paperWidth, p.paperHeight), QPageSize::Millimeter, QString(),
+        return QPageSize(QSizeF(p.paperWidth.value(), p.paperHeight.value()), QPageSize::Millimeter, QString(),
                          QPageSize::ExactMatch);
     };
     int from = 0;

@@ -11,16 +11,20 @@ namespace {
 // Printable band of each tape on Brother P-touch heads (the pins left unused on either side
 // make up the rest), e.g. 50 of 128 pins at 180 dpi (7.06 mm) on 9 mm tape.
 constexpr TapeSpec kTapes[] = {
-    {3.5, 3.4}, {6, 4.5}, {9, 7.05}, {12, 9.85}, {18, 15.8}, {24, 18.0}, {36, 27.0},
+    {report::Mm(3.5), report::Mm(3.4)}, {report::Mm(6), report::Mm(4.5)},
+    {report::Mm(9), report::Mm(7.05)},  {report::Mm(12), report::Mm(9.85)},
+    {report::Mm(18), report::Mm(15.8)}, {report::Mm(24), report::Mm(18.0)},
+    {report::Mm(36), report::Mm(27.0)},
 };
-constexpr double kWidthTolerance = 0.3;   // a 9.17 mm (26 pt) page is 9 mm tape
+constexpr report::Mm kWidthTolerance{0.3};   // a 9.17 mm (26 pt) page is 9 mm tape
+constexpr report::Mm kSameWidth{0.05};
 
 } // namespace
 
-std::optional<TapeSpec> tapeSpecFor(double widthMm)
+std::optional<TapeSpec> tapeSpecFor(report::Mm width)
 {
     for (const TapeSpec& t : kTapes) {
-        if (std::abs(t.widthMm - widthMm) <= kWidthTolerance)
+        if (abs(t.width - width) <= kWidthTolerance)
             return t;
     }
     return std::nullopt;
@@ -28,16 +32,16 @@ std::optional<TapeSpec> tapeSpecFor(double widthMm)
 
 std::optional<TapeLabel> tapeLabelOf(const report::PreparedPage& page)
 {
-    if (page.paperWidth <= 0 || page.paperHeight <= 0)
+    if (page.paperWidth <= report::Mm(0) || page.paperHeight <= report::Mm(0))
         return std::nullopt;
     const bool landscape = page.orientation == report::poLandscape;
     const TapeLabel across{page.paperHeight, page.paperWidth, true};
     const TapeLabel down{page.paperWidth, page.paperHeight, false};
     const TapeLabel& first = landscape ? across : down;
     const TapeLabel& second = landscape ? down : across;
-    if (first.widthMm <= kMaxTapeWidthMm)
+    if (first.width <= kMaxTapeWidth)
         return first;
-    if (second.widthMm <= kMaxTapeWidthMm)
+    if (second.width <= kMaxTapeWidth)
         return second;
     return std::nullopt;
 }
@@ -54,29 +58,29 @@ RunInfo describeRun(const report::PreparedReport& report, const std::vector<int>
             sheets = true;
             continue;
         }
-        const bool known = std::any_of(info.widthsMm.begin(), info.widthsMm.end(),
-                                       [&](double w) { return std::abs(w - label->widthMm) < 0.05; });
+        const bool known = std::any_of(info.widths.begin(), info.widths.end(),
+                                       [&](report::Mm w) { return abs(w - label->width) < kSameWidth; });
         if (!known)
-            info.widthsMm.push_back(label->widthMm);
-        info.tapeLengthMm += label->lengthMm;
-        if (info.shortestPage < 0 || label->lengthMm < info.shortestMm) {
+            info.widths.push_back(label->width);
+        info.tapeLength += label->length;
+        if (info.shortestPage < 0 || label->length < info.shortest) {
             info.shortestPage = index;
-            info.shortestMm = label->lengthMm;
+            info.shortest = label->length;
         }
     }
-    std::sort(info.widthsMm.begin(), info.widthsMm.end());
-    if (info.widthsMm.empty())
+    std::sort(info.widths.begin(), info.widths.end());
+    if (info.widths.empty())
         info.kind = sheets ? RunKind::Sheet : RunKind::Empty;
-    else if (sheets || info.widthsMm.size() > 1)
+    else if (sheets || info.widths.size() > 1)
         info.kind = RunKind::Mixed;
     else {
         info.kind = RunKind::Tape;
-        info.tapeWidthMm = info.widthsMm.front();
+        info.tapeWidth = info.widths.front();
     }
     if (info.kind != RunKind::Tape) {
         info.shortestPage = -1;
-        info.shortestMm = 0;
-        info.tapeLengthMm = 0;
+        info.shortest = report::Mm(0);
+        info.tapeLength = report::Mm(0);
     }
     return info;
 }
@@ -89,19 +93,19 @@ std::vector<int> allPages(const report::PreparedReport& report)
     return out;
 }
 
-QString mmText(double mm)
+QString mmText(report::Mm length)
 {
-    return QLocale::c().toString(std::round(mm * 10) / 10, 'g', 4) + QStringLiteral(" mm");
+    return QLocale::c().toString(std::round(length.value() * 10) / 10, 'g', 4) + QStringLiteral(" mm");
 }
 
 } // namespace printing
 
 namespace printing {
 
-QString tapeText(double widthMm)
+QString tapeText(report::Mm width)
 {
-    const auto spec = tapeSpecFor(widthMm);
-    return mmText(spec ? spec->widthMm : widthMm);
+    const auto spec = tapeSpecFor(width);
+    return mmText(spec ? spec->width : width);
 }
 
 } // namespace printing

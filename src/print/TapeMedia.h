@@ -12,23 +12,23 @@
 namespace printing {
 
 // A page whose short side is at most this is a label on tape; anything larger is a sheet.
-inline constexpr double kMaxTapeWidthMm = 36.5;
+inline constexpr report::Mm kMaxTapeWidth{36.5};
 
 struct TapeSpec {
-    double widthMm = 0;       // nominal tape width
-    double printableMm = 0;   // band of the tape the head may ink, centred on the tape
+    report::Mm width;       // nominal tape width
+    report::Mm printable;   // band of the tape the head may ink, centred on the tape
     friend bool operator==(const TapeSpec&, const TapeSpec&) = default;
 };
 
 // The Brother tape widths; unknown widths get nullopt.
-std::optional<TapeSpec> tapeSpecFor(double widthMm);
+std::optional<TapeSpec> tapeSpecFor(report::Mm width);
 
 // Tape width and label length of a page, or nullopt when the page is a sheet. A landscape
 // page runs along the tape from left to right (its height is the tape), a portrait one from
 // top to bottom; a page too wide for tape that way round is taken the other way.
 struct TapeLabel {
-    double widthMm = 0;
-    double lengthMm = 0;
+    report::Mm width;
+    report::Mm length;
     bool alongX = true;   // the label's length lies along the page's width
 };
 std::optional<TapeLabel> tapeLabelOf(const report::PreparedPage& page);
@@ -38,11 +38,11 @@ enum class RunKind { Empty, Tape, Sheet, Mixed };
 // A run of pages as the printer sees it.
 struct RunInfo {
     RunKind kind = RunKind::Empty;
-    double tapeWidthMm = 0;              // Tape: the one width of every page
-    std::vector<double> widthsMm;        // Mixed: every tape width met, ascending
+    report::Mm tapeWidth;                // Tape: the one width of every page
+    std::vector<report::Mm> widths;      // Mixed: every tape width met, ascending
     int shortestPage = -1;               // Tape: index of the shortest label
-    double shortestMm = 0;
-    double tapeLengthMm = 0;             // the labels' lengths added up, once per page given
+    report::Mm shortest;
+    report::Mm tapeLength;               // the labels' lengths added up, once per page given
 };
 RunInfo describeRun(const report::PreparedReport& report, const std::vector<int>& pages);
 
@@ -50,9 +50,9 @@ RunInfo describeRun(const report::PreparedReport& report, const std::vector<int>
 std::vector<int> allPages(const report::PreparedReport& report);
 
 // "9 mm", "12 mm", "3.5 mm".
-QString mmText(double mm);
+QString mmText(report::Mm length);
 // A tape width as the user knows it: the nominal width of a Brother tape within reach
 // (a 26 pt media is "9 mm"), else the measure itself.
-QString tapeText(double widthMm);
+QString tapeText(report::Mm width);
 
 } // namespace printing

@@ -8,6 +8,7 @@
 #include "PrintRun.h"
 #include "Renderer.h"
 #include "TapeMedia.h"
+#include "Units.h"
 
 #include <QWidget>
 
@@ -66,18 +67,18 @@ PrinterInfo describe(HDC dc, const QString& name, const DEVMODEW* dm)
     info.name = name;
     info.sizePerPageInOneJob = true;   // ResetDC between pages
     // The current paper: the Brother drivers set it to the loaded tape.
-    const double widthMm = GetDeviceCaps(dc, PHYSICALWIDTH) * 25.4 / GetDeviceCaps(dc, LOGPIXELSX);
-    const double heightMm = GetDeviceCaps(dc, PHYSICALHEIGHT) * 25.4 / GetDeviceCaps(dc, LOGPIXELSY);
-    if (widthMm > 0) {
-        info.loadedWidthMm = std::min(widthMm, heightMm);
-        info.loadedLengthMm = std::max(widthMm, heightMm);
-        info.tapePrinter = *info.loadedWidthMm <= kMaxTapeWidthMm;
+    const report::Mm width = report::Mm::fromDots(GetDeviceCaps(dc, PHYSICALWIDTH), GetDeviceCaps(dc, LOGPIXELSX));
+    const report::Mm height = report::Mm::fromDots(GetDeviceCaps(dc, PHYSICALHEIGHT), GetDeviceCaps(dc, LOGPIXELSY));
+    if (width > report::Mm(0)) {
+        info.loadedWidth = std::min(width, height);
+        info.loadedLength = std::max(width, height);
+        info.tapePrinter = *info.loadedWidth <= kMaxTapeWidth;
     }
     const std::wstring device = name.toStdWString();
     // Smallest paper the driver takes, in tenths of a millimetre (width, length).
     const DWORD minExtent = DeviceCapabilitiesW(device.c_str(), nullptr, DC_MINEXTENT, nullptr, dm);
     if (minExtent != DWORD(-1) && minExtent != 0)
-        info.minLengthMm = HIWORD(minExtent) / 10.0;
+        info.minLength = report::Mm(HIWORD(minExtent) / 10.0);
     return info;
 }
 
@@ -151,7 +152,7 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
     }
 
     const RunInfo run = describeRun(rep, settings.pages);
-    const auto spec = tapeSpecFor(run.tapeWidthMm);
+    const auto spec = tapeSpecFor(run.tapeWidth);
     const std::vector<int> order = pagesWithCopies(settings.pages, settings.copies, settings.collate);
     DOCINFOW di{};
     di.cbSize = sizeof di;
@@ -164,13 +165,13 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
             // The page's own paper: for a tape label the tape width across and the label's
             // length down, portrait; the driver cuts each page at its length.
             const bool tape = run.kind == RunKind::Tape && label;
-            const double w = tape ? run.tapeWidthMm : page.paperWidth;
-            const double h = tape ? label->lengthMm : page.paperHeight;
+            const report::Mm w = tape ? run.tapeWidth : page.paperWidth;
+            const report::Mm h = tape ? label->length : page.paperHeight;
             dm->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION;
             dm->dmPaperSize = DMPAPER_USER;
             dm->dmOrientation = DMORIENT_PORTRAIT;
-            dm->dmPaperWidth = short(std::lround(w * 10));
-            dm->dmPaperLength = short(std::lround(h * 10));
+            dm->dmPaperWidth = short(std::lround(w.value() * 10));   // tenths of a millimetre
+            dm->dmPaperLength = short(std::lround(h.value() * 10));
             ok = ResetDCW(dc, dm) != nullptr;
         }
         ok = ok && StartPage(dc) > 0;
@@ -179,7 +180,7 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
         const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
         const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
         const QImage img = run.kind == RunKind::Tape && label
-                               ? tapePageImage(page, run.tapeWidthMm, spec ? spec->printableMm : run.tapeWidthMm,
+                               ? tapePageImage(page, run.tapeWidth, spec ? spec->printable : run.tapeWidth,
                                                printer.turn, dpiY)
                                : report::renderPage(page, dpiY);
         ok = drawImage(dc, img, int(std::lround(img.width() * double(dpiX) / dpiY)), img.height());

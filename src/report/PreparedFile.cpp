@@ -174,14 +174,14 @@ void writePage(json::Writer& w, const PreparedPage& p, bool& codes)
     w.endArray();
     w.key("margins");
     w.beginArray();
-    for (double m : {p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin}) {
+    for (Mm m : {p.leftMargin, p.topMargin, p.rightMargin, p.bottomMargin}) {
         w.element();
-        w.number(m);
+        w.number(m.value());
     }
     w.endArray();
     w.key("orientation"); w.string(QLatin1String(orientationName(p.orientation)));
-    w.key("paperHeight"); w.number(p.paperHeight);
-    w.key("paperWidth"); w.number(p.paperWidth);
+    w.key("paperHeight"); w.number(p.paperHeight.value());
+    w.key("paperWidth"); w.number(p.paperWidth.value());
     w.endObject();
 }
 
@@ -350,15 +350,15 @@ private:
                 while (S.more(']') && !S.failed()) {
                     if (n == 4)
                         return damaged();
-                    f.margins[n++] = number(kExtent);
+                    f.margins[n++] = Mm(number(kExtent));
                 }
                 if (n != 4)
                     damaged();
                 break;
             }
             case kOrientation: f.orientation = TPrinterOrientation(choice({"portrait", "landscape"})); break;
-            case kPaperHeight: f.height = number(kPaper); break;
-            case kPaperWidth: f.width = number(kPaper); break;
+            case kPaperHeight: f.height = Mm(number(kPaper)); break;
+            case kPaperWidth: f.width = Mm(number(kPaper)); break;
             }
         }
         if (S.failed())
@@ -785,12 +785,13 @@ QString preparedLimitProblem(const PreparedReport& report)
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
         const PreparedPage& p = report.pages[i];
         const QString page = QStringLiteral("Page %1").arg(i + 1);
-        if (p.paperWidth > kMaxPaperMm || p.paperHeight > kMaxPaperMm)
+        const double width = p.paperWidth.value(), height = p.paperHeight.value();
+        if (width > kMaxPaperMm || height > kMaxPaperMm)
             return page + QStringLiteral(" is longer than %1 m").arg(kMaxPaperMm / 1000) + notSaved;
-        if (!kPaper.holds(p.paperWidth) || !kPaper.holds(p.paperHeight))
+        if (!kPaper.holds(width) || !kPaper.holds(height))
             return page + QStringLiteral(" is smaller than %1 mm").arg(kMinPaperMm) + notSaved;
-        if (!Range{0, p.paperWidth}.holds(p.leftMargin) || !Range{0, p.paperWidth}.holds(p.rightMargin)
-            || !Range{0, p.paperHeight}.holds(p.topMargin) || !Range{0, p.paperHeight}.holds(p.bottomMargin))
+        if (!Range{0, width}.holds(p.leftMargin.value()) || !Range{0, width}.holds(p.rightMargin.value())
+            || !Range{0, height}.holds(p.topMargin.value()) || !Range{0, height}.holds(p.bottomMargin.value()))
             return page + QStringLiteral(" has a margin outside its paper") + notSaved;
         if (qsizetype(p.boxes.size()) > kMaxBoxesPerPage)
             return page + QStringLiteral(" holds more than %1 boxes").arg(kMaxBoxesPerPage) + notSaved;

@@ -11,16 +11,16 @@ namespace {
 std::uint64_t hashOf(const PaperSpec& p)
 {
     std::uint64_t h = std::uint64_t(p.orientation);
-    for (double v : {p.width, p.height, p.margins[0], p.margins[1], p.margins[2], p.margins[3]}) {
-        h ^= std::bit_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    for (Mm v : {p.width, p.height, p.margins[0], p.margins[1], p.margins[2], p.margins[3]}) {
+        h ^= std::bit_cast<std::uint64_t>(v.value()) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
         h *= 0xff51afd7ed558ccdull;
     }
     return h ^ (h >> 29);
 }
 
-double centreRoom(double paperWidth, double leftMargin, double rightMargin)
+double centreRoom(Mm paperWidth, Mm leftMargin, Mm rightMargin)
 {
-    return units::mm(paperWidth - leftMargin - rightMargin);
+    return (paperWidth - leftMargin - rightMargin).toUnits().value();
 }
 
 } // namespace
@@ -141,7 +141,7 @@ void PreparedPage::addBox(const MemoView& memo)
     // Centred against the page as it is now, as if prepared now.
     MemoView placed = memo;
     if (memo.Align == baCenter)
-        placed.Left = (units::mm(paperWidth - leftMargin - rightMargin) - memo.Width) / 2;
+        placed.Left = (centreRoom(paperWidth, leftMargin, rightMargin) - memo.Width) / 2;
     const std::vector<LaidLine> lines = TextLayout::layout(placed);
     addLoadedBox(placed, lines);
 }
@@ -183,8 +183,8 @@ PreparedPage PreparedPages::operator[](std::size_t i) const
     return page;
 }
 
-double PreparedPages::widthUnits(std::size_t i) const { return units::mm(FPapers[FPages[i].paper].width); }
-double PreparedPages::heightUnits(std::size_t i) const { return units::mm(FPapers[FPages[i].paper].height); }
+double PreparedPages::widthUnits(std::size_t i) const { return FPapers[FPages[i].paper].width.toUnits().value(); }
+double PreparedPages::heightUnits(std::size_t i) const { return FPapers[FPages[i].paper].height.toUnits().value(); }
 
 void PreparedPages::pushModelPage(const ReportPage& page)
 {
@@ -262,7 +262,7 @@ std::shared_ptr<const PreparedReport> Report::Prepare() const
     return out;
 }
 
-double PreparedPage::widthUnits() const { return units::mm(paperWidth); }
-double PreparedPage::heightUnits() const { return units::mm(paperHeight); }
+double PreparedPage::widthUnits() const { return paperWidth.toUnits().value(); }
+double PreparedPage::heightUnits() const { return paperHeight.toUnits().value(); }
 
 } // namespace report

@@ -67,25 +67,24 @@ private:
     double FCentreRoom = 0;   // printable width of the page when prepared, for centred boxes
 };
 
-// A page's paper: its size and margins in millimetres, and which way it is turned.
+// A page's paper: its size and margins, and which way it is turned.
 struct PaperSpec {
     TPrinterOrientation orientation = poPortrait;
-    double width = 210;
-    double height = 297;
-    double margins[4] = {10, 10, 10, 10};   // left, top, right, bottom
+    Mm width{210};
+    Mm height{297};
+    Mm margins[4] = {Mm(10), Mm(10), Mm(10), Mm(10)};   // left, top, right, bottom
     friend bool operator==(const PaperSpec&, const PaperSpec&) = default;
 };
 
-// A page as it will be output. Sizes in millimetres, boxes in units from the printable
-// area's top-left corner.
+// A page as it will be output. Boxes in units from the printable area's top-left corner.
 struct PreparedPage {
     TPrinterOrientation orientation = poPortrait;
-    double paperWidth = 210;
-    double paperHeight = 297;
-    double leftMargin = 10;
-    double topMargin = 10;
-    double rightMargin = 10;
-    double bottomMargin = 10;
+    Mm paperWidth{210};
+    Mm paperHeight{297};
+    Mm leftMargin{10};
+    Mm topMargin{10};
+    Mm rightMargin{10};
+    Mm bottomMargin{10};
     PreparedBoxes boxes;
 
     static PreparedPage fromPage(const ReportPage& page);

@@ -293,13 +293,14 @@ void drawCodes(cairo_t* cr, const PreparedPage& page, double ox, double oy)
 
 QRectF boxRectOnPage(const PreparedPage& page, const PreparedBox& pb)
 {
-    return {units::mm(page.leftMargin) + pb.box.Left, units::mm(page.topMargin) + pb.box.Top,
+    return {page.leftMargin.toUnits().value() + pb.box.Left, page.topMargin.toUnits().value() + pb.box.Top,
             pb.box.Width, pb.box.Height};
 }
 
 QRectF boxRectOnPage(const PreparedPage& page, const BoxRef& b)
 {
-    return {units::mm(page.leftMargin) + b.left, units::mm(page.topMargin) + b.top, b.width, b.height};
+    return {page.leftMargin.toUnits().value() + b.left, page.topMargin.toUnits().value() + b.top,
+            b.width, b.height};
 }
 
 void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintOptions& options)
@@ -312,8 +313,8 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
         cairo_fill(cr);
     }
     cairo_set_source_rgb(cr, 0, 0, 0);
-    const double ox = units::mm(page.leftMargin);
-    const double oy = units::mm(page.topMargin);
+    const double ox = page.leftMargin.toUnits().value();
+    const double oy = page.topMargin.toUnits().value();
     drawFrames(cr, page, ox, oy);
     drawCodes(cr, page, ox, oy);
     ScaledFonts fonts(cr);
@@ -397,8 +398,8 @@ QImage renderPageRegion(const PreparedPage& page, double dpi, const QRect& regio
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterX(int(std::lround(units::dotsPerMetre(dpi))));
+    image.setDotsPerMeterY(int(std::lround(units::dotsPerMetre(dpi))));
     return image;
 }
 

@@ -34,7 +34,7 @@ void ReportPage::SetOrientation(TPrinterOrientation value)
     FOrientation = value;
     std::swap(PaperWidth, PaperHeight);
     // Turning the paper a quarter: what was the top edge becomes the left.
-    const double l = LeftMargin, t = TopMargin, r = RightMargin, b = BottomMargin;
+    const Mm l = LeftMargin, t = TopMargin, r = RightMargin, b = BottomMargin;
     if (value == poLandscape) {
         LeftMargin = t; TopMargin = r; RightMargin = b; BottomMargin = l;
     } else {
@@ -69,12 +69,12 @@ MemoList ReportPage::memos() const
 
 double ReportPage::printableWidthUnits() const
 {
-    return units::mm(PaperWidth - LeftMargin - RightMargin);
+    return (PaperWidth - LeftMargin - RightMargin).toUnits().value();
 }
 
 double ReportPage::printableHeightUnits() const
 {
-    return units::mm(PaperHeight - TopMargin - BottomMargin);
+    return (PaperHeight - TopMargin - BottomMargin).toUnits().value();
 }
 
 Report::Report() : FStore(std::make_shared<BoxStore>()) {}

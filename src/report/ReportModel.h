@@ -2,6 +2,7 @@
 
 #include "CodeModules.h"
 #include "IndexIterator.h"
+#include "Units.h"
 
 #include <QString>
 
@@ -195,13 +196,13 @@ public:
     ReportPage& operator=(const ReportPage&) = delete;
 
     ObjectName Name;
-    // Paper sizes and margins in millimetres; A4 portrait until changed.
-    double PaperWidth = 210;
-    double PaperHeight = 297;
-    double LeftMargin = 10;
-    double TopMargin = 10;
-    double RightMargin = 10;
-    double BottomMargin = 10;
+    // A4 portrait until changed.
+    Mm PaperWidth{210};
+    Mm PaperHeight{297};
+    Mm LeftMargin{10};
+    Mm TopMargin{10};
+    Mm RightMargin{10};
+    Mm BottomMargin{10};
 
     TPrinterOrientation orientation() const { return FOrientation; }
     // Changing the orientation swaps the paper dimensions and turns the margins with them.

@@ -312,12 +312,12 @@ void TestBlocks::sheetPage()
     ReportPage* page = NewBlockPage(r);
     QCOMPARE(r.pages().size(), std::size_t(1));
     QCOMPARE(page->orientation(), poPortrait);
-    QCOMPARE(page->PaperWidth, 210.0);
-    QCOMPARE(page->PaperHeight, 297.0);
-    QCOMPARE(page->LeftMargin, 10.0);
-    QCOMPARE(page->RightMargin, 10.0);
-    QCOMPARE(page->TopMargin, 10.0);
-    QCOMPARE(page->BottomMargin, 10.0);
+    QCOMPARE(page->PaperWidth.value(), 210.0);
+    QCOMPARE(page->PaperHeight.value(), 297.0);
+    QCOMPARE(page->LeftMargin.value(), 10.0);
+    QCOMPARE(page->RightMargin.value(), 10.0);
+    QCOMPARE(page->TopMargin.value(), 10.0);
+    QCOMPARE(page->BottomMargin.value(), 10.0);
 }
 
 void TestBlocks::sheets_data()
@@ -351,8 +351,8 @@ void TestBlocks::sheets()
     int nextStart = 1;
     for (int p = 0; p < stripsPerPage.size(); ++p) {
         const PreparedPage& page = prepared->pages[std::size_t(p)];
-        QCOMPARE(page.paperWidth, 210.0);
-        QCOMPARE(page.paperHeight, 297.0);
+        QCOMPARE(page.paperWidth.value(), 210.0);
+        QCOMPARE(page.paperHeight.value(), 297.0);
         const int headers = countBold(page);
         QCOMPARE(headers, headersPerPage[p]);
         QCOMPARE(int(page.boxes.size()) - headers, stripsPerPage[p] * 24);
@@ -394,7 +394,7 @@ void TestBlocks::buildShowsThePreview()
     QCOMPARE(preview.shows(), 2);
     QCOMPARE(preview.pageCount(), 1);
     QVERIFY(preview.last()->pages.front().boxes.empty());
-    QCOMPARE(preview.last()->pages.front().paperHeight, 297.0);
+    QCOMPARE(preview.last()->pages.front().paperHeight.value(), 297.0);
 }
 
 QTEST_GUILESS_MAIN(TestBlocks)

@@ -140,7 +140,7 @@ void TestCliPrint::printsEveryLabelAtItsLength()
     QCOMPARE(st.pages.size(), expected->pages.size());
     for (std::size_t i = 0; i < st.pages.size(); ++i) {
         const double printedMm = st.pages[i].lines / (180 / 25.4);
-        const double lengthMm = expected->pages[i].paperWidth;
+        const double lengthMm = expected->pages[i].paperWidth.value();
         QVERIFY2(std::abs(printedMm - lengthMm) <= 0.4,
                  qPrintable(QStringLiteral("label %1: printed %2 mm of %3 mm").arg(i + 1).arg(printedMm).arg(lengthMm)));
         QCOMPARE(st.pages[i].tapeWidthMm.value_or(-1), 9);

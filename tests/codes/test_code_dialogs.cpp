@@ -155,7 +155,7 @@ void TestCodeDialogs::cableFlagsCodes()
     QVERIFY(FMessages->entries().isEmpty());
     QCOMPARE(FPreview->pageCount(), 2);
     const auto& pages = FPreview->last()->pages;
-    QCOMPARE(pages[0].paperWidth, pages[1].paperWidth);
+    QCOMPARE(pages[0].paperWidth.value(), pages[1].paperWidth.value());
     QCOMPARE(readPage(pages[0], QStringLiteral("DataMatrix"), QStringLiteral("dialog-flag-a")), QStringList{"2A4S1C201P3"});
     QCOMPARE(readPage(pages[1], QStringLiteral("DataMatrix"), QStringLiteral("dialog-flag-b")), QStringList{"KBTX 12"});
 }

@@ -335,14 +335,15 @@ void TestCodes::printPathImageReads()
     // the band the head inks. The code lies within the band, so nothing of it is cut.
     for (const auto& [tape, printable] : {std::pair{9.0, 7.05}, std::pair{12.0, 9.85}}) {
         // The layout's band is the print path's, less what the print path keeps clear.
-        QCOMPARE(printing::tapeSpecFor(tape)->printableMm, printable);
+        QCOMPARE(printing::tapeSpecFor(report::Mm(tape))->printable.value(), printable);
         QVERIFY(std::abs(LabelLayout::codeBandMm(tape) - (printable - 0.15)) < 1e-9);
         for (TCodeKind kind : {TCodeKind::QR, TCodeKind::DataMatrix, TCodeKind::Code128}) {
             report::Report rep;
             const QString text = QStringLiteral("2A4S1C201P3");
             LabelLayout::AddSimpleLabelPages(rep, {text}, tape == 12 ? LabelLayout::TapeWidth::Tape12mm : LabelLayout::TapeWidth::Tape9mm, 1, kind);
             const auto prepared = rep.Prepare();
-            const QImage image = printing::tapePageImage(prepared->pages[0], tape, printable, printing::Turn::Plus90, 180);
+            const QImage image = printing::tapePageImage(prepared->pages[0], report::Mm(tape), report::Mm(printable),
+                                                         printing::Turn::Plus90, 180);
             const QString png = FDir.filePath(QStringLiteral("printed-%1-%2.png").arg(tape).arg(int(kind)));
             QVERIFY(image.save(png));
             const QString format = kind == TCodeKind::QR ? QStringLiteral("MicroQRCode")

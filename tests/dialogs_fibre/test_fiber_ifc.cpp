@@ -192,11 +192,11 @@ void TestFiberIfc::runPageByPage()
         QCOMPARE(pages[std::size_t(i)].boxes.size(), std::size_t(1));
         QCOMPARE(pages[std::size_t(i)].boxes[0].box.Font.Size, 16);
     }
-    QCOMPARE(pages[2].paperWidth, pages[3].paperWidth);
-    QCOMPARE(pages[4].paperWidth, 66.0);
-    QCOMPARE(pages[5].paperWidth, 66.0);
+    QCOMPARE(pages[2].paperWidth.value(), pages[3].paperWidth.value());
+    QCOMPARE(pages[4].paperWidth.value(), 66.0);
+    QCOMPARE(pages[5].paperWidth.value(), 66.0);
     for (const auto& p : pages)
-        QCOMPARE(p.paperHeight, 9.0);
+        QCOMPARE(p.paperHeight.value(), 9.0);
     QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(s.dialog->Rec, typical());
 }
@@ -283,14 +283,14 @@ void TestFiberIfc::longTfNumberInTheExportedPdf()
     const auto& p5 = five.prepared->pages;
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(five.pages[i].size, seven.pages[i].size);
-        QCOMPARE(p5[std::size_t(i)].paperWidth, p7[std::size_t(i)].paperWidth);
+        QCOMPARE(p5[std::size_t(i)].paperWidth.value(), p7[std::size_t(i)].paperWidth.value());
         QCOMPARE(p5[std::size_t(i)].boxes.size(), p7[std::size_t(i)].boxes.size());
     }
     // TF 0007 as drawn: 16 pt right-aligned in the 23 mm box, the lines 9 pt.
     for (std::size_t i : {4, 5}) {
         const report::PreparedPage a = p7[i];
         const report::PreparedPage b = p5[i];
-        QCOMPARE(a.paperWidth, 66.0);
+        QCOMPARE(a.paperWidth.value(), 66.0);
         const report::PreparedBox tf = a.boxes[0];
         QCOMPARE(tf.box.Font.Size, 16);
         QCOMPARE(tf.box.HAlign, report::haRight);

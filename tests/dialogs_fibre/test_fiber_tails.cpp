@@ -328,12 +328,12 @@ void TestFiberTails::fullRunInOrder()
     QCOMPARE(rightBlocks(preview, 0, 8), expected);
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(preview.pageTexts(i).mid(0, 3), (QStringList{"SKN-SKN OEG 0001", "SKN-VOF FG-0001", "|"}));
-        QCOMPARE(preview.last()->pages[std::size_t(i)].paperHeight, 9.0);
+        QCOMPARE(preview.last()->pages[std::size_t(i)].paperHeight.value(), 9.0);
     }
     QCOMPARE(preview.pageTexts(8), (QStringList{"SKN-SKN OEG 0001", "SKN-VOF FG-0001"}));
     QCOMPARE(preview.pageTexts(9), (QStringList{"Alcatel 1531", "2A4S1C201P3"}));
-    QCOMPARE(preview.last()->pages[8].paperWidth, 40.0);
-    QCOMPARE(preview.last()->pages[9].paperWidth, 40.0);
+    QCOMPARE(preview.last()->pages[8].paperWidth.value(), 40.0);
+    QCOMPARE(preview.last()->pages[9].paperWidth.value(), 40.0);
     QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
 }
 

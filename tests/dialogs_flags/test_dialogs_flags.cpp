@@ -389,7 +389,7 @@ void TestDialogsFlags::pageOrderThroughExecute()
     LabelLayout::AddCableFlagPage(expected, "B3", "A3", 4, 3, true);
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(FPreview->pageTexts(i), texts[i]);
-        QCOMPARE(FPreview->last()->pages[std::size_t(i)].paperWidth, expected.pages()[std::size_t(i)]->PaperWidth);
+        QCOMPARE(FPreview->last()->pages[std::size_t(i)].paperWidth.value(), expected.pages()[std::size_t(i)]->PaperWidth.value());
     }
 }
 

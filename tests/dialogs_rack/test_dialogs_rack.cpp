@@ -124,8 +124,8 @@ void TestDialogsRack::panelStrip()
     QCOMPARE(seams.preview.shows(), 1);
     const auto shown = seams.preview.last();
     QCOMPARE(shown->pages.size(), std::size_t(1));
-    QVERIFY(std::abs(shown->pages[0].paperWidth - length) < 1e-9);
-    QCOMPARE(shown->pages[0].paperHeight, 12.0);
+    QVERIFY(std::abs(shown->pages[0].paperWidth.value() - length) < 1e-9);
+    QCOMPARE(shown->pages[0].paperHeight.value(), 12.0);
     const QStringList texts = seams.preview.pageTexts(0);
     QCOMPARE(texts.mid(0, 3), (QStringList{"SW1-01", "SW1-02", "SW1-03"}));
     QCOMPARE(texts[11], QStringLiteral("SW1-12"));
@@ -187,7 +187,7 @@ void TestDialogsRack::wrapPages()
     QVERIFY(shown);
     QCOMPARE(shown->pages.size(), std::size_t(3));   // a break at the end adds no wrap
     for (const report::PreparedPage& page : shown->pages) {
-        QVERIFY(std::abs(page.paperWidth - length) < 1e-9);
+        QVERIFY(std::abs(page.paperWidth.value() - length) < 1e-9);
         QVERIFY(page.boxes.size() >= 2);
         for (const report::PreparedBox& b : page.boxes)
             QCOMPARE(b.box.Rotation, 90);

@@ -113,7 +113,7 @@ void TestDrawerDialog::firstRunWithDefaults()
     QCOMPARE(q.text, QStringLiteral("Distance is 0\nIs this correct?"));
     QCOMPARE(seams.preview.firstTexts(), kDefaultPages);
     for (const report::PreparedPage& page : seams.preview.last()->pages) {
-        QCOMPARE(page.paperHeight, 9.0);
+        QCOMPARE(page.paperHeight.value(), 9.0);
         QCOMPARE(page.boxes.front().box.Font.Size, 16);
     }
     QCOMPARE(rec.StacA, QStringLiteral("CBG"));

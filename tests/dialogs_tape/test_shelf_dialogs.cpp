@@ -135,7 +135,7 @@ void TestShelfDialogs::labels()
     QVERIFY(seams.messages.entries().isEmpty());
     QCOMPARE(seams.preview.firstTexts(), pages);
     for (const report::PreparedPage& page : seams.preview.last()->pages) {
-        QCOMPARE(page.paperHeight, 9.0);
+        QCOMPARE(page.paperHeight.value(), 9.0);
         QCOMPARE(page.boxes.front().box.Font.Size, 16);
     }
     QCOMPARE(d->result(), int(QDialog::Accepted));
@@ -200,7 +200,7 @@ void TestShelfDialogs::textsPastLabelLimits()
         QVERIFY(seams.messages.entries().isEmpty());
         QCOMPARE(seams.preview.shows(), 1);
         for (const report::PreparedPage& page : seams.preview.last()->pages)
-            QVERIFY(page.paperWidth <= 10000);
+            QVERIFY(page.paperWidth.value() <= 10000);
         QCOMPARE(report::preparedLimitProblem(*seams.preview.last()), QString());
         QVERIFY(!d->isVisible());
         return;

@@ -429,7 +429,7 @@ void TestSimpleLabels::typedEditedMovedAndSeriesPages()
     report::Report same;
     LabelLayout::AddSimpleLabelPages(same, expected, LabelLayout::TapeWidth::Tape12mm, 1);
     QCOMPARE(same.Prepare()->pages, pages);
-    QCOMPARE(pages.front().paperHeight, 12.0);
+    QCOMPARE(pages.front().paperHeight.value(), 12.0);
     savePagePng(pages.front(), 300, QStringLiteral("dialogs_tape"), QStringLiteral("simple-typed-edited"));
 }
 
@@ -490,7 +490,7 @@ void TestSimpleLabels::oneLabelPerLine()
     QCOMPARE(seams.preview.shows(), 1);
     QCOMPARE(seams.preview.firstTexts(), (QStringList{"FIRST", "SECOND LINE", "THIRD"}));
     for (const report::PreparedPage& page : seams.preview.last()->pages) {
-        QCOMPARE(page.paperHeight, height);
+        QCOMPARE(page.paperHeight.value(), height);
         QCOMPARE(page.boxes.front().box.Font.Size, fontSize);
     }
     QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -507,7 +507,7 @@ void TestSimpleLabels::emptyLineMakesEmptyLabel()
     QCOMPARE(seams.preview.pageCount(), 3);
     const report::PreparedPage& empty = seams.preview.last()->pages[1];
     QVERIFY(empty.boxes.front().box.Text.isEmpty());
-    QCOMPARE(QString::number(empty.paperWidth, 'f', 2), QStringLiteral("8.53"));
+    QCOMPARE(QString::number(empty.paperWidth.value(), 'f', 2), QStringLiteral("8.53"));
 }
 
 void TestSimpleLabels::blanksWidenTheLabel()
@@ -518,7 +518,7 @@ void TestSimpleLabels::blanksWidenTheLabel()
     click(&d, "btn_Ok");
     const auto& pages = seams.preview.last()->pages;
     QCOMPARE(pages[1].boxes.front().box.Text, QStringLiteral("  A  "));
-    QVERIFY(pages[1].paperWidth > pages[0].paperWidth + 1);
+    QVERIFY(pages[1].paperWidth.value() > pages[0].paperWidth.value() + 1);
 }
 
 void TestSimpleLabels::textMargin_data()
@@ -544,7 +544,7 @@ void TestSimpleLabels::textMargin()
         QCOMPARE(margin->toolTip(), QStringLiteral("Add a space to the start and end of the label"));
         paste(&d, QStringLiteral("SHELF 2"));
         click(&d, "btn_Ok");
-        atDefault = seams.preview.last()->pages.front().paperWidth;
+        atDefault = seams.preview.last()->pages.front().paperWidth.value();
     }
     TSimple_Labels d(seams.host);
     showAndActivate(&d);
@@ -553,7 +553,7 @@ void TestSimpleLabels::textMargin()
     click(&d, "btn_Ok");
     QCOMPARE(seams.preview.shows(), 2);
     const report::PreparedPage& page = seams.preview.last()->pages.front();
-    QVERIFY(std::abs(page.paperWidth - (atDefault + extra)) < 1e-6);
+    QVERIFY(std::abs(page.paperWidth.value() - (atDefault + extra)) < 1e-6);
     // The text stays centred with the same 3 mm between box and margin.
     QVERIFY(std::abs(page.boxes.front().box.Left - report::units::mm(3)) < 1e-4);
 }
@@ -675,7 +675,7 @@ void TestSimpleLabels::executeKeepsTheLastOk()
     });
     QCOMPARE(first, int(QDialog::Accepted));
     QCOMPARE(seams.preview.firstTexts(), (QStringList{"ONE", "TOW"}));
-    QCOMPARE(seams.preview.last()->pages.front().paperHeight, 12.0);
+    QCOMPARE(seams.preview.last()->pages.front().paperHeight.value(), 12.0);
 
     // The typo seen in the preview is mended on the list as it was, tape and margin kept.
     executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [](QDialog* d) {

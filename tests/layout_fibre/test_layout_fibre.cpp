@@ -39,12 +39,12 @@ void checkBox(const MemoView& b, double left, double top, double width, double h
 void checkNineMmPage(const ReportPage& p, double width, double side)
 {
     QCOMPARE(p.orientation(), poLandscape);
-    QCOMPARE(p.PaperHeight, 9.0);
-    QVERIFY(qAbs(p.PaperWidth - width) < kTol);
-    QCOMPARE(p.LeftMargin, side);
-    QCOMPARE(p.RightMargin, side);
-    QCOMPARE(p.TopMargin, 1.0);
-    QCOMPARE(p.BottomMargin, 1.0);
+    QCOMPARE(p.PaperHeight.value(), 9.0);
+    QVERIFY(qAbs(p.PaperWidth.value() - width) < kTol);
+    QCOMPARE(p.LeftMargin.value(), side);
+    QCOMPARE(p.RightMargin.value(), side);
+    QCOMPARE(p.TopMargin.value(), 1.0);
+    QCOMPARE(p.BottomMargin.value(), 1.0);
 }
 
 // Ink bounds of the part of an image between two x positions (pixels).
@@ -111,7 +111,7 @@ void TestLayoutFibre::ifcPageIgnoresLongTfText()
     LabelLayout::AddIfcPage(r, "TF 000000000000000000000000007", "A", "B");
     const ReportPage& a = *r.pages()[0];
     const ReportPage& b = *r.pages()[1];
-    QCOMPARE(b.PaperWidth, 66.0);
+    QCOMPARE(b.PaperWidth.value(), 66.0);
     for (std::size_t i = 0; i < 4; ++i) {
         const MemoView& x = *a.memos()[i];
         checkBox(*b.memos()[i], x.Left, x.Top, x.Width, x.Height);
@@ -236,7 +236,7 @@ void TestLayoutFibre::tailPage()
     QVERIFY2(qAbs(width - expected) < kTol, qPrintable(QString("%1 != %2").arg(width).arg(expected)));
     const ReportPage& p = *r.pages()[0];
     checkNineMmPage(p, expected, 3);
-    QCOMPARE(p.PaperWidth, width);
+    QCOMPARE(p.PaperWidth.value(), width);
     // The printable width is exactly the two halves and the bar segment.
     QVERIFY(qAbs(p.printableWidthUnits() - (2 * w + mm(14))) < kTol);
 

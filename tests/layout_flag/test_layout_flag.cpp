@@ -95,16 +95,16 @@ void TestLayoutFlag::geometry()
     const double wrap = wrapMm * kUnitsPerMm;
 
     QCOMPARE(page.orientation(), poLandscape);
-    QVERIFY(near(page.PaperHeight, 9, kTolMm));
-    QVERIFY(near(page.LeftMargin, 3, kTolMm));
-    QVERIFY(near(page.RightMargin, 3, kTolMm));
-    QVERIFY(near(page.TopMargin, 1, kTolMm));
-    QVERIFY(near(page.BottomMargin, 1, kTolMm));
+    QVERIFY(near(page.PaperHeight.value(), 9, kTolMm));
+    QVERIFY(near(page.LeftMargin.value(), 3, kTolMm));
+    QVERIFY(near(page.RightMargin.value(), 3, kTolMm));
+    QVERIFY(near(page.TopMargin.value(), 1, kTolMm));
+    QVERIFY(near(page.BottomMargin.value(), 1, kTolMm));
     const double expectedWidth = 6 + wrapMm + 2 * w / kUnitsPerMm;
-    QVERIFY2(near(page.PaperWidth, expectedWidth, kTolMm),
-             qPrintable(QStringLiteral("%1 mm, expected %2").arg(page.PaperWidth, 0, 'f', 9)
+    QVERIFY2(near(page.PaperWidth.value(), expectedWidth, kTolMm),
+             qPrintable(QStringLiteral("%1 mm, expected %2").arg(page.PaperWidth.value(), 0, 'f', 9)
                                                               .arg(expectedWidth, 0, 'f', 9)));
-    QCOMPARE(returned, page.PaperWidth);
+    QCOMPARE(returned, page.PaperWidth.value());
     // The printable width is exactly both segments and the wrap.
     QVERIFY(near(page.printableWidthUnits(), 2 * w + wrap, kTolUnits));
 
@@ -230,7 +230,7 @@ void TestLayoutFlag::eachFlagIsAPageOfItsOwn()
     LabelLayout::AddCableFlagPage(r, QStringLiteral("A"), QStringLiteral("B"), 12, 1, true);
     QCOMPARE(r.pages().size(), std::size_t(2));
     // Twice the diameter adds 3.15 x 6 mm of tape and nothing else.
-    QVERIFY(near(r.pages()[1]->PaperWidth - r.pages()[0]->PaperWidth, 18.9, kTolMm));
+    QVERIFY(near(r.pages()[1]->PaperWidth.value() - r.pages()[0]->PaperWidth.value(), 18.9, kTolMm));
     QStringList names;
     for (const auto& p : r.pages()) {
         names << p->Name;
@@ -259,7 +259,7 @@ void TestLayoutFlag::renderedFlag()
     savePagePng(page, dpi, QStringLiteral("layout_flag"),
                 bothSides ? QStringLiteral("flag_both_sides") : QStringLiteral("flag_one_side"));
     const QImage image = renderPage(page, dpi);
-    QCOMPARE(image.width(), int(std::ceil(page.paperWidth * kUnitsPerMm * px - 1e-6)));
+    QCOMPARE(image.width(), int(std::ceil(page.paperWidth.value() * kUnitsPerMm * px - 1e-6)));
     QCOMPARE(image.height(), int(std::ceil(9 * kUnitsPerMm * px - 1e-6)));
 
     const double side = 3 * kUnitsPerMm;

@@ -121,7 +121,7 @@ void TestLayoutRecords::shelfPages()
     }
     QCOMPARE(firstTexts(report), pages);
     for (const auto& page : report.pages()) {
-        QCOMPARE(page->PaperHeight, 9.0);
+        QCOMPARE(page->PaperHeight.value(), 9.0);
         QCOMPARE(page->memos().front()->Font.Size, 16);
     }
 }
@@ -337,8 +337,8 @@ void TestLayoutRecords::pagesOverLabelLimits()
     report::Report r;
     for (qsizetype i = 0; i < lengths.size(); ++i) {
         report::ReportPage* page = r.AddPage();
-        page->PaperWidth = 9;
-        page->PaperHeight = lengths[i];
+        page->PaperWidth = report::Mm(9);
+        page->PaperHeight = report::Mm(lengths[i]);
         // The characters of a label are those of all its boxes.
         page->AddMemo()->Text = QString(characters[i] / 2, u'x');
         page->AddMemo()->Text = QString(characters[i] - characters[i] / 2, u'x');
@@ -364,7 +364,7 @@ QPair<QString, double> limitOutcome(const Rec& rec, Check check, Build build)
     double longest = 0;
     for (const auto& page : r.pages())
         if (longest <= 10000)
-            longest = qMax(longest, page->PaperWidth);
+            longest = qMax(longest, page->PaperWidth.value());
     const auto over = check(rec);
     return {over ? over->message : QString(), longest};
 }

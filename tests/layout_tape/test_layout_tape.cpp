@@ -172,12 +172,12 @@ void TestLayoutTape::tapePage()
     QVERIFY(w > 2);
 
     QCOMPARE(page.orientation(), report::poLandscape);
-    QCOMPARE(page.PaperHeight, height);
-    QVERIFY(std::abs(page.PaperWidth - (w / (96.0 / 25.4) + 4 + 4)) < kTol);
-    QCOMPARE(page.LeftMargin, 1.0);
-    QCOMPARE(page.RightMargin, 1.0);
-    QCOMPARE(page.TopMargin, top);
-    QCOMPARE(page.BottomMargin, 1.0);
+    QCOMPARE(page.PaperHeight.value(), height);
+    QVERIFY(std::abs(page.PaperWidth.value() - (w / (96.0 / 25.4) + 4 + 4)) < kTol);
+    QCOMPARE(page.LeftMargin.value(), 1.0);
+    QCOMPARE(page.RightMargin.value(), 1.0);
+    QCOMPARE(page.TopMargin.value(), top);
+    QCOMPARE(page.BottomMargin.value(), 1.0);
 
     QCOMPARE(page.memos().size(), std::size_t(1));
     const report::MemoView& box = *page.memos().front();
@@ -211,8 +211,8 @@ void TestLayoutTape::emptyTextPage()
     QCOMPARE(rep.pages().size(), std::size_t(2));
     for (const auto& page : rep.pages()) {
         QCOMPARE(page->memos().front()->Width, 2.0);
-        QVERIFY(std::abs(page->PaperWidth - (2 / (96.0 / 25.4) + 8)) < kTol);
-        QCOMPARE(QString::number(page->PaperWidth, 'f', 2), QStringLiteral("8.53"));
+        QVERIFY(std::abs(page->PaperWidth.value() - (2 / (96.0 / 25.4) + 8)) < kTol);
+        QCOMPARE(QString::number(page->PaperWidth.value(), 'f', 2), QStringLiteral("8.53"));
     }
 }
 
@@ -225,10 +225,10 @@ void TestLayoutTape::lengthFollowsMeasuredWidth()
     LabelLayout::AddTape9mmPage(rep, QStringLiteral("PTB FIB 1-12 (0 KM)"), 16);
     LabelLayout::AddTape12mmPage(rep, QStringLiteral("PTB FIB 1-12 (0 KM)"), 16);
     const auto& p = rep.pages();
-    QVERIFY(p[0]->PaperWidth < p[1]->PaperWidth);
-    QCOMPARE(p[1]->PaperWidth, p[2]->PaperWidth);
-    QCOMPARE(p[1]->PaperHeight, 9.0);
-    QCOMPARE(p[2]->PaperHeight, 12.0);
+    QVERIFY(p[0]->PaperWidth.value() < p[1]->PaperWidth.value());
+    QCOMPARE(p[1]->PaperWidth.value(), p[2]->PaperWidth.value());
+    QCOMPARE(p[1]->PaperHeight.value(), 9.0);
+    QCOMPARE(p[2]->PaperHeight.value(), 12.0);
     // 100 units of text make a 34.46 mm label.
     QCOMPARE(QString::number(100 / (96.0 / 25.4) + 4 + 4, 'f', 2), QStringLiteral("34.46"));
 }
@@ -251,9 +251,9 @@ void TestLayoutTape::endMargin()
     LabelLayout::AddTape9mmPage(rep, text, 16, margin);
     const report::ReportPage& page = *rep.pages().front();
     const double w = measured(text, 16);
-    QVERIFY(std::abs(page.PaperWidth - (toMm(w) + 2 * lead)) < kTol);
-    QCOMPARE(page.LeftMargin, double(margin));
-    QCOMPARE(page.RightMargin, double(margin));
+    QVERIFY(std::abs(page.PaperWidth.value() - (toMm(w) + 2 * lead)) < kTol);
+    QCOMPARE(page.LeftMargin.value(), double(margin));
+    QCOMPARE(page.RightMargin.value(), double(margin));
     QVERIFY(std::abs(report::PreparedPage::fromPage(page).boxes.front().box.Left - mm(3)) < 1e-4);
 }
 
@@ -264,7 +264,7 @@ void TestLayoutTape::pagesAppendAndDiffer()
     LabelLayout::AddTape9mmPage(rep, QStringLiteral("A much longer label text"), 16);
     QCOMPARE(rep.pages().size(), std::size_t(2));
     QCOMPARE(rep.pages()[0]->memos().front()->Text, QStringLiteral("A"));
-    QVERIFY(rep.pages()[0]->PaperWidth < rep.pages()[1]->PaperWidth);
+    QVERIFY(rep.pages()[0]->PaperWidth.value() < rep.pages()[1]->PaperWidth.value());
     QVERIFY(rep.pages()[0]->Name != rep.pages()[1]->Name);
     QVERIFY(rep.pages()[0]->memos().front()->Name != rep.pages()[1]->memos().front()->Name);
 }
@@ -282,15 +282,15 @@ void TestLayoutTape::renderedTextFitsItsTape()
     for (const report::PreparedPage& page : prepared->pages) {
         const QImage image = report::renderPage(page, dpi);
         savePagePng(page, dpi, QStringLiteral("layout_tape"), QStringLiteral("tape%1").arg(i++));
-        QVERIFY(std::abs(image.width() - page.paperWidth * pxPerMm) <= 1);
-        QVERIFY(std::abs(image.height() - page.paperHeight * pxPerMm) <= 1);
+        QVERIFY(std::abs(image.width() - page.paperWidth.value() * pxPerMm) <= 1);
+        QVERIFY(std::abs(image.height() - page.paperHeight.value() * pxPerMm) <= 1);
         const QRect ink = inkBounds(image);
         QVERIFY(!ink.isEmpty());
         QVERIFY2(ink.left() >= 4 * pxPerMm - 2, qPrintable(QString::number(ink.left() / pxPerMm)));
         QVERIFY(ink.right() <= image.width() - 4 * pxPerMm + 2);
         // Vertically the 30-point text of 12 mm tape fills the tape; descenders may reach
         // into the bottom margin, which the tape still has.
-        QVERIFY(ink.top() >= page.topMargin * pxPerMm - 2);
+        QVERIFY(ink.top() >= page.topMargin.value() * pxPerMm - 2);
         // Centred: the blank before and after the text are alike.
         QVERIFY(std::abs(ink.left() - (image.width() - 1 - ink.right())) < 0.5 * pxPerMm);
     }

@@ -46,12 +46,12 @@ std::shared_ptr<const report::PreparedReport> everyProperty()
 
     report::ReportPage* page = r.AddPage();
     page->SetOrientation(report::poLandscape);
-    page->PaperWidth = 90.25;
-    page->PaperHeight = 12;
-    page->LeftMargin = 1.5;
-    page->TopMargin = 0.5;
-    page->RightMargin = 2;
-    page->BottomMargin = 0.25;
+    page->PaperWidth = report::Mm(90.25);
+    page->PaperHeight = report::Mm(12);
+    page->LeftMargin = report::Mm(1.5);
+    page->TopMargin = report::Mm(0.5);
+    page->RightMargin = report::Mm(2);
+    page->BottomMargin = report::Mm(0.25);
     report::MemoView* a = page->AddMemo();
     a->SetBounds(0, 0, mm(28), mm(11));
     a->Font.Size = 12;

@@ -156,10 +156,10 @@ void TestOutput::pdfPagesHaveTheirOwnSizes()
     QCOMPARE(sizes.size(), qsizetype(report->pages.size()));
     for (int i = 0; i < sizes.size(); ++i) {
         const PreparedPage& p = report->pages[std::size_t(i)];
-        QVERIFY2(std::abs(sizes[i].width() - p.paperWidth) < 0.005 && std::abs(sizes[i].height() - p.paperHeight) < 0.005,
+        QVERIFY2(std::abs(sizes[i].width() - p.paperWidth.value()) < 0.005 && std::abs(sizes[i].height() - p.paperHeight.value()) < 0.005,
                  qPrintable(QStringLiteral("page %1: %2 x %3 mm, expected %4 x %5 mm").arg(i + 1)
                                 .arg(sizes[i].width(), 0, 'f', 4).arg(sizes[i].height(), 0, 'f', 4)
-                                .arg(p.paperWidth, 0, 'f', 4).arg(p.paperHeight, 0, 'f', 4)));
+                                .arg(p.paperWidth.value(), 0, 'f', 4).arg(p.paperHeight.value(), 0, 'f', 4)));
     }
 }
 
@@ -249,8 +249,8 @@ void TestOutput::pngAtChosenDpi()
     for (int i = 0; i < names.size(); ++i) {
         const QImage image(names[i]);
         const PreparedPage& p = report->pages[std::size_t(i)];
-        QCOMPARE(image.width(), int(std::ceil(p.paperWidth / 25.4 * dpi - 1e-6)));
-        QCOMPARE(image.height(), int(std::ceil(p.paperHeight / 25.4 * dpi - 1e-6)));
+        QCOMPARE(image.width(), int(std::ceil(p.paperWidth.value() / 25.4 * dpi - 1e-6)));
+        QCOMPARE(image.height(), int(std::ceil(p.paperHeight.value() / 25.4 * dpi - 1e-6)));
         QCOMPARE(image.dotsPerMeterX(), int(std::lround(dpi / 0.0254)));
         QCOMPARE(image.dotsPerMeterY(), int(std::lround(dpi / 0.0254)));
         QCOMPARE(image.convertToFormat(QImage::Format_RGB32), renderPage(p, dpi).convertToFormat(QImage::Format_RGB32));
@@ -263,8 +263,8 @@ void TestOutput::pngTooLargeOrOutOfRange()
     report::Report r;
     report::ReportPage* page = r.AddPage();
     page->SetOrientation(poLandscape);
-    page->PaperWidth = 3000;
-    page->PaperHeight = 12;
+    page->PaperWidth = report::Mm(3000);
+    page->PaperHeight = report::Mm(12);
     const auto long_ = r.Prepare();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("long.png"));

@@ -205,7 +205,7 @@ void TestPreparedLimits::whatCannotBeOpenedIsNotSaved_data()
         box->Text = QString(QChar(0xD800));
     }) << "Page 1 holds a text that is not valid Unicode, so the labels cannot be saved.";
     QTest::newRow("a margin past the paper") << run([](report::Report& r) {
-        r.AddPage()->LeftMargin = 300;
+        r.AddPage()->LeftMargin = report::Mm(300);
     }) << "Page 1 has a margin outside its paper, so the labels cannot be saved.";
 }
 

@@ -12,9 +12,9 @@ inline report::MemoView* addFramedTapePage(report::Report& rep, double lengthMm,
     using report::units::mm;
     report::ReportPage* page = rep.AddPage();
     page->SetOrientation(report::poLandscape);
-    page->PaperWidth = lengthMm;
-    page->PaperHeight = widthMm;
-    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 0;
+    page->PaperWidth = report::Mm(lengthMm);
+    page->PaperHeight = report::Mm(widthMm);
+    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = report::Mm(0);
     report::MemoView* frame = page->AddMemo();
     frame->SetBounds(0, 0, mm(lengthMm), mm(widthMm));
     frame->Frame.Typ = report::ftAll;

@@ -62,10 +62,10 @@ printing::PrinterInfo tapePrinter(double loadedMm = 9.17)
     p.name = "Tape";
     p.description = "Brother PT-P700";
     p.sizePerPageInOneJob = true;
-    p.loadedWidthMm = loadedMm;
-    p.loadedLengthMm = 100;
+    p.loadedWidth = report::Mm(loadedMm);
+    p.loadedLength = report::Mm(100);
     p.tapePrinter = true;
-    p.minLengthMm = 12.7;
+    p.minLength = report::Mm(12.7);
     p.options = {{"AutoCut", "Auto Cut", "Finishing", {{"True", "AutoCut"}, {"False", "ContinuousPrinting"}}, "True"},
                  {"AutoEject", "Auto Eject", "Finishing", {{"True", "AutoEject"}, {"False", "ChainPrinting"}}, "True"}};
     return p;
@@ -137,7 +137,7 @@ private slots:
         const auto nine = tapeRun({"A", "IP 192.168.1.91"});
         const auto run = printing::describeRun(*nine, printing::allPages(*nine));
         QCOMPARE(run.kind, printing::RunKind::Tape);
-        QCOMPARE(run.tapeWidthMm, 9.0);
+        QCOMPARE(run.tapeWidth.value(), 9.0);
         QCOMPARE(run.shortestPage, 0);
 
         report::Report sheets;
@@ -154,16 +154,16 @@ private slots:
                  QStringLiteral("These labels need tapes of different widths (9 mm and 12 mm); print each width on its own."));
         QVERIFY(printing::printBlocker(*m, {1}).isEmpty());
         // A label shorter than its tape is wide is still a label on that tape.
-        QCOMPARE(printing::tapeLabelOf(m->pages[1])->widthMm, 12.0);
+        QCOMPARE(printing::tapeLabelOf(m->pages[1])->width.value(), 12.0);
     }
 
     void tapePageSizesAreExact()
     {
         // No rounding to whole points: 9 mm is 25.51 pt, 30 mm 85.04 pt; never below 1 pt.
-        const QSizeF nine = printing::tapePageSizePt(9, 30);
+        const QSizeF nine = printing::tapePageSizePt(report::Mm(9), report::Mm(30));
         QVERIFY2(std::abs(nine.width() - 9 * 72 / 25.4) < 1e-9 && std::abs(nine.height() - 30 * 72 / 25.4) < 1e-9,
                  qPrintable(QStringLiteral("%1 x %2").arg(nine.width()).arg(nine.height())));
-        QCOMPARE(printing::tapePageSizePt(12, 0).height(), 1.0);
+        QCOMPARE(printing::tapePageSizePt(report::Mm(12), report::Mm(0)).height(), 1.0);
     }
 
     void tapePageIsTurnedAndKeptInTheBand_data()
@@ -179,7 +179,8 @@ private slots:
         QFETCH(bool, startAtBottom);
         const auto rep = fullInkLabel(40, 9);
         const double dpi = 360;
-        const QImage img = printing::tapePageImage(rep->pages.front(), 9, 7.05, printing::Turn(turn), dpi);
+        const QImage img = printing::tapePageImage(rep->pages.front(), report::Mm(9), report::Mm(7.05),
+                                                         printing::Turn(turn), dpi);
         img.save(testOutputDir("print") + QStringLiteral("/turned-%1.png").arg(turn));
         // Portrait: 9 mm across, 40 mm down.
         QCOMPARE(img.width(), int(std::lround(9 / 25.4 * dpi)));
@@ -201,7 +202,7 @@ private slots:
     void tapePdfHasAPortraitPagePerLabel()
     {
         const auto rep = tapeRun({"SKN+001", "IP 192.168.1.91"});
-        const QByteArray pdf = printing::tapePdf(*rep, {0, 1, 0}, 9, 7.05, printing::Turn::Plus90);
+        const QByteArray pdf = printing::tapePdf(*rep, {0, 1, 0}, report::Mm(9), report::Mm(7.05), printing::Turn::Plus90);
         QVERIFY(pdf.startsWith("%PDF-"));
         QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), qsizetype(3));
         // Each page its label's own size, to a hundredth of a point.
@@ -213,11 +214,11 @@ private slots:
         }
         QCOMPARE(boxes.size(), std::size_t(3));
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            const QSizeF want = printing::tapePageSizePt(9, rep->pages[i == 1 ? 1 : 0].paperWidth);
+            const QSizeF want = printing::tapePageSizePt(report::Mm(9), rep->pages[i == 1 ? 1 : 0].paperWidth);
             QVERIFY2(std::abs(boxes[i].width() - want.width()) < 0.01 && std::abs(boxes[i].height() - want.height()) < 0.01,
                      qPrintable(QStringLiteral("page %1: %2 x %3").arg(i + 1).arg(boxes[i].width()).arg(boxes[i].height())));
         }
-        QVERIFY(printing::tapePdf(*rep, {7}, 9, 7.05, printing::Turn::Plus90).isEmpty());
+        QVERIFY(printing::tapePdf(*rep, {7}, report::Mm(9), report::Mm(7.05), printing::Turn::Plus90).isEmpty());
         QFile out(testOutputDir("print") + "/tape-run.pdf");
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(pdf);
@@ -270,7 +271,7 @@ private slots:
             QCOMPARE(d.format, QByteArray("application/pdf"));
             QCOMPARE(d.pageCount, 1);
         }
-        const QSizeF second = printing::tapePageSizePt(9, rep->pages[1].paperWidth);
+        const QSizeF second = printing::tapePageSizePt(report::Mm(9), rep->pages[1].paperWidth);
         const auto pageSize = std::find_if(docs[1].options.begin(), docs[1].options.end(),
                                            [](const auto& o) { return o.first == "PageSize"; });
         QVERIFY(pageSize != docs[1].options.end());
@@ -295,8 +296,8 @@ private slots:
         const auto rep = tapeRun({"SKN+001", "IP 192.168.1.91"});
         printing::PrinterInfo sheet;
         sheet.name = "Office";
-        sheet.loadedWidthMm = 210;
-        sheet.loadedLengthMm = 297;
+        sheet.loadedWidth = report::Mm(210);
+        sheet.loadedLength = report::Mm(297);
         sheet.loadedMediaName = "A4";
         {
             printing::PrintDialog dialog(rep.get(), fakeSource({tapePrinter(), sheet}));

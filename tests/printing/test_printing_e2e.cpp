@@ -102,8 +102,8 @@ std::shared_ptr<const report::PreparedReport> tapeRun(bool twelve, const QString
     // A frame round the whole first label: it would ink the tape's edges and beyond.
     report::ReportPage* first = rep.pages().front().get();
     report::MemoView* frame = first->AddMemo();
-    frame->SetBounds(-report::units::mm(first->LeftMargin), -report::units::mm(first->TopMargin),
-                     report::units::mm(first->PaperWidth), report::units::mm(first->PaperHeight));
+    frame->SetBounds(-report::units::mm(first->LeftMargin.value()), -report::units::mm(first->TopMargin.value()),
+                     report::units::mm(first->PaperWidth.value()), report::units::mm(first->PaperHeight.value()));
     frame->Frame.Typ = report::ftAll;
     frame->Frame.Width = report::units::mm(0.8);
     return rep.Prepare();
@@ -132,18 +132,18 @@ void checkRaster(const QByteArray& bytes, const report::PreparedReport& rep, con
     const ptraster::Stream st = ptraster::parse(bytes);
     QVERIFY2(st.error.isEmpty(), qPrintable(st.error));
     QCOMPARE(st.pages.size(), order.size());
-    const auto spec = printing::tapeSpecFor(tapeMm);
+    const auto spec = printing::tapeSpecFor(report::Mm(tapeMm));
     QVERIFY(spec);
     const double pinsPerMm = model.dpi / 25.4;
     const double centre = (model.headPins - 1) / 2.0;
-    const double halfBand = spec->printableMm * pinsPerMm / 2;
+    const double halfBand = spec->printable.value() * pinsPerMm / 2;
     for (std::size_t i = 0; i < order.size(); ++i) {
         const ptraster::Page& page = st.pages[i];
         const auto label = printing::tapeLabelOf(rep.pages[std::size_t(order[i])]);
         QVERIFY(label);
-        const QString where = QStringLiteral("page %1 (label %2, %3 mm)").arg(i + 1).arg(order[i] + 1).arg(label->lengthMm);
+        const QString where = QStringLiteral("page %1 (label %2, %3 mm)").arg(i + 1).arg(order[i] + 1).arg(label->length.value());
         const double printedMm = page.lines / pinsPerMm;
-        QVERIFY2(std::abs(printedMm - label->lengthMm) <= kLengthToleranceMm,
+        QVERIFY2(std::abs(printedMm - label->length.value()) <= kLengthToleranceMm,
                  qPrintable(where + QStringLiteral(": printed %1 mm (%2 lines)").arg(printedMm).arg(page.lines)));
         if (page.declaredLines)
             QCOMPARE(*page.declaredLines, page.lines);
@@ -304,9 +304,9 @@ private slots:
         QVERIFY2(p700, qPrintable(why));
         QVERIFY(p700->sizePerPageInOneJob);
         QVERIFY(p700->tapePrinter);
-        QVERIFY(p700->loadedWidthMm);
-        QVERIFY2(std::abs(*p700->loadedWidthMm - 9) < 0.5, qPrintable(QString::number(*p700->loadedWidthMm)));
-        QVERIFY(p700->minLengthMm > 10 && p700->minLengthMm < 15);   // 36 pt
+        QVERIFY(p700->loadedWidth);
+        QVERIFY2(std::abs(p700->loadedWidth->value() - 9) < 0.5, qPrintable(QString::number(p700->loadedWidth->value())));
+        QVERIFY(p700->minLength.value() > 10 && p700->minLength.value() < 15);   // 36 pt
         QStringList keywords;
         for (const auto& o : p700->options)
             keywords << QString::fromLatin1(o.keyword);
@@ -317,7 +317,7 @@ private slots:
         const auto pdf = printing::cups::printerInfo(kPdf, &why);
         QVERIFY2(pdf, qPrintable(why));
         QVERIFY(!pdf->tapePrinter);
-        QVERIFY(pdf->loadedWidthMm && std::abs(*pdf->loadedWidthMm - 210) < 1);
+        QVERIFY(pdf->loadedWidth && std::abs(pdf->loadedWidth->value() - 210) < 1);
     }
 
     void tapeRunsKeepEveryLength_data()

@@ -439,7 +439,7 @@ void TestPtouch::inkStaysOnPrintablePins()
     QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         const auto& p = s.pages[i];
-        QCOMPARE(p.lines(), linesFor(rep->pages[i].paperWidth, m->dpi));
+        QCOMPARE(p.lines(), linesFor(rep->pages[i].paperWidth.value(), m->dpi));
         QVERIFY(p.firstPin() >= band->firstPin);
         QVERIFY(p.lastPin() < band->firstPin + band->pins);
         QVERIFY(p.lastPin() - p.firstPin() > band->pins / 3);   // the text is there, not a speck
@@ -453,9 +453,9 @@ void TestPtouch::orientation()
     report::Report rep;
     report::ReportPage* page = rep.AddPage();
     page->SetOrientation(report::poLandscape);
-    page->PaperWidth = 40;
-    page->PaperHeight = 12;
-    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 0;
+    page->PaperWidth = report::Mm(40);
+    page->PaperHeight = report::Mm(12);
+    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = report::Mm(0);
     report::MemoView* left = page->AddMemo();
     left->SetBounds(0, mm(3), mm(6), mm(6));
     left->Frame.Typ = report::ftAll;
@@ -742,7 +742,7 @@ void TestPtouch::tcpPrintsWithoutWaitingForStatus()
     QCOMPARE(s.initialisations, 1);
     QCOMPARE(int(s.pages.size()), 200);
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
-        QCOMPARE(s.pages[i].lines(), linesFor(rep->pages[i].paperWidth, 180));
+        QCOMPARE(s.pages[i].lines(), linesFor(rep->pages[i].paperWidth.value(), 180));
         QCOMPARE(bool(s.pages[i].mode & 0x40), i + 1 == s.pages.size());
         QVERIFY(s.pages[i].advanced & 0x04);
     }
@@ -777,9 +777,9 @@ void TestPtouch::tcpFailures()
         using report::units::mm;
         report::ReportPage* page = rep.AddPage();
         page->SetOrientation(report::poLandscape);
-        page->PaperWidth = 400;
-        page->PaperHeight = 12;
-        page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 0;
+        page->PaperWidth = report::Mm(400);
+        page->PaperHeight = report::Mm(12);
+        page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = report::Mm(0);
         for (int k = 0; k < 200; ++k) {
             report::MemoView* box = page->AddMemo();
             box->SetBounds(mm(2 * k), mm(1 + (k % 5)), mm(1), mm(4));

@@ -95,12 +95,12 @@ void TestPtouchOracle::sameInkAsTheDriver()
     QVERIFY(label);
 
     // The CUPS path's page for the label, through the driver.
-    const QByteArray pdf = printing::tapePdf(*prepared, {0}, tape, printing::tapeSpecFor(tape)->printableMm, printing::Turn::Plus90);
+    const QByteArray pdf = printing::tapePdf(*prepared, {0}, report::Mm(tape), printing::tapeSpecFor(report::Mm(tape))->printable, printing::Turn::Plus90);
     QFile pdfFile(dir.filePath(QStringLiteral("label.pdf")));
     QVERIFY(pdfFile.open(QIODevice::WriteOnly));
     pdfFile.write(pdf);
     pdfFile.close();
-    const QSizeF pt = printing::tapePageSizePt(tape, label->lengthMm);
+    const QSizeF pt = printing::tapePageSizePt(report::Mm(tape), label->length);
     QProcess filter;
     filter.setWorkingDirectory(dir.path());
     filter.start(QStringLiteral("cupsfilter"),

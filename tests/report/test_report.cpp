@@ -12,10 +12,13 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace report;
@@ -23,7 +26,10 @@ using namespace report;
 class TestReport : public QObject {
     Q_OBJECT
 private slots:
+    void units_data();
     void units();
+    void dots_data();
+    void dots();
     void calcWidth_data();
     void calcWidth();
     void calcWidthIgnoresBoxWidth();
@@ -51,13 +57,74 @@ private slots:
     void freedMemoryGoesBack();
 };
 
+// A length is one double in a type of its own: no implicit way in, none between units.
+static_assert(sizeof(Mm) == sizeof(double) && std::is_trivially_copyable_v<Mm>);
+static_assert(!std::is_convertible_v<double, Mm> && !std::is_convertible_v<Mm, double>);
+static_assert(!std::is_convertible_v<Units, Mm> && !std::is_convertible_v<Mm, Points>);
+template <class A, class B>
+concept Addable = requires(A a, B b) { a + b; };
+template <class A, class B>
+concept Ordered = requires(A a, B b) { a < b; };
+static_assert(!Addable<Mm, Units> && !Addable<Mm, double> && !Ordered<Mm, Points> && Ordered<Mm, Mm>);
+static_assert(Mm(10) - Mm(4) == Mm(6) && Mm(3) * 2 == Mm(6) && Mm(9) / Mm(3) == 3);
+
+void TestReport::units_data()
+{
+    QTest::addColumn<double>("millimetres");
+    QTest::addColumn<double>("reportUnits");
+    QTest::addColumn<double>("points");
+    QTest::newRow("zero") << 0.0 << 0.0 << 0.0;
+    QTest::newRow("1 mm") << 1.0 << 3.7795275590551185 << 2.834645669291339;
+    QTest::newRow("inch") << 25.4 << 96.0 << 72.0;
+    QTest::newRow("9 mm tape") << 9.0 << 34.01574803149606 << 25.51181102362205;
+    QTest::newRow("A4 height") << 297.0 << 1122.5196850393702 << 841.8897637795276;
+    QTest::newRow("10 pt") << 3.5277777777777777 << 13.333333333333334 << 10.0;
+    QTest::newRow("negative") << -5.0 << -18.897637795275593 << -14.173228346456693;
+}
+
 void TestReport::units()
 {
-    QCOMPARE(units::mm(25.4), 96.0);
-    QVERIFY(qAbs(units::mm(1) - 3.77953) < 1e-5);
-    QCOMPARE(units::pt(72), 96.0);
-    QCOMPARE(units::toMm(96.0), 25.4);
-    QCOMPARE(units::scaleForDpi(300), 3.125);
+    QFETCH(double, millimetres);
+    QFETCH(double, reportUnits);
+    QFETCH(double, points);
+    auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); };
+    const Mm mm(millimetres);
+    QVERIFY(near(mm.toUnits().value(), reportUnits));
+    QVERIFY(near(mm.toPoints().value(), points));
+    QVERIFY(near(Units(reportUnits).toMm().value(), millimetres));
+    QVERIFY(near(Units(reportUnits).toPoints().value(), points));
+    QVERIFY(near(Points(points).toMm().value(), millimetres));
+    QVERIFY(near(Points(points).toUnits().value(), reportUnits));
+    // The helpers on bare doubles agree with the types to the last bit: pages built with
+    // either place their boxes alike.
+    QCOMPARE(units::mm(millimetres), mm.toUnits().value());
+    QCOMPARE(units::toMm(reportUnits), Units(reportUnits).toMm().value());
+    QCOMPARE(units::pt(points), Points(points).toUnits().value());
+}
+
+void TestReport::dots_data()
+{
+    QTest::addColumn<double>("millimetres");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("dots");
+    QTest::newRow("9 mm at 180 dpi") << 9.0 << 180.0 << 63.77952755905512;
+    QTest::newRow("one dot at 180 dpi") << 0.1411111111111111 << 180.0 << 1.0;
+    QTest::newRow("12 mm at 360 dpi") << 12.0 << 360.0 << 170.07874015748033;
+    QTest::newRow("inch at 300 dpi") << 25.4 << 300.0 << 300.0;
+    QTest::newRow("A4 width at 96 dpi") << 210.0 << 96.0 << 793.7007874015748;
+}
+
+void TestReport::dots()
+{
+    QFETCH(double, millimetres);
+    QFETCH(double, dpi);
+    QFETCH(double, dots);
+    QVERIFY(std::abs(Mm(millimetres).toDots(dpi) - dots) < 1e-9);
+    QVERIFY(std::abs(Mm::fromDots(dots, dpi).value() - millimetres) < 1e-9);
+    // Report units are dots at 96 dpi, and a device's scale is its dots per unit.
+    QVERIFY(std::abs(Mm(millimetres).toDots(96) - Mm(millimetres).toUnits().value()) < 1e-9);
+    QVERIFY(std::abs(Mm(millimetres).toUnits().value() * units::scaleForDpi(dpi) - dots) < 1e-9);
+    QCOMPARE(std::lround(units::dotsPerMetre(dpi)), std::lround(dpi / 0.0254));
 }
 
 void TestReport::calcWidth_data()
@@ -131,9 +198,9 @@ void TestReport::textStaysInsideItsBox()
     Report r;
     ReportPage* page = r.AddPage();
     page->SetOrientation(poLandscape);
-    page->PaperHeight = 20;
-    page->PaperWidth = 120;
-    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 1;
+    page->PaperHeight = report::Mm(20);
+    page->PaperWidth = report::Mm(120);
+    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = report::Mm(1);
     MemoView* m = page->AddMemo();
     m->Font.Size = size;
     m->GapX = 1;
@@ -256,9 +323,9 @@ void TestReport::centredBox()
     Report r;
     ReportPage* p = r.AddPage();
     p->SetOrientation(poLandscape);
-    p->PaperHeight = 9;
-    p->PaperWidth = 50;
-    p->LeftMargin = p->RightMargin = 1;
+    p->PaperHeight = report::Mm(9);
+    p->PaperWidth = report::Mm(50);
+    p->LeftMargin = p->RightMargin = report::Mm(1);
     MemoView* m = p->AddMemo();
     m->SetBounds(units::mm(3), 0, 100, 10);
     m->Align = baCenter;
@@ -272,7 +339,7 @@ void TestReport::frameIsDrawn()
 {
     Report r;
     ReportPage* p = r.AddPage();
-    p->LeftMargin = p->TopMargin = 10;
+    p->LeftMargin = p->TopMargin = report::Mm(10);
     MemoView* m = p->AddMemo();
     m->SetBounds(0, 0, 100, 50);
     m->Frame.Typ = ftAll;
@@ -290,17 +357,17 @@ void TestReport::frameIsDrawn()
 void TestReport::orientationSwapsPaper()
 {
     ReportPage p;
-    p.LeftMargin = 1; p.TopMargin = 2; p.RightMargin = 3; p.BottomMargin = 4;
+    p.LeftMargin = report::Mm(1); p.TopMargin = report::Mm(2); p.RightMargin = report::Mm(3); p.BottomMargin = report::Mm(4);
     p.SetOrientation(poLandscape);
-    QCOMPARE(p.PaperWidth, 297.0);
-    QCOMPARE(p.PaperHeight, 210.0);
+    QCOMPARE(p.PaperWidth.value(), 297.0);
+    QCOMPARE(p.PaperHeight.value(), 210.0);
     QCOMPARE(p.orientation(), poLandscape);
     p.SetOrientation(poPortrait);
-    QCOMPARE(p.PaperWidth, 210.0);
-    QCOMPARE(p.LeftMargin, 1.0);
-    QCOMPARE(p.TopMargin, 2.0);
-    QCOMPARE(p.RightMargin, 3.0);
-    QCOMPARE(p.BottomMargin, 4.0);
+    QCOMPARE(p.PaperWidth.value(), 210.0);
+    QCOMPARE(p.LeftMargin.value(), 1.0);
+    QCOMPARE(p.TopMargin.value(), 2.0);
+    QCOMPARE(p.RightMargin.value(), 3.0);
+    QCOMPARE(p.BottomMargin.value(), 4.0);
 }
 
 void TestReport::uniqueNames()
@@ -384,11 +451,11 @@ void TestReport::pagesKeepTheirOwnSizes()
     for (double w : {20.0, 35.5, 80.25}) {
         ReportPage* p = r.AddPage();
         p->SetOrientation(poLandscape);
-        p->PaperHeight = 9;
-        p->PaperWidth = w;
+        p->PaperHeight = report::Mm(9);
+        p->PaperWidth = report::Mm(w);
     }
     const auto out = r.Prepare();
-    QCOMPARE(out->pages[1].paperWidth, 35.5);
+    QCOMPARE(out->pages[1].paperWidth.value(), 35.5);
     const QImage img = renderPage(out->pages[2], 300);
     QCOMPARE(img.width(), int(std::ceil(80.25 / 25.4 * 300)));
     QCOMPARE(img.height(), int(std::ceil(9 / 25.4 * 300)));
@@ -403,9 +470,9 @@ void TestReport::preparedPagesKeepPaperAndBoxesApart()
     const double widths[] = {30, 30, 41.5, 30, 30};
     for (int i = 0; i < 5; ++i) {
         ReportPage* p = r.AddPage();
-        p->PaperWidth = widths[i];
-        p->PaperHeight = 9;
-        p->LeftMargin = i == 3 ? 2.5 : 2;
+        p->PaperWidth = report::Mm(widths[i]);
+        p->PaperHeight = report::Mm(9);
+        p->LeftMargin = report::Mm(i == 3 ? 2.5 : 2);
         if (i == 4)
             p->SetOrientation(poLandscape);
         if (i != 1)
@@ -419,7 +486,7 @@ void TestReport::preparedPagesKeepPaperAndBoxesApart()
         in.push_back(fromModel->pages[i]);
         // A page with a store of its own between two of the model's.
         PreparedPage own;
-        own.paperWidth = widths[i];
+        own.paperWidth = report::Mm(widths[i]);
         MemoView box;
         box.Text = QStringLiteral("own %1").arg(i);
         box.SetBounds(0, 0, 50, 20);
@@ -438,9 +505,9 @@ void TestReport::preparedPagesKeepPaperAndBoxesApart()
         if (!got.boxes.empty())
             QCOMPARE(got.boxes[0].box.Text, in[i].boxes[0].box.Text);
     }
-    QCOMPARE(out.pages[6].leftMargin, 2.5);
+    QCOMPARE(out.pages[6].leftMargin.value(), 2.5);
     QCOMPARE(out.pages[8].orientation, poLandscape);
-    QCOMPARE(out.pages[8].paperHeight, 30.0);
+    QCOMPARE(out.pages[8].paperHeight.value(), 30.0);
     QVERIFY(out.pages[2].boxes.empty());
     QCOMPARE(out.pages[9].boxes[0].box.Text, QStringLiteral("own 4"));
 }
@@ -453,7 +520,7 @@ void TestReport::pageStaysPutWhileMoreAreAdded()
     const QString firstName = first->Name;
     for (int i = 0; i < 5000; ++i)
         r.AddPage()->AddMemo()->Text = QString::number(i);
-    first->PaperWidth = 42.5;
+    first->PaperWidth = report::Mm(42.5);
     first->AddMemo()->Text = QStringLiteral("late");
 
     QCOMPARE(r.pages().size(), std::size_t(5001));
@@ -461,7 +528,7 @@ void TestReport::pageStaysPutWhileMoreAreAdded()
     QCOMPARE(QString(r.pages()[0]->Name), firstName);
     QCOMPARE(r.pages().back()->memos().front()->Text, QStringLiteral("4999"));
     const auto out = r.Prepare();
-    QCOMPARE(out->pages[0].paperWidth, 42.5);
+    QCOMPARE(out->pages[0].paperWidth.value(), 42.5);
     QCOMPARE(out->pages[0].boxes.front().box.Text, QStringLiteral("late"));
     QCOMPARE(out->pages[5000].boxes.front().box.Text, QStringLiteral("4999"));
 }

@@ -161,7 +161,7 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
     info.directDevice = found->address.text();
     info.tapePrinter = true;
     info.sizePerPageInOneJob = true;
-    info.minLengthMm = kMinLabelMm;
+    info.minLength = report::Mm(kMinLabelMm);
     const Model* model = found->model;
     if (found->address.kind == DeviceAddress::Kind::Usb) {
         const Model* fromUsb = nullptr;
@@ -181,7 +181,7 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
         const Status& s = *asked.status;
         info.loadedMediaName = tapeText(s);
         if (s.hasTape())
-            info.loadedWidthMm = s.tapeWidthMm();
+            info.loadedWidth = report::Mm(s.tapeWidthMm());
         const QString problem = errorText(s);
         if (!problem.isEmpty() || !s.hasTape()) {
             info.stopped = true;
@@ -194,7 +194,7 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
             model = reported;
         info.loadedMediaName = tapeText(*s);
         if (s->hasTape())
-            info.loadedWidthMm = s->tapeWidthMm();
+            info.loadedWidth = report::Mm(s->tapeWidthMm());
         const QString problem = errorText(*s);
         if (!problem.isEmpty() || !s->hasTape()) {
             info.stopped = true;
@@ -231,9 +231,9 @@ QString runTapeText(const report::PreparedReport& report, const PrintSettings& s
         return {};
     const double margin = std::clamp(choice(settings, kMarginOption, "2").toDouble(), kMinMarginMm, kMaxMarginMm);
     const bool chain = choice(settings, kChainOption, "No") == "Yes";
-    const double mm = run.tapeLengthMm * copies + 2 * margin * n + (chain ? 0 : kLeaderMm);
+    const double mm = run.tapeLength.value() * copies + 2 * margin * n + (chain ? 0 : kLeaderMm);
     return QStringLiteral("%1 on %2 tape: %3 mm of tape")
-        .arg(n == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(n), printing::tapeText(run.tapeWidthMm),
+        .arg(n == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(n), printing::tapeText(run.tapeWidth),
              QLocale::c().toString(mm, 'f', 1));
 }
 

@@ -14,7 +14,6 @@
 namespace printing::ptouch {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 
 void append(QByteArray& out, std::initializer_list<int> bytes)
 {
@@ -24,7 +23,7 @@ void append(QByteArray& out, std::initializer_list<int> bytes)
 
 int dotsFor(double mm, int dpi)
 {
-    return int(std::lround(mm * dpi / kMmPerInch));
+    return int(std::lround(report::Mm(mm).toDots(dpi)));
 }
 
 } // namespace
@@ -39,10 +38,10 @@ Bitmap labelBitmap(const report::PreparedPage& page, const Model& model, const T
 {
     Bitmap out;
     const auto label = tapeLabelOf(page);
-    if (!label || label->lengthMm <= 0 || label->lengthMm > kMaxLabelMm || band.pins <= 0)
+    if (!label || label->length.value() <= 0 || label->length.value() > kMaxLabelMm || band.pins <= 0)
         return out;
-    const double d = model.dpi / kMmPerInch;   // dots per mm
-    const int lines = std::max(1, dotsFor(label->lengthMm, model.dpi));
+    const double d = report::Mm(1).toDots(model.dpi);   // dots per mm
+    const int lines = std::max(1, dotsFor(label->length.value(), model.dpi));
     const int pins = band.pins;
     // Drawn at full grey depth on the band only, then thresholded: the paint routine
     // anti-aliases, and half-covered dots should ink as the driver's rasteriser inks them.
@@ -54,7 +53,7 @@ Bitmap labelBitmap(const report::PreparedPage& page, const Model& model, const T
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    const double L = label->lengthMm, W = label->widthMm;
+    const double L = label->length.value(), W = label->width.value();
     const double along0 = (lines + d * L) / 2;   // label centred on its lines
     cairo_matrix_t m;
     if (label->alongX) {
@@ -209,7 +208,7 @@ Job encodeJob(const report::PreparedReport& report, const std::vector<int>& orde
     const auto band = tapeBand(model, tapeWidthMm);
     if (!band)
         return refuse(QStringLiteral("The %1 cannot print on %2 tape.")
-                          .arg(QString::fromLatin1(model.name), printing::tapeText(tapeWidthMm)));
+                          .arg(QString::fromLatin1(model.name), printing::tapeText(report::Mm(tapeWidthMm))));
     if (options.halfCut && !model.halfCut)
         return refuse(QStringLiteral("The %1 cannot half-cut.").arg(QString::fromLatin1(model.name)));
     if (order.empty())
@@ -230,12 +229,12 @@ Job encodeJob(const report::PreparedReport& report, const std::vector<int>& orde
             const auto label = tapeLabelOf(report.pages[std::size_t(p)]);
             if (!label)
                 return refuse(QStringLiteral("Page %1 is a sheet, not a tape label.").arg(p + 1));
-            if (!options.otherTapeConfirmed && std::abs(label->widthMm - tapeWidthMm) > 0.3)
+            if (!options.otherTapeConfirmed && std::abs(label->width.value() - tapeWidthMm) > 0.3)
                 return refuse(QStringLiteral("Label %1 is for %2 tape, not %3.")
-                                  .arg(p + 1).arg(printing::tapeText(label->widthMm), printing::tapeText(tapeWidthMm)));
-            if (label->lengthMm + 1e-6 < kMinLabelMm)
+                                  .arg(p + 1).arg(printing::tapeText(label->width), printing::tapeText(report::Mm(tapeWidthMm))));
+            if (label->length.value() + 1e-6 < kMinLabelMm)
                 return refuse(QStringLiteral("Label %1 is %2 long, shorter than the %3 the %4 prints.")
-                                  .arg(p + 1).arg(mmText(label->lengthMm), mmText(kMinLabelMm),
+                                  .arg(p + 1).arg(mmText(label->length), mmText(report::Mm(kMinLabelMm)),
                                                   QString::fromLatin1(model.name)));
             b = labelBitmap(report.pages[std::size_t(p)], model, *band);
             if (b.lines == 0)
@@ -254,7 +253,7 @@ Job encodeJob(const report::PreparedReport& report, const std::vector<int>& orde
             job.pages.push_back(encodePage(b, model, *band, options, role));
         }
         job.lengths.push_back(b.lines);
-        job.tapeMm += b.lines * kMmPerInch / model.dpi + margins;
+        job.tapeMm += report::Mm::fromDots(b.lines, model.dpi).value() + margins;
     }
     return job;
 }

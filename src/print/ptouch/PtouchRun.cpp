@@ -1,6 +1,7 @@
 #include "PtouchRun.h"
 
 #include "TapeMedia.h"
+#include "Units.h"
 
 #include <QDeadlineTimer>
 
@@ -125,7 +126,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
 
     const Model* model = request.model;
     JobOptions options = request.options;
-    double tapeWidth = run.tapeWidthMm;
+    double tapeWidth = run.tapeWidth.value();
     std::optional<Status> before;
     if (link.readsStatus()) {
         const StatusOutcome asked = askStatus(link, request.waits);
@@ -148,9 +149,9 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
             return stop(QStringLiteral("%1 cannot print: %2; nothing was printed.").arg(printer, error));
         if (!s.hasTape())
             return stop(QStringLiteral("%1 cannot print: there is no tape in it; nothing was printed.").arg(printer));
-        if (std::abs(s.tapeWidthMm() - run.tapeWidthMm) > 0.3) {
+        if (std::abs(s.tapeWidthMm() - run.tapeWidth.value()) > 0.3) {
             const QString question = QStringLiteral("%1 has %2 tape loaded, but these labels are for %3 tape.")
-                                         .arg(printer, mmText(s.tapeWidthMm()), printing::tapeText(run.tapeWidthMm));
+                                         .arg(printer, mmText(report::Mm(s.tapeWidthMm())), printing::tapeText(run.tapeWidth));
             if (!request.confirm || !request.confirm(question))
                 return stop(question.left(question.size() - 1) + QStringLiteral("; nothing was printed."));
             // Confirmed: the labels go on the loaded tape, on its printable pins.
@@ -166,7 +167,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
     }
 
     QString error;
-    options.otherTapeConfirmed = tapeWidth != run.tapeWidthMm;
+    options.otherTapeConfirmed = tapeWidth != run.tapeWidth.value();
     const Job job = encodeJob(*request.report, request.order, *model, tapeWidth, options, &error);
     if (job.pages.empty())
         return stop(error);
@@ -190,7 +191,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
             continue;
         }
         // Nothing more is sent until the printer says this page came out.
-        const double lengthMm = job.lengths[i] * 25.4 / model->dpi + 2 * options.marginMm;
+        const double lengthMm = report::Mm::fromDots(job.lengths[i], model->dpi).value() + 2 * options.marginMm;
         QDeadlineTimer deadline(w.pageMs + qint64(1000 * lengthMm / w.mmPerSecond));
         for (;;) {
             QString why;
