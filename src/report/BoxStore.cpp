@@ -75,35 +75,8 @@ void narrow(unsigned char* __restrict out, const char16_t* __restrict in, std::s
 
 } // namespace
 
-BoxStyle BoxStyle::of(const MemoView& b)
-{
-    BoxStyle s;
-    s.Font = b.Font;
-    s.Frame = b.Frame;
-    s.Align = b.Align;
-    s.HAlign = b.HAlign;
-    s.VAlign = b.VAlign;
-    s.GapX = b.GapX;
-    s.GapY = b.GapY;
-    s.LineSpacing = b.LineSpacing;
-    s.WordWrap = b.WordWrap;
-    s.Rotation = b.Rotation;
-    return s;
-}
-
-void BoxStyle::applyTo(MemoView& b) const
-{
-    b.Font = Font;
-    b.Frame = Frame;
-    b.Align = Align;
-    b.HAlign = HAlign;
-    b.VAlign = VAlign;
-    b.GapX = GapX;
-    b.GapY = GapY;
-    b.LineSpacing = LineSpacing;
-    b.WordWrap = WordWrap;
-    b.Rotation = Rotation;
-}
+std::size_t BoxStore::ValueHash::operator()(double v) const { return mix(bitsOf(v)); }
+bool BoxStore::SameBits::operator()(double a, double b) const { return bitsOf(a) == bitsOf(b); }
 
 BoxStore::Record& BoxStore::append()
 {
@@ -261,7 +234,7 @@ void BoxStore::fill(Record& r, const MemoView& box)
     r.top = value(box.Top, 1);
     r.width = value(box.Width, 2);
     r.height = value(box.Height, 3);
-    r.style = styleIndex(BoxStyle::of(box));
+    r.style = styleIndex(box);
     r.text = textRef(box.Text);
     if (box.Code)
         FCodes.emplace_back(FSize - 1, box.Code);
@@ -366,7 +339,7 @@ MemoView BoxStore::memo(std::uint32_t i) const
     m.Top = top(i);
     m.Width = width(i);
     m.Height = height(i);
-    style(i).applyTo(m);
+    static_cast<BoxStyle&>(m) = style(i);
     m.Text = text(i);
     if (const CodeRef* code = codeRef(i))
         m.Code = *code;

@@ -14,24 +14,6 @@
 
 namespace report {
 
-// The look of a box: everything but its bounds, text and name. A report has a handful.
-struct BoxStyle {
-    TFont Font;
-    TFrame Frame;
-    TBandAlign Align = baNone;
-    THAlign HAlign = haLeft;
-    TVAlign VAlign = vaTop;
-    double GapX = 2;
-    double GapY = 1;
-    double LineSpacing = 2;
-    bool WordWrap = true;
-    int Rotation = 0;
-
-    static BoxStyle of(const MemoView& box);
-    void applyTo(MemoView& box) const;
-    friend bool operator==(const BoxStyle&, const BoxStyle&) = default;
-};
-
 // Text boxes packed for runs of hundreds of thousands: a box is a few indices into tables
 // of the report's distinct values, styles and texts (some 28 bytes a box, where a MemoView
 // with its own heap text takes ten times that). Append-only: a box once written never

@@ -114,14 +114,9 @@ private:
     long long FWord = 0;             // the number with FPrefix, else the owned text (or null)
 };
 
-// A text box. Bounds are report units from the top-left corner of the page's printable area.
-class MemoView {
-public:
-    ObjectName Name;
-    double Left = 0;
-    double Top = 0;
-    double Width = 0;
-    double Height = 0;
+// The look of a box: everything but its bounds, text, name and code. A report has a handful,
+// so the box store keeps each once.
+struct BoxStyle {
     TFont Font;
     TFrame Frame;
     TBandAlign Align = baNone;
@@ -134,6 +129,18 @@ public:
     // Degrees counter-clockwise, 0 or 90: a turned box lays its text out across its height
     // (Height is the line's room, Width the room for lines) and reads from bottom to top.
     int Rotation = 0;
+
+    friend bool operator==(const BoxStyle&, const BoxStyle&) = default;
+};
+
+// A text box. Bounds are report units from the top-left corner of the page's printable area.
+class MemoView : public BoxStyle {
+public:
+    ObjectName Name;
+    double Left = 0;
+    double Top = 0;
+    double Width = 0;
+    double Height = 0;
     QString Text;
     // Set, the box draws these modules over its whole bounds instead of a text.
     CodeRef Code;
