@@ -253,7 +253,7 @@ bool operator==(const PreparedPages& a, const PreparedPages& b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-std::shared_ptr<const PreparedReport> Report::Prepare() const
+std::shared_ptr<const PreparedReport> Report::Prepare()
 {
     auto out = std::make_shared<PreparedReport>();
     out->pages.reserve(pages().size());

@@ -283,8 +283,9 @@ public:
 
     // Lays out every page (text lines, centred boxes) into prepared output; defined with the
     // prepared output (PreparedReport.cpp), which the model itself does not need. The output
-    // shares the model's packed boxes and stays valid whatever the model does next.
-    std::shared_ptr<const PreparedReport> Prepare() const;
+    // shares the model's packed boxes and stays valid whatever the model does next. Not const:
+    // the boxes of the page being filled are copied to the end of the store for the output.
+    std::shared_ptr<const PreparedReport> Prepare();
 
     // Prepares every page afresh and hands the result to the preview; returns when the
     // preview has been closed. The output lives as long as the preview keeps it. Defined
@@ -307,7 +308,7 @@ private:
     void seal();
     // The page's boxes as one range at the end of the store, its open boxes included
     // (copies, so that they stay open); for preparing.
-    std::pair<std::uint32_t, std::uint32_t> packedRange(const ReportPage& page) const;
+    std::pair<std::uint32_t, std::uint32_t> packedRange(const ReportPage& page);
 
     std::deque<ReportPage> FPages;   // appending never moves a page
     long long FNameCounter = 0;
