@@ -95,35 +95,7 @@ std::uint32_t BoxStore::value(double v, int field)
     const std::uint64_t bits = bitsOf(v);
     if (FLastBits[field] == bits)
         return FLastIndex[field];
-    if (FValueSlots.size() < 2 * (FValues.size() + 1)) {
-        // Keep the table at most half full.
-        std::vector<std::uint32_t> table(std::max<std::size_t>(64, FValueSlots.size() * 2), 0);
-        const std::size_t mask = table.size() - 1;
-        for (std::uint32_t i = 0; i < FValues.size(); ++i) {
-            std::size_t at = mix(bitsOf(FValues[i])) & mask;
-            while (table[at] != 0)
-                at = (at + 1) & mask;
-            table[at] = i + 1;
-        }
-        FValueSlots = std::move(table);
-    }
-    const std::size_t mask = FValueSlots.size() - 1;
-    std::size_t at = mix(bits) & mask;
-    std::uint32_t index = 0;
-    for (;;) {
-        const std::uint32_t slot = FValueSlots[at];
-        if (slot == 0) {
-            index = std::uint32_t(FValues.size());
-            FValues.push_back(v);
-            FValueSlots[at] = index + 1;
-            break;
-        }
-        if (bitsOf(FValues[slot - 1]) == bits) {
-            index = slot - 1;
-            break;
-        }
-        at = (at + 1) & mask;
-    }
+    const std::uint32_t index = FValues.indexOf(v);
     FLastBits[field] = bits;
     FLastIndex[field] = index;
     return index;

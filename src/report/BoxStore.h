@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DistinctTable.h"
 #include "ReportModel.h"
 #include "TextLayout.h"
 
@@ -123,9 +124,14 @@ private:
     std::vector<std::unique_ptr<Record[]>> FRecords;
     std::uint32_t FSize = 0;
 
-    // Distinct values by their bits, in an open-addressed table of indices + 1.
-    std::vector<double> FValues;
-    std::vector<std::uint32_t> FValueSlots;
+    // Distinct values by their bits.
+    struct ValueHash {
+        std::size_t operator()(double v) const;
+    };
+    struct SameBits {
+        bool operator()(double a, double b) const;
+    };
+    DistinctTable<double, ValueHash, SameBits> FValues;
     // The value each of the four bounds had in the box before: most boxes repeat it.
     std::uint64_t FLastBits[4] = {~0ull, ~0ull, ~0ull, ~0ull};
     std::uint32_t FLastIndex[4] = {0, 0, 0, 0};

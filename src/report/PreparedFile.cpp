@@ -1,6 +1,7 @@
 #include "PreparedFile.h"
 
 #include "OutputLimits.h"
+#include "BoxStore.h"
 #include "PreparedJson.h"
 #include "SafeFile.h"
 

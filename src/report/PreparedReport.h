@@ -1,15 +1,19 @@
 #pragma once
 
-#include "BoxStore.h"
+#include "DistinctTable.h"
 #include "ReportModel.h"
 #include "TextLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 namespace report {
+
+class BoxStore;
 
 // A box as it will be output: its properties with Align resolved into Left, and its lines.
 struct PreparedBox {
@@ -54,7 +58,7 @@ public:
     // The same without the text, which is a copy: for drawing frames.
     BoxRef place(std::size_t i) const;
     // Whether any box of the store these come from draws a code.
-    bool mayHoldCodes() const { return FStore && FStore->hasCodes(); }
+    bool mayHoldCodes() const;
 
     friend bool operator==(const PreparedBoxes& a, const PreparedBoxes& b);
 
@@ -152,8 +156,10 @@ private:
     std::uint32_t addStore(const std::shared_ptr<BoxStore>& store);
 
     std::vector<Record> FPages;
-    std::vector<PaperSpec> FPapers;
-    std::vector<std::uint32_t> FPaperSlots;   // open-addressed by hash: indices + 1, 0 free
+    struct PaperHash {
+        std::size_t operator()(const PaperSpec& p) const;
+    };
+    DistinctTable<PaperSpec, PaperHash, std::equal_to<>> FPapers;
     std::uint32_t FLastPaper = 0;
     std::vector<std::shared_ptr<BoxStore>> FStores;
     std::unordered_map<const BoxStore*, std::uint32_t> FStoreIndex;
