@@ -161,7 +161,7 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
             return failed();
         doc.pageCount = int(order.size());
         doc.options = settings.driverOptions;
-        const report::PreparedPage& first = report.pages[std::size_t(order.front())];
+        const report::PreparedPage first = report.pages[std::size_t(order.front())];
         const bool a4 = std::abs(first.paperWidth - 210) < 0.5 && std::abs(first.paperHeight - 297) < 0.5;
         doc.options.emplace_back("media", a4 ? QByteArray("A4")
                                              : QStringLiteral("Custom.%1x%2mm")

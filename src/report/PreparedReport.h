@@ -42,7 +42,8 @@ struct BoxRef {
 
 // The boxes of a prepared page. They live in a store shared with the model they came from
 // (or the file they were read from); a box is read as a PreparedBox value, or in place as
-// a BoxRef. Lines are laid out when asked for, except for boxes read from a file.
+// a BoxRef. Lines are laid out when asked for, except for boxes read from a file. There is
+// no box object to refer to: `[i]`, front() and back() make one, so take them by value.
 class PreparedBoxes {
 public:
     using iterator = IndexIterator<PreparedBoxes, PreparedBox>;
@@ -112,7 +113,8 @@ private:
     BoxStore& storeForAppend();
 };
 
-// The pages of prepared output, read as PreparedPage values. The pages of a run share a few
+// The pages of prepared output, read as PreparedPage values made on the spot (take them by
+// value: there is no page object to refer to). The pages of a run share a few
 // paper sizes (tape lengths come in whole report units) and one or two box stores, so a page
 // is kept as two indices and its box range: 16 bytes, where a PreparedPage takes 88.
 class PreparedPages {

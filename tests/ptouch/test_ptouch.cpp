@@ -438,7 +438,7 @@ void TestPtouch::inkStaysOnPrintablePins()
     const ptstream::Stream s = ptstream::decode(stream);
     QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
-        const auto& p = s.pages[i];
+        const auto p = s.pages[i];
         QCOMPARE(p.lines(), linesFor(rep->pages[i].paperWidth, m->dpi));
         QVERIFY(p.firstPin() >= band->firstPin);
         QVERIFY(p.lastPin() < band->firstPin + band->pins);
