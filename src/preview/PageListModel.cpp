@@ -20,7 +20,7 @@ QVariant PageListModel::data(const QModelIndex& index, int role) const
 {
     if (!FReport || index.row() < 0 || index.row() >= rowCount())
         return {};
-    const report::PreparedPage& page = FReport->pages[std::size_t(index.row())];
+    const report::PreparedPage page = FReport->pages[std::size_t(index.row())];
     if (role == Qt::DisplayRole) {
         QString first;
         if (!page.boxes.empty())

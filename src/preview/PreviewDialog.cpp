@@ -462,7 +462,7 @@ void PreviewDialog::act_ZoomWholePageExecute()
     const int page = FView->currentPage();
     if (page < 0)
         return;
-    const report::PreparedPage& p = FReport->pages[std::size_t(page)];
+    const report::PreparedPage p = FReport->pages[std::size_t(page)];
     const QSize room = FView->pageRoom();
     setZoom(std::min(preview::zoomToFit(p.widthUnits(), room.width()),
                      preview::zoomToFit(p.heightUnits(), room.height())));

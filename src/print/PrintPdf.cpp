@@ -147,7 +147,7 @@ QByteArray sheetPdf(const report::PreparedReport& report, const std::vector<int>
     if (pages.empty())
         return {};
     auto sizeOf = [&](int i) {
-        const report::PreparedPage& p = report.pages[std::size_t(i)];
+        const report::PreparedPage p = report.pages[std::size_t(i)];
         return QSizeF(p.paperWidth.toPoints().value(), p.paperHeight.toPoints().value());
     };
     return writePdf(sizeOf(pages.front()), [&](cairo_surface_t* surface, cairo_t* cr) {

@@ -153,7 +153,7 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
             return failed();
         doc.pageCount = int(order.size());
         doc.options = settings.driverOptions;
-        const report::PreparedPage& first = report.pages[std::size_t(order.front())];
+        const report::PreparedPage first = report.pages[std::size_t(order.front())];
         const double width = first.paperWidth.value(), height = first.paperHeight.value();
         const bool a4 = std::abs(width - 210) < 0.5 && std::abs(height - 297) < 0.5;
         doc.options.emplace_back("media", a4 ? QByteArray("A4")

@@ -159,7 +159,7 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
     di.lpszDocName = run.kind == RunKind::Tape ? L"Tagwright labels" : L"Tagwright sheets";
     bool ok = StartDocW(dc, &di) > 0;
     for (std::size_t i = 0; ok && i < order.size(); ++i) {
-        const report::PreparedPage& page = rep.pages[std::size_t(order[i])];
+        const report::PreparedPage page = rep.pages[std::size_t(order[i])];
         const auto label = tapeLabelOf(page);
         if (dm) {
             // The page's own paper: for a tape label the tape width across and the label's

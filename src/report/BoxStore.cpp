@@ -75,35 +75,8 @@ void narrow(unsigned char* __restrict out, const char16_t* __restrict in, std::s
 
 } // namespace
 
-BoxStyle BoxStyle::of(const MemoView& b)
-{
-    BoxStyle s;
-    s.Font = b.Font;
-    s.Frame = b.Frame;
-    s.Align = b.Align;
-    s.HAlign = b.HAlign;
-    s.VAlign = b.VAlign;
-    s.GapX = b.GapX;
-    s.GapY = b.GapY;
-    s.LineSpacing = b.LineSpacing;
-    s.WordWrap = b.WordWrap;
-    s.Rotation = b.Rotation;
-    return s;
-}
-
-void BoxStyle::applyTo(MemoView& b) const
-{
-    b.Font = Font;
-    b.Frame = Frame;
-    b.Align = Align;
-    b.HAlign = HAlign;
-    b.VAlign = VAlign;
-    b.GapX = GapX;
-    b.GapY = GapY;
-    b.LineSpacing = LineSpacing;
-    b.WordWrap = WordWrap;
-    b.Rotation = Rotation;
-}
+std::size_t BoxStore::ValueHash::operator()(double v) const { return mix(bitsOf(v)); }
+bool BoxStore::SameBits::operator()(double a, double b) const { return bitsOf(a) == bitsOf(b); }
 
 BoxStore::Record& BoxStore::append()
 {
@@ -122,35 +95,7 @@ std::uint32_t BoxStore::value(double v, int field)
     const std::uint64_t bits = bitsOf(v);
     if (FLastBits[field] == bits)
         return FLastIndex[field];
-    if (FValueSlots.size() < 2 * (FValues.size() + 1)) {
-        // Keep the table at most half full.
-        std::vector<std::uint32_t> table(std::max<std::size_t>(64, FValueSlots.size() * 2), 0);
-        const std::size_t mask = table.size() - 1;
-        for (std::uint32_t i = 0; i < FValues.size(); ++i) {
-            std::size_t at = mix(bitsOf(FValues[i])) & mask;
-            while (table[at] != 0)
-                at = (at + 1) & mask;
-            table[at] = i + 1;
-        }
-        FValueSlots = std::move(table);
-    }
-    const std::size_t mask = FValueSlots.size() - 1;
-    std::size_t at = mix(bits) & mask;
-    std::uint32_t index = 0;
-    for (;;) {
-        const std::uint32_t slot = FValueSlots[at];
-        if (slot == 0) {
-            index = std::uint32_t(FValues.size());
-            FValues.push_back(v);
-            FValueSlots[at] = index + 1;
-            break;
-        }
-        if (bitsOf(FValues[slot - 1]) == bits) {
-            index = slot - 1;
-            break;
-        }
-        at = (at + 1) & mask;
-    }
+    const std::uint32_t index = FValues.indexOf(v);
     FLastBits[field] = bits;
     FLastIndex[field] = index;
     return index;
@@ -261,7 +206,7 @@ void BoxStore::fill(Record& r, const MemoView& box)
     r.top = value(box.Top, 1);
     r.width = value(box.Width, 2);
     r.height = value(box.Height, 3);
-    r.style = styleIndex(BoxStyle::of(box));
+    r.style = styleIndex(box);
     r.text = textRef(box.Text);
     if (box.Code)
         FCodes.emplace_back(FSize - 1, box.Code);
@@ -366,7 +311,7 @@ MemoView BoxStore::memo(std::uint32_t i) const
     m.Top = top(i);
     m.Width = width(i);
     m.Height = height(i);
-    style(i).applyTo(m);
+    static_cast<BoxStyle&>(m) = style(i);
     m.Text = text(i);
     if (const CodeRef* code = codeRef(i))
         m.Code = *code;

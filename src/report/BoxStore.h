@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DistinctTable.h"
 #include "ReportModel.h"
 #include "TextLayout.h"
 
@@ -13,24 +14,6 @@
 #include <vector>
 
 namespace report {
-
-// The look of a box: everything but its bounds, text and name. A report has a handful.
-struct BoxStyle {
-    TFont Font;
-    TFrame Frame;
-    TBandAlign Align = baNone;
-    THAlign HAlign = haLeft;
-    TVAlign VAlign = vaTop;
-    double GapX = 2;
-    double GapY = 1;
-    double LineSpacing = 2;
-    bool WordWrap = true;
-    int Rotation = 0;
-
-    static BoxStyle of(const MemoView& box);
-    void applyTo(MemoView& box) const;
-    friend bool operator==(const BoxStyle&, const BoxStyle&) = default;
-};
 
 // Text boxes packed for runs of hundreds of thousands: a box is a few indices into tables
 // of the report's distinct values, styles and texts (some 28 bytes a box, where a MemoView
@@ -141,9 +124,14 @@ private:
     std::vector<std::unique_ptr<Record[]>> FRecords;
     std::uint32_t FSize = 0;
 
-    // Distinct values by their bits, in an open-addressed table of indices + 1.
-    std::vector<double> FValues;
-    std::vector<std::uint32_t> FValueSlots;
+    // Distinct values by their bits.
+    struct ValueHash {
+        std::size_t operator()(double v) const;
+    };
+    struct SameBits {
+        bool operator()(double a, double b) const;
+    };
+    DistinctTable<double, ValueHash, SameBits> FValues;
     // The value each of the four bounds had in the box before: most boxes repeat it.
     std::uint64_t FLastBits[4] = {~0ull, ~0ull, ~0ull, ~0ull};
     std::uint32_t FLastIndex[4] = {0, 0, 0, 0};

@@ -80,7 +80,7 @@ bool writePdf(const PreparedReport& report, QIODevice& out, int* tooLargePage)
     if (report.pages.empty())
         return false;
     Sink sink(&out);
-    const PreparedPage& first = report.pages.front();
+    const PreparedPage first = report.pages.front();
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
         &writeChunk, &sink, pointsOf(first.widthUnits()), pointsOf(first.heightUnits()));
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tagwright");
@@ -90,7 +90,7 @@ bool writePdf(const PreparedReport& report, QIODevice& out, int* tooLargePage)
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
         if (sink.failed() || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
             break;
-        const PreparedPage& page = report.pages[i];
+        const PreparedPage page = report.pages[i];
         // The size must be set before anything is drawn on the page.
         cairo_pdf_surface_set_size(surface, pointsOf(page.widthUnits()), pointsOf(page.heightUnits()));
         paintPage(cr, page, units::kPdfPointsPerUnit, options);

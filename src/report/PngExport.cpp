@@ -39,7 +39,7 @@ QString exportPng(const PreparedReport& report, const QString& path, int dpi)
         return QStringLiteral("The resolution must be between %1 and %2 dpi.").arg(kMinPngDpi).arg(kMaxPngDpi);
     const double scale = units::scaleForDpi(dpi);
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
-        const PreparedPage& p = report.pages[i];
+        const PreparedPage p = report.pages[i];
         if (std::ceil(p.widthUnits() * scale) * std::ceil(p.heightUnits() * scale) > kMaxRenderPixels)
             return QStringLiteral("Page %1 is too large to export at %2 dpi; choose a lower resolution.")
                 .arg(i + 1).arg(dpi);

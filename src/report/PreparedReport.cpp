@@ -1,14 +1,16 @@
 #include "PreparedReport.h"
 
+#include "BoxStore.h"
+
 #include "Units.h"
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 
 namespace report {
-namespace {
 
-std::uint64_t hashOf(const PaperSpec& p)
+std::size_t PreparedPages::PaperHash::operator()(const PaperSpec& p) const
 {
     std::uint64_t h = std::uint64_t(p.orientation);
     for (Mm v : {p.width, p.height, p.margins[0], p.margins[1], p.margins[2], p.margins[3]}) {
@@ -17,6 +19,8 @@ std::uint64_t hashOf(const PaperSpec& p)
     }
     return h ^ (h >> 29);
 }
+
+namespace {
 
 double centreRoom(Mm paperWidth, Mm leftMargin, Mm rightMargin)
 {
@@ -34,6 +38,8 @@ const std::vector<LaidLine>& BoxRef::lines(std::vector<LaidLine>& buffer) const
     TextLayout::layoutInto(text, *style, width, height, buffer);
     return buffer;
 }
+
+bool PreparedBoxes::mayHoldCodes() const { return FStore && FStore->hasCodes(); }
 
 BoxRef PreparedBoxes::ref(std::size_t i) const
 {
@@ -215,29 +221,7 @@ std::uint32_t PreparedPages::paperIndex(const PaperSpec& paper)
 {
     if (!FPapers.empty() && FPapers[FLastPaper] == paper)
         return FLastPaper;
-    if (FPaperSlots.size() < 2 * (FPapers.size() + 1)) {
-        // Keep the table at most half full.
-        std::vector<std::uint32_t> table(std::max<std::size_t>(64, FPaperSlots.size() * 2), 0);
-        const std::size_t mask = table.size() - 1;
-        for (std::uint32_t i = 0; i < FPapers.size(); ++i) {
-            std::size_t at = hashOf(FPapers[i]) & mask;
-            while (table[at] != 0)
-                at = (at + 1) & mask;
-            table[at] = i + 1;
-        }
-        FPaperSlots = std::move(table);
-    }
-    const std::size_t mask = FPaperSlots.size() - 1;
-    for (std::size_t at = hashOf(paper) & mask;; at = (at + 1) & mask) {
-        const std::uint32_t slot = FPaperSlots[at];
-        if (slot == 0) {
-            FPapers.push_back(paper);
-            FPaperSlots[at] = std::uint32_t(FPapers.size());
-            return FLastPaper = std::uint32_t(FPapers.size() - 1);
-        }
-        if (FPapers[slot - 1] == paper)
-            return FLastPaper = slot - 1;
-    }
+    return FLastPaper = FPapers.indexOf(paper);
 }
 
 std::uint32_t PreparedPages::addStore(const std::shared_ptr<BoxStore>& store)
@@ -253,7 +237,7 @@ bool operator==(const PreparedPages& a, const PreparedPages& b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-std::shared_ptr<const PreparedReport> Report::Prepare() const
+std::shared_ptr<const PreparedReport> Report::Prepare()
 {
     auto out = std::make_shared<PreparedReport>();
     out->pages.reserve(pages().size());

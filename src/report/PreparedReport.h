@@ -1,15 +1,19 @@
 #pragma once
 
-#include "BoxStore.h"
+#include "DistinctTable.h"
 #include "ReportModel.h"
 #include "TextLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 namespace report {
+
+class BoxStore;
 
 // A box as it will be output: its properties with Align resolved into Left, and its lines.
 struct PreparedBox {
@@ -38,7 +42,8 @@ struct BoxRef {
 
 // The boxes of a prepared page. They live in a store shared with the model they came from
 // (or the file they were read from); a box is read as a PreparedBox value, or in place as
-// a BoxRef. Lines are laid out when asked for, except for boxes read from a file.
+// a BoxRef. Lines are laid out when asked for, except for boxes read from a file. There is
+// no box object to refer to: `[i]`, front() and back() make one, so take them by value.
 class PreparedBoxes {
 public:
     using iterator = IndexIterator<PreparedBoxes, PreparedBox>;
@@ -54,7 +59,7 @@ public:
     // The same without the text, which is a copy: for drawing frames.
     BoxRef place(std::size_t i) const;
     // Whether any box of the store these come from draws a code.
-    bool mayHoldCodes() const { return FStore && FStore->hasCodes(); }
+    bool mayHoldCodes() const;
 
     friend bool operator==(const PreparedBoxes& a, const PreparedBoxes& b);
 
@@ -107,7 +112,8 @@ private:
     BoxStore& storeForAppend();
 };
 
-// The pages of prepared output, read as PreparedPage values. The pages of a run share a few
+// The pages of prepared output, read as PreparedPage values made on the spot (take them by
+// value: there is no page object to refer to). The pages of a run share a few
 // paper sizes (tape lengths come in whole report units) and one or two box stores, so a page
 // is kept as two indices and its box range: 16 bytes, where a PreparedPage takes 88.
 class PreparedPages {
@@ -151,8 +157,10 @@ private:
     std::uint32_t addStore(const std::shared_ptr<BoxStore>& store);
 
     std::vector<Record> FPages;
-    std::vector<PaperSpec> FPapers;
-    std::vector<std::uint32_t> FPaperSlots;   // open-addressed by hash: indices + 1, 0 free
+    struct PaperHash {
+        std::size_t operator()(const PaperSpec& p) const;
+    };
+    DistinctTable<PaperSpec, PaperHash, std::equal_to<>> FPapers;
     std::uint32_t FLastPaper = 0;
     std::vector<std::shared_ptr<BoxStore>> FStores;
     std::unordered_map<const BoxStore*, std::uint32_t> FStoreIndex;

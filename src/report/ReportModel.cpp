@@ -140,7 +140,7 @@ void Report::seal()
     FOpenPage = nullptr;
 }
 
-std::pair<std::uint32_t, std::uint32_t> Report::packedRange(const ReportPage& page) const
+std::pair<std::uint32_t, std::uint32_t> Report::packedRange(const ReportPage& page)
 {
     if (FOpenPage != &page || FOpen.empty())
         return {page.FFirst, page.FCount};

@@ -115,14 +115,9 @@ private:
     long long FWord = 0;             // the number with FPrefix, else the owned text (or null)
 };
 
-// A text box. Bounds are report units from the top-left corner of the page's printable area.
-class MemoView {
-public:
-    ObjectName Name;
-    double Left = 0;
-    double Top = 0;
-    double Width = 0;
-    double Height = 0;
+// The look of a box: everything but its bounds, text, name and code. A report has a handful,
+// so the box store keeps each once.
+struct BoxStyle {
     TFont Font;
     TFrame Frame;
     TBandAlign Align = baNone;
@@ -135,6 +130,18 @@ public:
     // Degrees counter-clockwise, 0 or 90: a turned box lays its text out across its height
     // (Height is the line's room, Width the room for lines) and reads from bottom to top.
     int Rotation = 0;
+
+    friend bool operator==(const BoxStyle&, const BoxStyle&) = default;
+};
+
+// A text box. Bounds are report units from the top-left corner of the page's printable area.
+class MemoView : public BoxStyle {
+public:
+    ObjectName Name;
+    double Left = 0;
+    double Top = 0;
+    double Width = 0;
+    double Height = 0;
     QString Text;
     // Set, the box draws these modules over its whole bounds instead of a text.
     CodeRef Code;
@@ -277,8 +284,9 @@ public:
 
     // Lays out every page (text lines, centred boxes) into prepared output; defined with the
     // prepared output (PreparedReport.cpp), which the model itself does not need. The output
-    // shares the model's packed boxes and stays valid whatever the model does next.
-    std::shared_ptr<const PreparedReport> Prepare() const;
+    // shares the model's packed boxes and stays valid whatever the model does next. Not const:
+    // the boxes of the page being filled are copied to the end of the store for the output.
+    std::shared_ptr<const PreparedReport> Prepare();
 
     ObjectName nextObjectName(const char* prefix);
 
@@ -291,7 +299,7 @@ private:
     void seal();
     // The page's boxes as one range at the end of the store, its open boxes included
     // (copies, so that they stay open); for preparing.
-    std::pair<std::uint32_t, std::uint32_t> packedRange(const ReportPage& page) const;
+    std::pair<std::uint32_t, std::uint32_t> packedRange(const ReportPage& page);
 
     std::deque<ReportPage> FPages;   // appending never moves a page
     long long FNameCounter = 0;

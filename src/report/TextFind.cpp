@@ -31,7 +31,7 @@ TextHit findText(const PreparedReport& report, const QString& needle, TextPositi
     int offset = std::max(0, from.offset);
     // One round over every page, and the start page once more for hits before `from`.
     for (int step = 0; step <= pages; ++step) {
-        const auto& boxes = report.pages[std::size_t(page)].boxes;
+        const PreparedBoxes boxes = report.pages[std::size_t(page)].boxes;
         for (; box < int(boxes.size()); ++box) {
             if (const TextHit hit = searchBox(report, page, box, needle, offset); hit.valid())
                 return hit;

@@ -175,7 +175,7 @@ void layoutInto(QStringView text, const BoxStyle& style, double width, double he
 std::vector<LaidLine> layout(const MemoView& box)
 {
     std::vector<LaidLine> lines;
-    layoutInto(box.Text, BoxStyle::of(box), box.Width, box.Height, lines);
+    layoutInto(box.Text, box, box.Width, box.Height, lines);
     return lines;
 }
 

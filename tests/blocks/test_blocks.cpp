@@ -350,7 +350,7 @@ void TestBlocks::sheets()
     QCOMPARE(int(prepared->pages.size()), stripsPerPage.size());
     int nextStart = 1;
     for (int p = 0; p < stripsPerPage.size(); ++p) {
-        const PreparedPage& page = prepared->pages[std::size_t(p)];
+        const PreparedPage page = prepared->pages[std::size_t(p)];
         QCOMPARE(page.paperWidth.value(), 210.0);
         QCOMPARE(page.paperHeight.value(), 297.0);
         const int headers = countBold(page);

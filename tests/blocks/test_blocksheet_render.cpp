@@ -54,7 +54,7 @@ private slots:
 void TestBlockSheetRender::framesClosedAndAligned()
 {
     const auto sheet = sampleSheet();
-    const PreparedPage& page = sheet->pages.front();
+    const PreparedPage page = sheet->pages.front();
     const QImage img = renderPage(page, kDpi);
     savePagePng(page, kDpi, "blocks", "sheet-300dpi");
     QCOMPARE(img.width(), int(std::ceil(210 / 25.4 * kDpi)));
@@ -105,7 +105,7 @@ void TestBlockSheetRender::framesClosedAndAligned()
 void TestBlockSheetRender::textsCentred()
 {
     const auto sheet = sampleSheet();
-    const PreparedPage& page = sheet->pages.front();
+    const PreparedPage page = sheet->pages.front();
     const QImage img = renderPage(page, kDpi);
     int checked = 0;
     for (const auto& b : page.boxes) {
@@ -133,7 +133,7 @@ void TestBlockSheetRender::textsCentred()
 void TestBlockSheetRender::pdfPageIsA4()
 {
     const auto sheet = sampleSheet();
-    const PreparedPage& page = sheet->pages.front();
+    const PreparedPage page = sheet->pages.front();
     const QString path = testOutputDir("blocks") + "/sheet.pdf";
     // Through the program's own PDF export, as the user gets it.
     PreparedReport one;

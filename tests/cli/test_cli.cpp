@@ -345,7 +345,7 @@ void TestCli::pdfMatchesDialog()
     QCOMPARE(cliSizes, pdfPageSizes(dialogPdf, n));
     const QList<QSizeF> mm = sizesMm(cliSizes);
     for (int i = 0; i < n; ++i) {
-        const report::PreparedPage& page = fromDialog->pages[std::size_t(i)];
+        const report::PreparedPage page = fromDialog->pages[std::size_t(i)];
         QVERIFY2(std::abs(mm[i].width() - page.paperWidth.value()) < 0.01 && std::abs(mm[i].height() - page.paperHeight.value()) < 0.01,
                  qPrintable(QStringLiteral("page %1: %2").arg(i + 1).arg(cliSizes[i])));
     }

@@ -82,7 +82,7 @@ void TestCodeDialogs::simpleLabelsChoices()
     paste(&d, QStringLiteral("P1\nP2\n"));
     click(&d, "btn_Ok");
     QCOMPARE(FPreview->pageCount(), 2);
-    for (const report::PreparedPage& page : FPreview->last()->pages) {
+    for (const report::PreparedPage page : FPreview->last()->pages) {
         QCOMPARE(page.boxes.size(), std::size_t(1));
         QVERIFY(!page.boxes.front().box.Code);
     }

@@ -186,10 +186,10 @@ void TestDialogsRack::wrapPages()
     const auto shown = seams.preview.last();
     QVERIFY(shown);
     QCOMPARE(shown->pages.size(), std::size_t(3));   // a break at the end adds no wrap
-    for (const report::PreparedPage& page : shown->pages) {
+    for (const report::PreparedPage page : shown->pages) {
         QVERIFY(std::abs(page.paperWidth.value() - length) < 1e-9);
         QVERIFY(page.boxes.size() >= 2);
-        for (const report::PreparedBox& b : page.boxes)
+        for (const report::PreparedBox b : page.boxes)
             QCOMPARE(b.box.Rotation, 90);
     }
     QCOMPARE(seams.preview.pageTexts(1).front(), QStringLiteral("F2\nB7"));

@@ -112,7 +112,7 @@ void TestDrawerDialog::firstRunWithDefaults()
     QCOMPARE(q.caption, QStringLiteral("Confirm"));
     QCOMPARE(q.text, QStringLiteral("Distance is 0\nIs this correct?"));
     QCOMPARE(seams.preview.firstTexts(), kDefaultPages);
-    for (const report::PreparedPage& page : seams.preview.last()->pages) {
+    for (const report::PreparedPage page : seams.preview.last()->pages) {
         QCOMPARE(page.paperHeight.value(), 9.0);
         QCOMPARE(page.boxes.front().box.Font.Size, 16);
     }

@@ -134,7 +134,7 @@ void TestShelfDialogs::labels()
     click(d.get(), "btn_Ok");
     QVERIFY(seams.messages.entries().isEmpty());
     QCOMPARE(seams.preview.firstTexts(), pages);
-    for (const report::PreparedPage& page : seams.preview.last()->pages) {
+    for (const report::PreparedPage page : seams.preview.last()->pages) {
         QCOMPARE(page.paperHeight.value(), 9.0);
         QCOMPARE(page.boxes.front().box.Font.Size, 16);
     }
@@ -199,7 +199,7 @@ void TestShelfDialogs::textsPastLabelLimits()
     if (message.isEmpty()) {
         QVERIFY(seams.messages.entries().isEmpty());
         QCOMPARE(seams.preview.shows(), 1);
-        for (const report::PreparedPage& page : seams.preview.last()->pages)
+        for (const report::PreparedPage page : seams.preview.last()->pages)
             QVERIFY(page.paperWidth.value() <= 10000);
         QCOMPARE(report::preparedLimitProblem(*seams.preview.last()), QString());
         QVERIFY(!d->isVisible());

@@ -489,7 +489,7 @@ void TestSimpleLabels::oneLabelPerLine()
 
     QCOMPARE(seams.preview.shows(), 1);
     QCOMPARE(seams.preview.firstTexts(), (QStringList{"FIRST", "SECOND LINE", "THIRD"}));
-    for (const report::PreparedPage& page : seams.preview.last()->pages) {
+    for (const report::PreparedPage page : seams.preview.last()->pages) {
         QCOMPARE(page.paperHeight.value(), height);
         QCOMPARE(page.boxes.front().box.Font.Size, fontSize);
     }
@@ -505,7 +505,7 @@ void TestSimpleLabels::emptyLineMakesEmptyLabel()
     QCOMPARE(items(&d).size(), 3);
     click(&d, "btn_Ok");
     QCOMPARE(seams.preview.pageCount(), 3);
-    const report::PreparedPage& empty = seams.preview.last()->pages[1];
+    const report::PreparedPage empty = seams.preview.last()->pages[1];
     QVERIFY(empty.boxes.front().box.Text.isEmpty());
     QCOMPARE(QString::number(empty.paperWidth.value(), 'f', 2), QStringLiteral("8.53"));
 }
@@ -552,7 +552,7 @@ void TestSimpleLabels::textMargin()
     typeInto(control(&d, "spin_TextMargin"), typed);
     click(&d, "btn_Ok");
     QCOMPARE(seams.preview.shows(), 2);
-    const report::PreparedPage& page = seams.preview.last()->pages.front();
+    const report::PreparedPage page = seams.preview.last()->pages.front();
     QVERIFY(std::abs(page.paperWidth.value() - (atDefault + extra)) < 1e-6);
     // The text stays centred with the same 3 mm between box and margin.
     QVERIFY(std::abs(page.boxes.front().box.Left - report::units::mm(3)) < 1e-4);

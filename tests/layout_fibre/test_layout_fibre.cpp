@@ -159,7 +159,7 @@ void TestLayoutFibre::ifcTextsStayOnTheTape()
     const PreparedPage prepared = PreparedPage::fromPage(p);
     const double tapeRight = mm(66 - 1);   // from the left margin
     for (std::size_t i : {0, 2, 3}) {
-        const PreparedBox& b = prepared.boxes[i];
+        const PreparedBox b = prepared.boxes[i];
         QCOMPARE(b.lines.size(), std::size_t(1));
         const LaidLine& l = b.lines[0];
         QCOMPARE(l.length, b.box.Text.size());
@@ -263,7 +263,7 @@ void TestLayoutFibre::tailPage()
     // the right lines starting one gap after it.
     const PreparedPage prepared = PreparedPage::fromPage(p);
     for (std::size_t i : {0, 1, 3, 4}) {
-        const PreparedBox& b = prepared.boxes[i];
+        const PreparedBox b = prepared.boxes[i];
         QCOMPARE(b.lines.size(), std::size_t(1));
         const LaidLine& l = b.lines[0];
         if (i < 2)
@@ -321,7 +321,7 @@ void TestLayoutFibre::drawerPage()
     }
     // The engine centres the 22 mm boxes in the 38 mm between the margins.
     const PreparedPage prepared = PreparedPage::fromPage(p);
-    for (const PreparedBox& b : prepared.boxes) {
+    for (const PreparedBox b : prepared.boxes) {
         QVERIFY(qAbs(b.box.Left - mm(8)) < kTol);
         QCOMPARE(b.lines.size(), std::size_t(1));
     }

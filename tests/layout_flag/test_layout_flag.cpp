@@ -165,16 +165,16 @@ void TestLayoutFlag::textsSitAgainstTheWrap()
     const double wrapLeft = page.boxes[2].box.Left;
     const double wrapRight = wrapLeft + page.boxes[2].box.Width;
     for (int i : {0, 1}) {
-        const PreparedBox& b = page.boxes[std::size_t(i)];
+        const PreparedBox b = page.boxes[std::size_t(i)];
         QCOMPARE(b.lines.size(), std::size_t(1));
         QVERIFY(near(b.box.Left + b.lines[0].x + b.lines[0].width, wrapLeft - 1, 1e-6));
     }
     for (int i : {3, 4}) {
-        const PreparedBox& b = page.boxes[std::size_t(i)];
+        const PreparedBox b = page.boxes[std::size_t(i)];
         QCOMPARE(b.lines.size(), std::size_t(1));
         QVERIFY(near(b.box.Left + b.lines[0].x, wrapRight + 1, 1e-6));
     }
-    const PreparedBox& bar = page.boxes[2];
+    const PreparedBox bar = page.boxes[2];
     QCOMPARE(bar.lines.size(), std::size_t(1));
     QVERIFY(near(bar.box.Left + bar.lines[0].x + bar.lines[0].width / 2, (wrapLeft + wrapRight) / 2, 1e-6));
 }
@@ -217,7 +217,7 @@ void TestLayoutFlag::longTextWidensBothSegmentsWithoutWrapping()
     const PreparedPage page = PreparedPage::fromPage(*r.pages()[1]);
     QVERIFY(near(page.boxes[0].box.Width, needs(longText), kTolUnits));
     QVERIFY(near(page.boxes[3].box.Width, needs(longText), kTolUnits));
-    for (const PreparedBox& b : page.boxes)
+    for (const PreparedBox b : page.boxes)
         QVERIFY(b.lines.size() <= 1);
     QCOMPARE(page.boxes[1].lines.size(), std::size_t(1));
     QCOMPARE(page.boxes[1].lines[0].length, longText.size());

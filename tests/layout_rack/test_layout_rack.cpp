@@ -427,7 +427,7 @@ void TestLayoutRack::turnedBoxesSaveAndOpen()
     // the ink.
     const report::TextHit hit = report::findText(*prepared, QStringLiteral("C3"), {});
     QVERIFY(hit.valid());
-    const report::PreparedPage& page = prepared->pages[std::size_t(hit.page)];
+    const report::PreparedPage page = prepared->pages[std::size_t(hit.page)];
     const std::vector<QRectF> rects = report::hitRects(page, hit);
     QCOMPARE(rects.size(), std::size_t(1));
     const QRectF box = report::boxRectOnPage(page, page.boxes[std::size_t(hit.box)]);

@@ -279,7 +279,7 @@ void TestLayoutTape::renderedTextFitsItsTape()
     LabelLayout::AddTape12mmPage(rep, QStringLiteral("SKN+001 Wg"), 30);
     const auto prepared = rep.Prepare();
     int i = 0;
-    for (const report::PreparedPage& page : prepared->pages) {
+    for (const report::PreparedPage page : prepared->pages) {
         const QImage image = report::renderPage(page, dpi);
         savePagePng(page, dpi, QStringLiteral("layout_tape"), QStringLiteral("tape%1").arg(i++));
         QVERIFY(std::abs(image.width() - page.paperWidth.value() * pxPerMm) <= 1);

@@ -155,7 +155,7 @@ void TestOutput::pdfPagesHaveTheirOwnSizes()
     const QList<QSizeF> sizes = pdfPageSizes(pdf, int(report->pages.size()));
     QCOMPARE(sizes.size(), qsizetype(report->pages.size()));
     for (int i = 0; i < sizes.size(); ++i) {
-        const PreparedPage& p = report->pages[std::size_t(i)];
+        const PreparedPage p = report->pages[std::size_t(i)];
         QVERIFY2(std::abs(sizes[i].width() - p.paperWidth.value()) < 0.005 && std::abs(sizes[i].height() - p.paperHeight.value()) < 0.005,
                  qPrintable(QStringLiteral("page %1: %2 x %3 mm, expected %4 x %5 mm").arg(i + 1)
                                 .arg(sizes[i].width(), 0, 'f', 4).arg(sizes[i].height(), 0, 'f', 4)
@@ -173,7 +173,7 @@ void TestOutput::pdfKeepsTextAndEmbedsTheFont()
     for (std::size_t i = 0; i < report->pages.size(); ++i) {
         // The words as composed; pdftotext orders boxes by where they are on the page.
         QString composed;
-        for (const PreparedBox& b : report->pages[i].boxes)
+        for (const PreparedBox b : report->pages[i].boxes)
             composed += b.box.Text + QLatin1Char(' ');
         QStringList expected = composed.simplified().split(QLatin1Char(' '));
         QStringList got = texts[qsizetype(i)].split(QLatin1Char(' '));
@@ -248,7 +248,7 @@ void TestOutput::pngAtChosenDpi()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), names.size());
     for (int i = 0; i < names.size(); ++i) {
         const QImage image(names[i]);
-        const PreparedPage& p = report->pages[std::size_t(i)];
+        const PreparedPage p = report->pages[std::size_t(i)];
         QCOMPARE(image.width(), int(std::ceil(p.paperWidth.value() / 25.4 * dpi - 1e-6)));
         QCOMPARE(image.height(), int(std::ceil(p.paperHeight.value() / 25.4 * dpi - 1e-6)));
         QCOMPARE(image.dotsPerMeterX(), int(std::lround(dpi / 0.0254)));

@@ -69,7 +69,7 @@ void TestHugePages::regionMatchesTheWholePage()
     report::Report r;
     LabelLayout::AddTape9mmPage(r, QStringLiteral("IP 192.168.1.91"), 16);
     const auto prepared = r.Prepare();
-    const auto& page = prepared->pages[0];
+    const auto page = prepared->pages[0];
     const QImage whole = report::renderPage(page, 300);
     const QRect part(40, 10, 120, 60);
     const QImage region = report::renderPageRegion(page, 300, part);

@@ -263,8 +263,8 @@ void TestPreview::find()
     QCOMPARE(result->text(), QStringLiteral("Found on page 1."));
 
     // The mark covers "SHELF" where it is drawn.
-    const report::PreparedPage& first = report->pages[0];
-    const report::PreparedBox& box = first.boxes[0];
+    const report::PreparedPage first = report->pages[0];
+    const report::PreparedBox box = first.boxes[0];
     QCOMPARE(view->highlightRects().size(), std::size_t(1));
     const QRectF mark = view->highlightRects().front();
     const QRectF boxRect = report::boxRectOnPage(first, box);

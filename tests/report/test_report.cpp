@@ -209,7 +209,7 @@ void TestReport::textStaysInsideItsBox()
     m->Text = text;
     m->SetBounds(units::mm(3), 0, m->CalcWidth(), units::mm(18));
     auto prepared = r.Prepare();
-    const PreparedPage& pp = prepared->pages.front();
+    const PreparedPage pp = prepared->pages.front();
     QCOMPARE(int(pp.boxes.front().lines.size()), 1);
     const QImage image = renderPage(pp, dpi);
     const QRect ink = inkBounds(image);
@@ -425,8 +425,8 @@ void TestReport::boxAddedToAnEarlierPage()
     QCOMPARE(second->memos().size(), std::size_t(2));
     const auto prepared = r.Prepare();
     QStringList texts;
-    for (const PreparedPage& p : prepared->pages)
-        for (const PreparedBox& b : p.boxes)
+    for (const PreparedPage p : prepared->pages)
+        for (const PreparedBox b : p.boxes)
             texts << b.box.Text;
     QCOMPARE(texts, (QStringList{"a", "c", "b", "d"}));
 }

@@ -1,6 +1,7 @@
 #include "PreparedFile.h"
 
 #include "OutputLimits.h"
+#include "BoxStore.h"
 #include "PreparedJson.h"
 #include "SafeFile.h"
 
@@ -167,7 +168,7 @@ void writePage(json::Writer& w, const PreparedPage& p, bool& codes)
     w.beginObject();
     w.key("boxes");
     w.beginArray();
-    for (const PreparedBox& b : p.boxes) {
+    for (const PreparedBox b : p.boxes) {
         w.element();
         writeBox(w, b, codes);
     }
@@ -192,7 +193,7 @@ void writeReport(json::Writer& w, const PreparedReport& report)
     w.key("pages");
     w.beginArray();
     bool codes = false;
-    for (const PreparedPage& p : report.pages) {
+    for (const PreparedPage p : report.pages) {
         w.element();
         writePage(w, p, codes);
     }
@@ -783,7 +784,7 @@ QString preparedLimitProblem(const PreparedReport& report)
     if (qsizetype(report.pages.size()) > kMaxPages)
         return QStringLiteral("There are more than %1 pages").arg(kMaxPages) + notSaved;
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
-        const PreparedPage& p = report.pages[i];
+        const PreparedPage p = report.pages[i];
         const QString page = QStringLiteral("Page %1").arg(i + 1);
         const double width = p.paperWidth.value(), height = p.paperHeight.value();
         if (width > kMaxPaperMm || height > kMaxPaperMm)
@@ -795,7 +796,7 @@ QString preparedLimitProblem(const PreparedReport& report)
             return page + QStringLiteral(" has a margin outside its paper") + notSaved;
         if (qsizetype(p.boxes.size()) > kMaxBoxesPerPage)
             return page + QStringLiteral(" holds more than %1 boxes").arg(kMaxBoxesPerPage) + notSaved;
-        for (const PreparedBox& pb : p.boxes) {
+        for (const PreparedBox pb : p.boxes) {
             const MemoView& b = pb.box;
             const QString name = b.Name.toString();
             for (const QString* s : {&name, &b.Text}) {
