@@ -6,6 +6,7 @@
 //   bench_peers qt DPI PEN OUT.pdf   the same sheets drawn with QPainter on a QPdfWriter at
 //                                    DPI dots per inch with a PEN-unit pen (0: cosmetic)
 //   bench_peers bare OUT.pdf         a bare cairo loop writing the same tape pages
+//   bench_peers bare-sheets OUT.pdf  a bare cairo loop writing the same sheets
 //   bench_peers scan RUN.tgp [OUT]   one pass of the file's JSON that builds nothing (the
 //                                    floor of reading a saved run); then, with OUT, the
 //                                    bare loop: the floor of the tape run from a saved run
@@ -133,11 +134,15 @@ int main(int argc, char** argv)
         writeBareCairoTapes(QFile::encodeName(args[1]), kTapes, [](int i) { return tapeText(i).toUtf8(); });
         return 0;
     }
+    if (what == QLatin1String("bare-sheets") && args.size() == 2) {
+        writeBareCairoSheets(QFile::encodeName(args[1]), kSheets, kRows, kColumns);
+        return 0;
+    }
     if (what == QLatin1String("scan") && (args.size() == 2 || args.size() == 3)) {
         if (const int status = scan(args[1]); status != 0 || args.size() == 2)
             return status;
         writeBareCairoTapes(QFile::encodeName(args[2]), kTapes, [](int i) { return tapeText(i).toUtf8(); });
         return 0;
     }
-    return fail(QStringLiteral("usage: bench_peers files DIR | sheets OUT | tapes OUT | qt DPI PEN OUT | bare OUT | scan RUN [OUT]"));
+    return fail(QStringLiteral("usage: bench_peers files DIR | sheets OUT | tapes OUT | qt DPI PEN OUT | bare OUT | bare-sheets OUT | scan RUN [OUT]"));
 }

@@ -8,8 +8,8 @@
 # Targets: sheets no slower than QPdfWriter at its default 1200 dpi, fresh and from a saved
 # run; a tape run and its saved run within 1.1x of the bare cairo loop, the saved run's peak
 # within 1.2x of the fresh one's; start-up to first idle within 1.5x of a bare QMainWindow.
-# Beside them, floors: a scan of each saved run that builds nothing, and the bare window
-# with the program's libraries loaded.
+# Beside them, floors: a bare cairo loop writing the sheets, a scan of each saved run that
+# builds nothing, and the bare window with the program's libraries loaded.
 set -eu
 
 build=${1:-build/release}
@@ -55,13 +55,16 @@ sheets_saved="$tagwright --open $work/sheets.tgp --pdf $work/b.pdf"
 qt1200="$peers qt 1200 1 $work/c.pdf"
 qt96="$peers qt 96 1 $work/d.pdf"
 scan_sheets="$peers scan $work/sheets.tgp"
-group "$work/sheets.csv" "$sheets" "$sheets_saved" "$qt1200" "$qt96" "$scan_sheets"
+bare_sheets="$peers bare-sheets $work/e.pdf"
+group "$work/sheets.csv" "$sheets" "$sheets_saved" "$qt1200" "$qt96" "$scan_sheets" "$bare_sheets"
 s1=$(median "$work/sheets.csv" 1); s2=$(median "$work/sheets.csv" 2)
 q12=$(median "$work/sheets.csv" 3); q96=$(median "$work/sheets.csv" 4); sc=$(median "$work/sheets.csv" 5)
-m1=$(peak $sheets); m2=$(peak $sheets_saved); mq12=$(peak $qt1200); mq96=$(peak $qt96)
+bs=$(median "$work/sheets.csv" 6)
+m1=$(peak $sheets); m2=$(peak $sheets_saved); mq12=$(peak $qt1200); mq96=$(peak $qt96); mbs=$(peak $bare_sheets)
 row "100 A4 sheets of 720 framed boxes to PDF" "$s1" "$m1" "QPdfWriter, its default 1200 dpi" "$q12" "$mq12" 1
 row "the same, from a saved run (--open --pdf)" "$s2" "$m2" "QPdfWriter, its default 1200 dpi" "$q12" "$mq12" 1
 row "100 A4 sheets of 720 framed boxes to PDF" "$s1" "$m1" "QPdfWriter, 96 dpi, 1-unit pen (outlines)" "$q96" "$mq96" -
+row "floor: a bare cairo loop writing the same sheets" "$bs" "$mbs" "QPdfWriter, its default 1200 dpi" "$q12" "$mq12" -
 # The floor of opening: one pass over the file that builds nothing, beside the fresh run.
 awk -v a="$sc" -v s="$s1" -v q="$q12" 'BEGIN { printf "%-52s %9.3f %9s  %-44s %9.3f %9s %6.2f  (floor: fresh run + scan, to QPdfWriter)\n",
     "floor: a scan of sheets.tgp that builds nothing", a, "", "QPdfWriter, its default 1200 dpi", q, "", (s + a) / q }'
