@@ -6,10 +6,15 @@
 //   bench_peers qt DPI PEN OUT.pdf   the same sheets drawn with QPainter on a QPdfWriter at
 //                                    DPI dots per inch with a PEN-unit pen (0: cosmetic)
 //   bench_peers bare OUT.pdf         a bare cairo loop writing the same tape pages
+//   bench_peers bare-sheets OUT.pdf  a bare cairo loop writing the same sheets
+//   bench_peers scan RUN.tgp [OUT]   one pass of the file's JSON that builds nothing (the
+//                                    floor of reading a saved run); then, with OUT, the
+//                                    bare loop: the floor of the tape run from a saved run
 #include "Allocator.h"
 #include "BareCairo.h"
 #include "PdfExport.h"
 #include "PreparedFile.h"
+#include "PreparedJson.h"
 #include "ReportFixtures.h"
 #include "Units.h"
 
@@ -80,6 +85,27 @@ int qtSheets(int dpi, double pen, const QString& path)
     return p.end() ? 0 : fail(QStringLiteral("QPdfWriter failed"));
 }
 
+class FileSource : public report::json::Source {
+public:
+    explicit FileSource(QFile& file) : FFile(file) {}
+    qsizetype read(char* to, qsizetype n) override { return FFile.read(to, n); }
+
+private:
+    QFile& FFile;
+};
+
+// Every token checked as the reader checks it, nothing kept.
+int scan(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    FileSource source(file);
+    report::json::Scanner scanner(&source);
+    scanner.skipValue();
+    return scanner.failed() || !scanner.atEnd() ? fail(QStringLiteral("not JSON: ") + path) : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,5 +134,15 @@ int main(int argc, char** argv)
         writeBareCairoTapes(QFile::encodeName(args[1]), kTapes, [](int i) { return tapeText(i).toUtf8(); });
         return 0;
     }
-    return fail(QStringLiteral("usage: bench_peers files DIR | sheets OUT | tapes OUT | qt DPI PEN OUT | bare OUT"));
+    if (what == QLatin1String("bare-sheets") && args.size() == 2) {
+        writeBareCairoSheets(QFile::encodeName(args[1]), kSheets, kRows, kColumns);
+        return 0;
+    }
+    if (what == QLatin1String("scan") && (args.size() == 2 || args.size() == 3)) {
+        if (const int status = scan(args[1]); status != 0 || args.size() == 2)
+            return status;
+        writeBareCairoTapes(QFile::encodeName(args[2]), kTapes, [](int i) { return tapeText(i).toUtf8(); });
+        return 0;
+    }
+    return fail(QStringLiteral("usage: bench_peers files DIR | sheets OUT | tapes OUT | qt DPI PEN OUT | bare OUT | bare-sheets OUT | scan RUN [OUT]"));
 }

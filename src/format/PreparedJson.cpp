@@ -351,65 +351,65 @@ int Scanner::key(const char* const* names, int count)
 
 namespace {
 
-// Whole numbers and short decimals are exact in a double, and so is their quotient by a
-// power of ten up to 10^22, rounded once: the same as from_chars, without its cost.
-bool exactDecimal(const char* p, const char* end, double& out)
+// A JSON number from `p` to `end`, checked and read in one pass; false when it is not one.
+// A mantissa below 2^53 is exact in a double, and so is a power of ten up to 10^22, so
+// their quotient rounded once is the correctly rounded value: the same as from_chars
+// without its cost. Only the rest (exponents, 17 digits above 2^53) goes to from_chars.
+bool readNumber(const char* p, const char* end, double& out)
 {
-    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = *p == '-';
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExact = std::uint64_t(1) << 53;
+    const char* const begin = p;
+    const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
     std::uint64_t digits = 0;
-    int count = 0;
-    int fraction = -1;   // digits after the point; -1 without one
-    for (; p < end; ++p) {
-        if (*p == '.') {
-            fraction = 0;
-            continue;
-        }
-        if (!isDigit(*p) || ++count > 15)
-            return false;   // an exponent, or too many digits
-        digits = digits * 10 + std::uint64_t(*p - '0');
-        if (fraction >= 0)
-            ++fraction;
-    }
-    double d = double(digits);
-    if (fraction > 0)
-        d /= kTens[fraction];
-    out = negative ? -d : d;
-    return true;
-}
-
-// The end of a JSON number starting at `p`, or null when it is not one.
-const char* numberEnd(const char* p, const char* end)
-{
-    if (p < end && *p == '-')
-        ++p;
+    int count = 0;   // significant digits taken, up to 19 (no overflow)
     if (p < end && *p == '0') {
         ++p;
     } else if (p < end && *p >= '1' && *p <= '9') {
-        while (p < end && isDigit(*p))
-            ++p;
+        for (; p < end && isDigit(*p); ++p)
+            if (++count <= 19)
+                digits = digits * 10 + std::uint64_t(*p - '0');
     } else {
-        return nullptr;
+        return false;
     }
+    int fraction = 0;
     if (p < end && *p == '.') {
         ++p;
         if (p >= end || !isDigit(*p))
-            return nullptr;
-        while (p < end && isDigit(*p))
-            ++p;
+            return false;
+        for (; p < end && isDigit(*p); ++p) {
+            if (count == 0 && *p == '0') {   // leading zeros of 0.00x carry no digit
+                ++fraction;
+                continue;
+            }
+            if (++count <= 19)
+                digits = digits * 10 + std::uint64_t(*p - '0');
+            ++fraction;
+        }
     }
+    bool exponent = false;
     if (p < end && (*p == 'e' || *p == 'E')) {
+        exponent = true;
         ++p;
         if (p < end && (*p == '+' || *p == '-'))
             ++p;
         if (p >= end || !isDigit(*p))
-            return nullptr;
+            return false;
         while (p < end && isDigit(*p))
             ++p;
     }
-    return p;
+    if (p != end)
+        return false;
+    if (!exponent && count <= 19 && digits <= kExact && fraction <= 22) {
+        const double d = double(digits) / kTens[fraction];
+        out = negative ? -d : d;
+        return true;
+    }
+    const auto [stop, error] = std::from_chars(begin, end, out);
+    return error == std::errc() && stop == end;
 }
 
 bool isNumberChar(char c) { return isDigit(c) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'; }
@@ -426,17 +426,10 @@ double Scanner::number()
     while ((std::size_t(FEnd - FPos) > length || ensure(length + 1)) && isNumberChar(FPos[length]))
         ++length;
     const char* const end = FPos + length;
-    if (length == 0 || numberEnd(FPos, end) != end) {
+    double d = 0;
+    if (!readNumber(FPos, end, d)) {
         fail();
         return 0;
-    }
-    double d = 0;
-    if (!exactDecimal(FPos, end, d)) {
-        const auto [stop, error] = std::from_chars(FPos, end, d);
-        if (error != std::errc() || stop != end) {
-            fail();
-            return 0;
-        }
     }
     FPos = end;
     return d;

@@ -49,30 +49,28 @@ public:
     ScaledFonts(const ScaledFonts&) = delete;
     ScaledFonts& operator=(const ScaledFonts&) = delete;
 
-    // `variant` 1 is the same font at a scale larger by a billionth.
-    bool isCurrent(const TFont& font, int variant) const
+    bool isCurrent(const TFont& font) const
     {
-        return FCurrent >= 0 && same(FEntries[std::size_t(FCurrent)], font, variant);
+        return FCurrent >= 0 && same(FEntries[std::size_t(FCurrent)], font);
     }
 
-    void use(const TFont& font, int variant)
+    void use(const TFont& font)
     {
         const bool bold = font.bold();
-        if (isCurrent(font, variant))
+        if (isCurrent(font))
             return;
         for (std::size_t i = 0; i < FEntries.size(); ++i) {
-            if (same(FEntries[i], font, variant)) {
+            if (same(FEntries[i], font)) {
                 select(int(i));
                 return;
             }
         }
-        const double scale = units::pt(font.Size) * (1 + 1e-9 * variant);
         cairo_matrix_t fontMatrix;
-        cairo_matrix_init_scale(&fontMatrix, scale, scale);
+        cairo_matrix_init_scale(&fontMatrix, units::pt(font.Size), units::pt(font.Size));
         cairo_matrix_t ctm;
         cairo_get_matrix(FCr, &ctm);
         cairo_scaled_font_t* scaled = cairo_scaled_font_create(cairoFace(bold), &fontMatrix, &ctm, FOptions);
-        FEntries.push_back({bold, font.Size, variant, scaled});
+        FEntries.push_back({bold, font.Size, scaled});
         select(int(FEntries.size()) - 1);
     }
 
@@ -80,13 +78,12 @@ private:
     struct Entry {
         bool bold = false;
         int size = 0;
-        int variant = 0;
         cairo_scaled_font_t* font = nullptr;
     };
 
-    static bool same(const Entry& e, const TFont& font, int variant)
+    static bool same(const Entry& e, const TFont& font)
     {
-        return e.bold == font.bold() && e.size == font.Size && e.variant == variant;
+        return e.bold == font.bold() && e.size == font.Size;
     }
 
     void select(int i)
@@ -108,7 +105,15 @@ struct GlyphRun {
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
     std::string utf8;
+    // PDF only (see addRunBreak): the baseline of the last glyph and how far a PDF reader
+    // has drifted from our places since cairo last placed a glyph afresh.
+    bool trackDrift = false;
+    double lastY = std::numeric_limits<double>::quiet_NaN();
+    double drift = 0;
 };
+
+// The drift carried from box to box that makes the next box on its baseline start afresh.
+constexpr double kMaxDrift = units::mm(0.01);
 
 int appendUtf8(std::string& out, char32_t cp)
 {
@@ -146,10 +151,27 @@ void showRun(cairo_t* cr, GlyphRun& run)
     run.utf8.clear();
 }
 
+// cairo's PDF writer runs the glyphs of one baseline together, each placed from the one
+// before by its advance, which the reader takes from the widths the PDF holds, rounded to
+// thousandths of an em: across a strip of blocks a text drifted 0.07 mm. A glyph off the
+// baseline makes cairo place the next one afresh from the line's start, so an invisible
+// space a hundredth of an em above, just before a box's text, ends the drift in the same
+// call. Only a box that would start more than kMaxDrift off gets one: each costs the PDF
+// two moves, and a font of another scale (a call of its own per box) made sheets half as
+// slow again.
+void addRunBreak(const EmbeddedFont& font, double perUnit, double x, double y, GlyphRun& run)
+{
+    const double space = font.advance(U' ') * perUnit;
+    run.glyphs.push_back({font.glyphIndex(U' '), x - space, y - 0.01 * perUnit * font.unitsPerEm()});
+    run.utf8 += ' ';
+    run.clusters.push_back({1, 1});
+}
+
 // Adds one line to the run as glyphs at the font's design advances, with the text attached
-// so that PDF readers can search and copy it.
+// so that PDF readers can search and copy it. `breakRun` asks for a break before its
+// first glyph (see addRunBreak) and is cleared once that is placed.
 void drawLine(const EmbeddedFont& font, const TFont& tfont, QStringView text,
-              const LaidLine& line, double originX, double originY, GlyphRun& run)
+              const LaidLine& line, double originX, double originY, GlyphRun& run, bool& breakRun)
 {
     if (line.length <= 0)
         return;
@@ -164,11 +186,23 @@ void drawLine(const EmbeddedFont& font, const TFont& tfont, QStringView text,
             cp = QChar::surrogateToUcs4(char16_t(cp), view[i + 1].unicode());
             ++i;
         }
+        if (breakRun && cp >= 0x20) {
+            addRunBreak(font, perUnit, x, y, run);
+            breakRun = false;
+            run.lastY = std::numeric_limits<double>::quiet_NaN();
+        }
         const std::size_t before = run.utf8.size();
         // A lone half of a surrogate pair has no UTF-8 form: it reads as the replacement character.
         const int bytes = appendUtf8(run.utf8, QChar::isSurrogate(cp) ? U'\uFFFD' : cp);
         const double adv = font.advance(cp) * perUnit;
         if (cp >= 0x20) {
+            if (run.trackDrift) {
+                if (y != run.lastY)
+                    run.drift = 0;
+                run.lastY = y;
+                const double em = double(font.advance(cp)) / font.unitsPerEm();
+                run.drift += (std::round(em * 1000) / 1000 - em) * perUnit * font.unitsPerEm();
+            }
             run.glyphs.push_back({font.glyphIndex(cp), x, y});
             run.clusters.push_back({bytes, 1});
         } else if (run.clusters.size() > firstCluster) {
@@ -319,9 +353,8 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
     drawCodes(cr, page, ox, oy);
     ScaledFonts fonts(cr);
     const bool pdf = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
-    int variant = 0;
-    double lastBaseline = std::numeric_limits<double>::quiet_NaN();
     GlyphRun run;
+    run.trackDrift = pdf;
     std::vector<LaidLine> buffer;
     for (std::size_t i = 0; i < page.boxes.size(); ++i) {
         const BoxRef b = page.boxes.ref(i);
@@ -344,26 +377,20 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
             cairo_rotate(cr, -M_PI / 2);
             cairo_set_font_face(cr, cairoFace(tfont.bold()));
             cairo_set_font_size(cr, units::pt(tfont.Size));
+            bool turnedBreak = false;
             for (const LaidLine& line : lines)
-                drawLine(font, tfont, b.text, line, 0, 0, run);
+                drawLine(font, tfont, b.text, line, 0, 0, run, turnedBreak);
             showRun(cr, run);
             cairo_restore(cr);
             continue;
         }
-        // cairo's PDF writer runs the texts of one baseline together, each placed from the
-        // one before by the rounded widths it writes, so that across a strip of blocks a
-        // text drifted 0.07 mm. A font of another scale makes it place the next text
-        // afresh (the two scales differ in the ninth digit); only a box that goes on the
-        // baseline the last one ended on needs it.
-        if (pdf && y + lines.front().baseline == lastBaseline)
-            variant ^= 1;
-        lastBaseline = y + lines.back().baseline;
-        if (!fonts.isCurrent(tfont, variant)) {
+        bool breakRun = pdf && y + lines.front().baseline == run.lastY && std::abs(run.drift) > kMaxDrift;
+        if (!fonts.isCurrent(tfont)) {
             showRun(cr, run);
-            fonts.use(tfont, variant);
+            fonts.use(tfont);
         }
         for (const LaidLine& line : lines) {
-            drawLine(font, tfont, b.text, line, x, y, run);
+            drawLine(font, tfont, b.text, line, x, y, run, breakRun);
             if (run.glyphs.size() >= kGlyphsPerRun)
                 showRun(cr, run);
         }

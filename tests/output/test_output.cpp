@@ -18,6 +18,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
+#include <cmath>
+#include <random>
+
 
 using namespace report;
 
@@ -124,6 +128,7 @@ private slots:
     void preparedFileRoundTrip();
     void earlierFilesOpen();
     void filesReadInPiecesReadAsInMemory();
+    void numbersReadBackExactly();
     void boxNamesReadBackAsWritten_data();
     void boxNamesReadBackAsWritten();
     void badPreparedFiles_data();
@@ -383,6 +388,42 @@ void TestOutput::filesReadInPiecesReadAsInMemory()
     opened = openPreparedFile(path);
     QCOMPARE(opened.message, QStringLiteral("The file \"pieces.tgp\" is damaged or incomplete and was not opened."));
     QVERIFY(!opened.report);
+}
+
+void TestOutput::numbersReadBackExactly()
+{
+    // Places are written in their shortest exact form, up to 17 digits; each must read back
+    // as the same double, whether it is read the quick way or the long one.
+    std::mt19937_64 random(29);
+    const auto fraction = [&] { return std::ldexp(double(random() >> 11), -53); };   // [0, 1), 53 bits
+    report::Report model;
+    for (int page = 0; page < 20; ++page) {
+        report::ReportPage* p = model.AddPage();
+        for (int i = 0; i < 100; ++i) {
+            const double scale = std::array{1e-4, 1e-2, 1.0, 100.0, 400.0}[std::size_t(i % 5)];
+            p->AddMemo()->SetBounds(fraction() * scale, fraction() * 300, 1 + fraction() * 500, 1 + fraction());
+        }
+    }
+    const auto report = model.Prepare();
+    const QString path = FTmp.filePath(QStringLiteral("numbers.tgp"));
+    QCOMPARE(savePreparedFile(*report, path), QString());
+    const PreparedFileResult opened = openPreparedFile(path);
+    QVERIFY2(opened.ok(), qPrintable(opened.message));
+    for (std::size_t i = 0; i < report->pages.size(); ++i) {
+        const auto& want = report->pages[i].boxes;
+        const auto& got = opened.report->pages[i].boxes;
+        QCOMPARE(got.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            const BoxRef w = want.place(k), g = got.place(k);
+            const QRectF a(w.left, w.top, w.width, w.height), b(g.left, g.top, g.width, g.height);
+            QVERIFY2(a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height(),
+                     qPrintable(QStringLiteral("page %1 box %2: %3 %4 %5 %6 read as %7 %8 %9 %10")
+                                    .arg(i).arg(k)
+                                    .arg(a.x(), 0, 'g', 17).arg(a.y(), 0, 'g', 17).arg(a.width(), 0, 'g', 17).arg(a.height(), 0, 'g', 17)
+                                    .arg(b.x(), 0, 'g', 17).arg(b.y(), 0, 'g', 17).arg(b.width(), 0, 'g', 17).arg(b.height(), 0, 'g', 17)));
+        }
+    }
+    QVERIFY(*opened.report == *report);
 }
 
 void TestOutput::boxNamesReadBackAsWritten_data()
