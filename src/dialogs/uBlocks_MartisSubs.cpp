@@ -38,7 +38,8 @@ bool TBlocks_MartisSubs::ValidateInput()
     const auto fault = CheckMartisSubs(controlsRecord());
     if (!fault)
         return true;
-    QWidget* const fields[] = {ui->edt_Node, ui->edt_MdfPos, ui->spin_NumTies, ui->spin_TpPos, ui->spin_StartTie};   // in TMartisSubsField's order
+    // In TMartisSubsField's order.
+    QWidget* const fields[] = {ui->edt_Node, ui->edt_MdfPos, ui->spin_NumTies, ui->spin_TpPos, ui->spin_StartTie};
     return DialogSupport::refuse(this, fields[int(fault->field)], fault->message);
 }
 
@@ -61,5 +62,7 @@ void TBlocks_MartisSubs::StoreControls()
 
 void TBlocks_MartisSubs::btn_OkClick()
 {
-    DialogSupport::acceptRun(*this, [this] { FHost->ShowPages([this](report::Report& r) { AddMartisSubsPages(r, Rec); }); });
+    DialogSupport::acceptRun(*this, [this] {
+        FHost->ShowPages([this](report::Report& r) { AddMartisSubsPages(r, Rec); });
+    });
 }

@@ -41,7 +41,9 @@ bool TE1s_General::ValidateInput()
     const auto fault = CheckE1(controlsRecord());
     if (!fault)
         return true;
-    QWidget* const fields[] = {ui->edt_SysName, ui->edt_SysPos, ui->spin_TotalPorts, ui->spin_Card, ui->spin_FirstRxiPos, ui->spin_FirstTxoPos};   // in TE1Field's order
+    // In TE1Field's order.
+    QWidget* const fields[] = {ui->edt_SysName, ui->edt_SysPos,       ui->spin_TotalPorts,
+                               ui->spin_Card,   ui->spin_FirstRxiPos, ui->spin_FirstTxoPos};
     return DialogSupport::refuse(this, fields[int(fault->field)], fault->message);
 }
 
@@ -67,5 +69,7 @@ void TE1s_General::StoreControls()
 
 void TE1s_General::btn_OkClick()
 {
-    DialogSupport::acceptRun(*this, [this] { FHost->ShowPages([this](report::Report& r) { AddE1Pages(r, Rec); }); });
+    DialogSupport::acceptRun(*this, [this] {
+        FHost->ShowPages([this](report::Report& r) { AddE1Pages(r, Rec); });
+    });
 }

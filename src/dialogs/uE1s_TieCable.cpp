@@ -41,7 +41,9 @@ bool TE1s_TieCable::ValidateInput()
     const auto fault = CheckTieCable(controlsRecord(), ui->spin_FirstTie->value());
     if (!fault)
         return true;
-    QWidget* const fields[] = {ui->edt_RackA, ui->edt_RackB, ui->edt_CableName, ui->spin_NumTies, ui->spin_PosA, ui->spin_PosB, ui->spin_FirstTie};   // in TTieCableField's order
+    // In TTieCableField's order.
+    QWidget* const fields[] = {ui->edt_RackA,   ui->edt_RackB, ui->edt_CableName, ui->spin_NumTies,
+                               ui->spin_PosA,   ui->spin_PosB, ui->spin_FirstTie};
     return DialogSupport::refuse(this, fields[int(fault->field)], fault->message);
 }
 
@@ -66,5 +68,7 @@ void TE1s_TieCable::StoreControls()
 
 void TE1s_TieCable::btn_OkClick()
 {
-    DialogSupport::acceptRun(*this, [this] { FHost->ShowPages([this](report::Report& r) { AddTieCablePages(r, Rec, FirstTie); }); });
+    DialogSupport::acceptRun(*this, [this] {
+        FHost->ShowPages([this](report::Report& r) { AddTieCablePages(r, Rec, FirstTie); });
+    });
 }

@@ -54,7 +54,8 @@ std::optional<TBlockFault<TE1Field>> CheckE1(const TRec_E1sGeneral& rec)
         return fault(F::SysName, QStringLiteral("System Name needs a value"));
     if (rec.SysPos.isEmpty())
         return fault(F::SysPos, QStringLiteral("System Position needs a value"));
-    if (const QString tooMany = BlockCountMessage(QStringLiteral("Number of Ports"), rec.TotalPorts); !tooMany.isEmpty())
+    const QString tooMany = BlockCountMessage(QStringLiteral("Number of Ports"), rec.TotalPorts);
+    if (!tooMany.isEmpty())
         return fault(F::TotalPorts, tooMany);
     const bool shared = rec.BlockType == 1 || rec.BlockType == 3;   // RXI and TXO on one strip
     const std::int64_t positions = BlockPositionsPrinted(rec.TotalPorts, shared ? 4 : 10);
