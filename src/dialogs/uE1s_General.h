@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Labels.Blocks.h"
 #include "Labels.Types.h"
 
 #include <QDialog>
@@ -24,12 +23,8 @@ public:
     void LoadControls();
     bool ValidateInput();
     void StoreControls();
-    // Makes the strips from the stored record; false when a count is too large to lay out.
-    bool FillBlocks();
 
     TRec_E1sGeneral Rec;
-    // The strips of the last FillBlocks; empty again once OK has laid them out on the sheets.
-    const TBlockList& Blocks() const { return FBlocks; }
 
 private:
     // The record as the controls show it.
@@ -37,6 +32,5 @@ private:
     void btn_OkClick();
 
     std::unique_ptr<Ui::E1s_General> ui;
-    TBlockList FBlocks;
     TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

@@ -1,14 +1,12 @@
 #include "uE1s_TieCable.h"
 
-#include "BlockFill.h"
-#include "BlockLimits.h"
+#include "BlockPages.h"
 #include "DialogSupport.h"
 
 #include "ui_uE1s_TieCable.h"
 #include "uReport.h"
 
 #include <algorithm>
-#include <utility>
 
 TE1s_TieCable::TE1s_TieCable(TReport& host, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::E1s_TieCable>())
@@ -40,32 +38,13 @@ void TE1s_TieCable::LoadControls()
 
 bool TE1s_TieCable::ValidateInput()
 {
-    if (ui->edt_RackA->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_RackA, QStringLiteral("Rack A needs a value"));
-    if (ui->edt_RackB->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_RackB, QStringLiteral("Rack B needs a value"));
-    if (ui->edt_CableName->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_CableName, QStringLiteral("Cable name needs a value"));
-    if (ui->spin_NumTies->value() == 0)
-        return DialogSupport::refuse(this, ui->spin_NumTies, QStringLiteral("Number of ties cannot be 0"));
-    const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), ui->spin_NumTies->value());
-    if (!tooMany.isEmpty())
-        return DialogSupport::refuse(this, ui->spin_NumTies, tooMany);
-    const std::int32_t ties = ui->spin_NumTies->value();
-    const std::int64_t positions = BlockPositionsPrinted(ties, 10);
-    const std::pair<QString, QWidget*> tops[] = {
-        {BlockTopMessage(QStringLiteral("Position Side A"), ui->spin_PosA->value(), positions), ui->spin_PosA},
-        {BlockTopMessage(QStringLiteral("Position Side B"), ui->spin_PosB->value(), positions), ui->spin_PosB},
-        {BlockTopMessage(QStringLiteral("First Tie"), ui->spin_FirstTie->value(), ties), ui->spin_FirstTie}};
-    for (const auto& [message, spin] : tops)
-        if (!message.isEmpty())
-            return DialogSupport::refuse(this, spin, message);
-    // What could not be saved and opened again is not made.
-    if (const auto over = CheckTieCableLimits(controlsRecord(), ui->spin_FirstTie->value()))
-        return DialogSupport::refuseText(this, *over, {{&TRec_TieCable::RackA, ui->edt_RackA},
-                                                       {&TRec_TieCable::RackB, ui->edt_RackB},
-                                                       {&TRec_TieCable::CableName, ui->edt_CableName}});
-    return true;
+    const auto fault = CheckTieCable(controlsRecord(), ui->spin_FirstTie->value());
+    if (!fault)
+        return true;
+    // In TTieCableField's order.
+    QWidget* const fields[] = {ui->edt_RackA,   ui->edt_RackB, ui->edt_CableName, ui->spin_NumTies,
+                               ui->spin_PosA,   ui->spin_PosB, ui->spin_FirstTie};
+    return DialogSupport::refuse(this, fields[int(fault->field)], fault->message);
 }
 
 TRec_TieCable TE1s_TieCable::controlsRecord() const
@@ -87,18 +66,9 @@ void TE1s_TieCable::StoreControls()
     FirstTie = ui->spin_FirstTie->value();
 }
 
-bool TE1s_TieCable::FillBlocks()
-{
-    FBlocks.clear();
-    return FillTieCableBlocks(FBlocks, Rec, FirstTie);
-}
-
 void TE1s_TieCable::btn_OkClick()
 {
     DialogSupport::acceptRun(*this, [this] {
-        if (!FillBlocks())
-            return false;
-        FHost->ShowPages([this](report::Report& r) { LayoutBlockSheetsAndFree(r, std::move(FBlocks)); });
-        return true;
+        FHost->ShowPages([this](report::Report& r) { AddTieCablePages(r, Rec, FirstTie); });
     });
 }

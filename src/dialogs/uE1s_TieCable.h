@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Labels.Blocks.h"
 #include "Labels.Types.h"
 
 #include <QDialog>
@@ -25,14 +24,10 @@ public:
     void LoadControls();
     bool ValidateInput();
     void StoreControls();
-    // Makes the strips from the stored record; false when a count is too large to lay out.
-    bool FillBlocks();
 
     TRec_TieCable Rec;
     // Stored with the record by OK, but kept only for the run.
     std::int32_t FirstTie = 1;
-    // The strips of the last FillBlocks; empty again once OK has laid them out on the sheets.
-    const TBlockList& Blocks() const { return FBlocks; }
 
 private:
     // The record as the controls show it.
@@ -40,6 +35,5 @@ private:
     void btn_OkClick();
 
     std::unique_ptr<Ui::E1s_TieCable> ui;
-    TBlockList FBlocks;
     TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

@@ -114,52 +114,21 @@ std::optional<std::int32_t> TFiber_3MDrawer::fiberCount() const
 
 bool TFiber_3MDrawer::ValidateInput()
 {
-    const bool cable = ui->chbx_CableInfo->isChecked();
-    const bool endPoint = ui->chbx_EndPointInfo->isChecked();
-    const bool drawer = ui->chbx_DrawerInfo->isChecked();
-    auto fail = [this](const QString& message, QWidget* focus) {
-        return DialogSupport::refuse(this, focus, message);
-    };
-
-    if (!cable && !endPoint && !drawer)
-        return fail(QStringLiteral("Nothing is checked to be printed"), ui->chbx_CableInfo);
-    if (cable) {
-        if (ui->edt_StacA->text().isEmpty())
-            return fail(QStringLiteral("Stac A needs a value"), ui->edt_StacA);
-        if (ui->edt_StacB->text().isEmpty())
-            return fail(QStringLiteral("Stac B needs a value"), ui->edt_StacB);
-        // Checked before anything is stored, so a bad count never leaves half a record.
-        const QString fibers = ui->cb_Fibers->currentText();
-        if (fibers.isEmpty())
-            return fail(QStringLiteral("Fibers needs a value"), ui->cb_Fibers);
-        if (!fiberCount())
-            return fail(QStringLiteral("\"%1\" is not a valid number of fibers").arg(fibers), ui->cb_Fibers);
-        if (*fiberCount() <= 0)
-            return fail(QStringLiteral("Fibers must be more than 0"), ui->cb_Fibers);
+    const auto fault = CheckFiberDrawer(controlsRecord(), ui->cb_Fibers->currentText(), [this] {
+        return Messages::Confirm(QStringLiteral("Confirm"), QStringLiteral("Distance is 0\nIs this correct?"), this);
+    });
+    if (!fault)
+        return true;
+    // In TFiberDrawerField's order.
+    QWidget* const fields[] = {ui->chbx_CableInfo, ui->edt_StacA,      ui->edt_StacB,
+                               ui->cb_Fibers,      ui->edt_RemStac,    ui->spin_RemStartFib,
+                               ui->spin_RemFibers, ui->jce_Distance,   ui->spin_DrawerNo};
+    QWidget* const focus = fields[int(fault->field)];
+    if (fault->message.isEmpty()) {
+        focus->setFocus();
+        return false;
     }
-    if (endPoint) {
-        if (ui->edt_RemStac->text().isEmpty())
-            return fail(QStringLiteral("Remote STAC needs a value"), ui->edt_RemStac);
-        if (ui->spin_RemStartFib->value() <= 0)
-            return fail(QStringLiteral("Start fiber must be more than 0"), ui->spin_RemStartFib);
-        if (ui->spin_RemFibers->value() <= 0)
-            return fail(QStringLiteral("Fibers must be more than 0"), ui->spin_RemFibers);
-        if (const QString range = CheckFiberDrawerRange(controlsRecord()); !range.isEmpty())
-            return fail(range, ui->spin_RemFibers);
-        if (ui->jce_Distance->value() == 0
-            && !Messages::Confirm(QStringLiteral("Confirm"), QStringLiteral("Distance is 0\nIs this correct?"), this)) {
-            ui->jce_Distance->setFocus();
-            return false;
-        }
-    }
-    if (drawer && ui->spin_DrawerNo->value() <= 0)
-        return fail(QStringLiteral("Drawer No must be more than 0"), ui->spin_DrawerNo);
-    // What could not be saved and opened again is not made.
-    if (const auto over = CheckFiberDrawerLimits(controlsRecord()))
-        return DialogSupport::refuseText(this, *over, {{&TRec_3MDrawer::StacA, ui->edt_StacA},
-                                                       {&TRec_3MDrawer::StacB, ui->edt_StacB},
-                                                       {&TRec_3MDrawer::RemStac, ui->edt_RemStac}});
-    return true;
+    return DialogSupport::refuse(this, focus, fault->message);
 }
 
 TRec_3MDrawer TFiber_3MDrawer::controlsRecord() const

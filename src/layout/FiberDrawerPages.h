@@ -4,6 +4,11 @@
 #include "Labels.Types.h"
 #include "ReportModel.h"
 
+#include <QString>
+
+#include <functional>
+#include <optional>
+
 // The labels of a fibre cable ending in a 3M drawer, on 9 mm tape: the cable label twice
 // (the two stacs in ascending order), the end point label and the drawer label, each kind
 // only where the record asks for it. The caller clears the report first and shows the
@@ -17,3 +22,18 @@ std::optional<LabelLimits::TTextOverLimits<TRec_3MDrawer>> CheckFiberDrawerLimit
 // The sentence that refuses an end point range whose last fibre would pass the highest
 // fibre number (2147483647); empty when the range fits or no end point label is made.
 QString CheckFiberDrawerRange(const TRec_3MDrawer& rec);
+
+// Why the labels cannot be made, with the field the user mends; an empty message when the
+// user chose not to print a distance of 0 (the cursor goes there, nothing more is said).
+enum class TFiberDrawerField { CableInfo, StacA, StacB, Fibers, RemStac, RemStartFib, RemFibers, Distance, DrawerNo };
+struct TFiberDrawerFault {
+    TFiberDrawerField field = TFiberDrawerField::CableInfo;
+    QString message;
+};
+
+// The first rule the record breaks, in the order the user meets them. The fibre count is
+// judged as typed (`fibersText`), since a count that does not read keeps the record's old
+// one. A distance of 0 is a question, not a fault: `zeroDistanceWanted` asks it, where it
+// falls among the rules.
+std::optional<TFiberDrawerFault> CheckFiberDrawer(const TRec_3MDrawer& rec, const QString& fibersText,
+                                                  const std::function<bool()>& zeroDistanceWanted);

@@ -17,12 +17,9 @@ struct OkPressed {
     PreviewRecorder preview{host};
     Dialog d{host};
     bool active = false;
-    // The strips the dialog still held while the preview was open; -1 when it never opened.
-    qsizetype stripsInPreview = -1;
 
     explicit OkPressed(const Entries& entries)
     {
-        preview.onShow = [this](const report::PreparedReport&) { stripsInPreview = qsizetype(d.Blocks().size()); };
         d.LoadControls();
         active = showActive(d);
         if (!active)
@@ -33,18 +30,16 @@ struct OkPressed {
 };
 
 // Input the dialog refuses: the row's "message" and "focus" columns say what the user is told
-// and where the cursor goes; no sheet is filled and nothing is stored.
+// and where the cursor goes; no sheet is shown and nothing is stored.
 template <class Dialog>
 void checkRefusedRow(const Entries& entries)
 {
     const OkPressed<Dialog> run(entries);
     QVERIFY(run.active);
-    QVERIFY(run.d.Blocks().empty());
     checkRefused(run.d, run.messages, run.preview, column("message"), column("focus"), {});
 }
 
-// Input the dialog takes: it closes and the preview shows the row's "sheets" column, the
-// strips already freed (a long run's strips would sit beside the sheets all the while); `more`
+// Input the dialog takes: it closes and the preview shows the row's "sheets" column; `more`
 // checks what the dialog stored.
 template <class Dialog>
 void checkSheetsRow(const Entries& entries, const std::function<void(const Dialog&)>& more = {})
@@ -54,7 +49,6 @@ void checkSheetsRow(const Entries& entries, const std::function<void(const Dialo
     QCOMPARE(run.messages.texts(), QStringList{});
     QCOMPARE(run.preview.shows(), 1);
     QCOMPARE(shownSheets(run.preview), column<QStringList>("sheets"));
-    QCOMPARE(run.stripsInPreview, qsizetype(0));
     QCOMPARE(run.d.result(), int(QDialog::Accepted));
     QVERIFY(!run.d.isVisible());
     if (more)

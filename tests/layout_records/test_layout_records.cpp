@@ -1,6 +1,7 @@
 // What pages each label family makes from its record, without any dialog or widget.
 #include "BlockFill.h"
 #include "BlockLimits.h"
+#include "BlockPages.h"
 #include "CableFlagPages.h"
 #include "FiberDrawerPages.h"
 #include "FiberIfcPages.h"
@@ -64,6 +65,8 @@ private slots:
     void shelfPages();
     void drawerPages_data();
     void drawerPages();
+    void drawerCheck_data();
+    void drawerCheck();
     void ifcPages_data();
     void ifcPages();
     void systemTails_data();
@@ -81,6 +84,8 @@ private slots:
     void blockRunsTooLargeToSave();
     void blockRunEstimateMatchesTheSavedFile_data();
     void blockRunEstimateMatchesTheSavedFile();
+    void blockChecks_data();
+    void blockChecks();
 };
 
 void TestLayoutRecords::shelfPages_data()
@@ -165,6 +170,70 @@ void TestLayoutRecords::drawerPages()
     AddFiberDrawerPages(report, rec);
     QCOMPARE(firstTexts(report), pages);
     QCOMPARE(rec, before);
+}
+
+void TestLayoutRecords::drawerCheck_data()
+{
+    using F = TFiberDrawerField;
+    QTest::addColumn<QString>("groups");   // C cable, E end point, D drawer
+    QTest::addColumn<QString>("stacA");
+    QTest::addColumn<QString>("fibers");   // as typed
+    QTest::addColumn<qint64>("distance");
+    QTest::addColumn<int>("drawerNo");
+    QTest::addColumn<bool>("answer");      // to "Distance is 0"
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("field");        // -1: no fault
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing checked") << "" << "A" << "24" << qint64(0) << 1 << true << false << int(F::CableInfo)
+                                     << "Nothing is checked to be printed";
+    // A fault before the question is told without asking it.
+    QTest::newRow("empty stac before distance 0") << "CE" << "" << "24" << qint64(0) << 1 << true << false
+                                                  << int(F::StacA) << "Stac A needs a value";
+    QTest::newRow("unreadable fibres") << "CE" << "A" << "12x" << qint64(0) << 1 << true << false << int(F::Fibers)
+                                       << "\"12x\" is not a valid number of fibers";
+    QTest::newRow("fibres 0") << "C" << "A" << "0" << qint64(0) << 1 << true << false << int(F::Fibers)
+                              << "Fibers must be more than 0";
+    QTest::newRow("unreadable fibres, no cable label") << "D" << "A" << "x" << qint64(0) << 1 << true << false << -1
+                                                       << "";
+    QTest::newRow("distance 0 declined") << "ED" << "A" << "24" << qint64(0) << 0 << false << true
+                                         << int(F::Distance) << "";
+    // Past the question, the rules after it still hold.
+    QTest::newRow("distance 0 taken, drawer 0") << "ED" << "A" << "24" << qint64(0) << 0 << true << true
+                                                << int(F::DrawerNo) << "Drawer No must be more than 0";
+    QTest::newRow("distance 0 taken") << "CED" << "A" << "24" << qint64(0) << 1 << true << true << -1 << "";
+    QTest::newRow("distance 0 without end point") << "CD" << "A" << "24" << qint64(0) << 1 << false << false << -1
+                                                  << "";
+    QTest::newRow("distance given") << "CED" << "A" << "24" << qint64(32500) << 1 << false << false << -1 << "";
+}
+
+void TestLayoutRecords::drawerCheck()
+{
+    QFETCH(QString, groups);
+    QFETCH(QString, stacA);
+    QFETCH(QString, fibers);
+    QFETCH(qint64, distance);
+    QFETCH(int, drawerNo);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(int, field);
+    QFETCH(QString, message);
+    TRec_3MDrawer rec;
+    rec.StacA = stacA;
+    rec.StacB = QStringLiteral("B");
+    rec.RemStac = QStringLiteral("PTB");
+    rec.Distance = distance;
+    rec.DrawerNo = drawerNo;
+    rec.CableInfo = groups.contains(u'C');
+    rec.EndPointInfo = groups.contains(u'E');
+    rec.DrawerInfo = groups.contains(u'D');
+    int questions = 0;
+    const auto fault = CheckFiberDrawer(rec, fibers, [&] {
+        ++questions;
+        return answer;
+    });
+    QCOMPARE(questions, asked ? 1 : 0);
+    QCOMPARE(fault ? int(fault->field) : -1, field);
+    QCOMPARE(fault ? fault->message : QString(), message);
 }
 
 void TestLayoutRecords::ifcPages_data()
@@ -584,4 +653,92 @@ void TestLayoutRecords::blockRunEstimateMatchesTheSavedFile()
     qInfo("estimated %.0f bytes, saved %.0f", estimate.bytes, saved);
     QVERIFY2(qAbs(estimate.bytes - saved) <= saved * 0.03,
              qPrintable(QStringLiteral("estimated %1, saved %2").arg(estimate.bytes).arg(saved)));
+}
+
+void TestLayoutRecords::blockChecks_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");     // First Tie, or the first RXI position or T&P position
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("field");     // -1: no fault
+    QTest::newRow("E1") << "E1" << 70 << 1 << "" << -1;
+    QTest::newRow("E1, too many ports") << "E1" << kMaxBlockPositions + 1 << 1
+                                        << "Number of Ports cannot be more than 100000" << int(TE1Field::TotalPorts);
+    QTest::newRow("E1, last position past the top") << "E1" << 10 << 2147483640
+                                                    << "First RXI Position can be at most 2147483638, so that no "
+                                                       "number passes 2147483647"
+                                                    << int(TE1Field::FirstRxiPos);
+    QTest::newRow("tie, from tie 1000") << "tie" << 45 << 1000 << "" << -1;
+    QTest::newRow("tie, 0 ties") << "tie" << 0 << 1 << "Number of ties cannot be 0" << int(TTieCableField::NumTies);
+    QTest::newRow("tie, first tie past the top") << "tie" << 50 << 2147483600
+                                                 << "First Tie can be at most 2147483598, so that no number passes "
+                                                    "2147483647"
+                                                 << int(TTieCableField::FirstTie);
+    QTest::newRow("subs") << "subs" << 130 << 1 << "" << -1;
+    QTest::newRow("subs, too many ties") << "subs" << kMaxBlockPositions + 1 << 1
+                                         << "Number of ties cannot be more than 100000"
+                                         << int(TMartisSubsField::NumTies);
+}
+
+// What each block run's check refuses, and that the run adds the sheets its strips make (none
+// for a count the check refuses).
+void TestLayoutRecords::blockChecks()
+{
+    QFETCH(QString, family);
+    QFETCH(int, count);
+    QFETCH(int, first);
+    QFETCH(QString, message);
+    QFETCH(int, field);
+    report::Report pages;
+    TBlockList strips;
+    std::optional<QString> said;
+    int blamed = -1;
+    const auto take = [&](const auto& fault) {
+        if (fault) {
+            said = fault->message;
+            blamed = int(fault->field);
+        }
+    };
+    if (family == "E1") {
+        TRec_E1sGeneral rec;
+        rec.SysName = QStringLiteral("HZL+001");
+        rec.SysPos = QStringLiteral("2A4S6");
+        rec.TotalPorts = count;
+        rec.FirstRxiPos = first;
+        take(CheckE1(rec));
+        AddE1Pages(pages, rec);
+        FillE1Blocks(strips, rec);
+    } else if (family == "tie") {
+        TRec_TieCable rec;
+        rec.RackA = QStringLiteral("RA");
+        rec.RackB = QStringLiteral("RB");
+        rec.CableName = QStringLiteral("C1");
+        rec.NumTies = count;
+        take(CheckTieCable(rec, first));
+        AddTieCablePages(pages, rec, first);
+        FillTieCableBlocks(strips, rec, first);
+    } else {
+        TRec_MartisSubs rec;
+        rec.Node = QStringLiteral("NODE");
+        rec.MdfPos = QStringLiteral("MDF 1");
+        rec.NumTies = count;
+        rec.TpPos = first;
+        take(CheckMartisSubs(rec));
+        AddMartisSubsPages(pages, rec);
+        FillMartisSubsBlocks(strips, rec);
+    }
+    QCOMPARE(said.value_or(QString()), message);
+    QCOMPARE(blamed, field);
+    report::Report laidOut;
+    if (!strips.empty())
+        LayoutBlockSheets(laidOut, strips);
+    QCOMPARE(pageTexts(pages), pageTexts(laidOut));
+    // The first tie is no part of the record, yet numbers the ties.
+    if (family == "tie" && message.isEmpty()) {
+        QStringList texts;
+        for (const QStringList& page : pageTexts(pages))
+            texts << page;
+        QVERIFY(texts.join(u' ').contains(QString::number(first)));
+    }
 }
