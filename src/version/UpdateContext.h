@@ -22,7 +22,7 @@ struct LaunchRequest {
 
 // Starts a separate process and does not wait for it; false with the reason when it could
 // not be started.
-using Launcher = std::function<bool(const LaunchRequest& request, QString* error)>;
+using Launcher = std::function<QString(const LaunchRequest& request)>;
 
 // What one update sequence learns on its way: the check fills the versions, the version
 // file's path and the setup's name; the download its local path.
@@ -67,7 +67,7 @@ void setProgramContextForTesting(std::optional<UpdateContext> context);
 
 // Starts the program detached with the given arguments and environment; its standard
 // streams go to the null device rather than to ours.
-bool StartDetachedProcess(const LaunchRequest& request, QString* error);
+[[nodiscard]] QString startDetachedProcess(const LaunchRequest& request);
 
 // The user's temporary folder, ending in "/". Where the system's temporary folder is
 // shared (Linux /tmp), a folder of the user's own: <cache>/Tagwright/tmp, created with mode

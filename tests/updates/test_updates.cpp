@@ -144,9 +144,9 @@ struct LaunchRecorder {
     QList<LaunchRequest> requests;
     Launcher launcher()
     {
-        return [this](const LaunchRequest& r, QString*) {
+        return [this](const LaunchRequest& r) {
             requests << r;
-            return true;
+            return QString();
         };
     }
 };
@@ -1004,7 +1004,7 @@ void TestUpdates::setupStartedFromMenu()
         qunsetenv("TW_SETUP_PROBE");
     });
     UpdateContext ctx = context(FNginx.base(FNginx.Port));
-    ctx.launch = &StartDetachedProcess;
+    ctx.launch = &startDetachedProcess;
     setProgramContextForTesting(ctx);
 
     TMain w;
@@ -1043,7 +1043,7 @@ void TestUpdates::setupThatCannotStart()
     FNginx.putFile(kSetupFolder + QStringLiteral("broken-setup"), garbage);
     FNginx.putFile(kVersionFile, versionIni(1, 0, 14, QStringLiteral("broken-setup"), sha256(garbage), garbage.size()));
     UpdateContext ctx = context(FNginx.base(FNginx.Port));
-    ctx.launch = &StartDetachedProcess;
+    ctx.launch = &startDetachedProcess;
     RunUpdate(ctx);
     QCOMPARE(FMessages->entries().size(), 2);
     QCOMPARE(FMessages->entries()[1].kind, Messages::Kind::Error);

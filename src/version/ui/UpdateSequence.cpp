@@ -86,10 +86,8 @@ void RunSetup(const UpdateContext& ctx)
     LaunchRequest request;
     request.program = QDir::toNativeSeparators(setupPath);
     request.environment = QProcessEnvironment::systemEnvironment().toStringList();
-    QString error;
-    if (!ctx.launch || !ctx.launch(request, &error)) {
-        if (error.isEmpty())
-            error = QStringLiteral("no way to start a process");
+    const QString error = ctx.launch ? ctx.launch(request) : QStringLiteral("no way to start a process");
+    if (!error.isEmpty()) {
         Messages::ShowError(QStringLiteral("The setup could not be started: %1.").arg(error));
     }
 }
