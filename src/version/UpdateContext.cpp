@@ -26,7 +26,7 @@ std::optional<UpdateContext>& testContext()
 
 } // namespace
 
-UpdateContext ProgramContext()
+UpdateContext programContext()
 {
     if (testContext())
         return *testContext();
@@ -59,7 +59,7 @@ QString startDetachedProcess(const LaunchRequest& request)
     return why.isEmpty() ? QStringLiteral("no way to start a process") : why;
 }
 
-bool EnsurePrivateFolder(const QString& path)
+bool ensurePrivateFolder(const QString& path)
 {
 #ifdef _WIN32
     return QFileInfo(path).isDir();
@@ -96,7 +96,7 @@ QString UserTempFolder()
     if (cache.isEmpty() || !QDir().mkpath(cache + QStringLiteral("/Tagwright")))
         return {};
     const QString folder = cache + QStringLiteral("/Tagwright/tmp");
-    return EnsurePrivateFolder(folder) ? folder + QLatin1Char('/') : QString();
+    return ensurePrivateFolder(folder) ? folder + QLatin1Char('/') : QString();
 #endif
 }
 
