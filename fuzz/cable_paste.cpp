@@ -9,11 +9,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    const TCablePaste pasted = ParseCableRows(text, TCableLabel{});
+    const TCablePaste pasted = parseCableRows(text, TCableLabel{});
     if (pasted.error.isEmpty() == pasted.entries.empty())
         std::abort();
     for (const TCableLabel& e : pasted.entries)
-        if (CheckCableLabel(e) || e.PointA.contains(QLatin1Char('\n')) || !CableFlagEnds().contains(e.Ends))
+        if (CheckCableLabel(e) || e.PointA.contains(QLatin1Char('\n')) || !cableFlagEnds().contains(e.Ends))
             std::abort();
     return 0;
 }

@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     const QString pointA = QStringLiteral("2A4S1C201P3");
     const QString pointB = QStringLiteral("3B1S2V4");
     int diameter = 4000;
-    while (LabelLayout::CableFlagLengthMm(pointA, pointB, diameter, 1, true) > kMaxPaperMm)
+    while (LabelLayout::cableFlagLengthMm(pointA, pointB, diameter, 1, true) > kMaxPaperMm)
         --diameter;
     const QByteArray flags = QStringLiteral("flags: 1000 x both ends, %1 mm, both sides").arg(diameter).toLatin1();
     measure(self, flags.constData(), [&](report::Report& r) {

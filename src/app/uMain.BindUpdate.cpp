@@ -8,5 +8,5 @@
 void TMain::bindUpdateActions()
 {
     // mnu_UpdatesClick: the whole update; the window stays open once the setup has started.
-    bind(ui->mnu_Updates, [] { updates::RunUpdate(updates::ProgramContext()); });
+    bind(ui->mnu_Updates, [] { updates::runUpdate(updates::programContext()); });
 }

@@ -114,18 +114,18 @@ void TMain::bindActions()
 
 void TMain::FormCreate()
 {
-    SetDefaults(Rec_3MDrawer);
-    SetDefaults(Rec_Tails);
-    SetDefaults(Rec_IFC);
-    SetDefaults(Rec_ATN);
-    SetDefaults(Rec_NG);
-    SetDefaults(Rec_SASD);
-    SetDefaults(Rec_E1sGeneral);
-    SetDefaults(Rec_TieCable);
-    SetDefaults(Rec_MartisSubs);
-    SetDefaults(Rec_SimpleLabels);
-    SetDefaults(Rec_PatchPanel);
-    SetDefaults(Rec_CableWrap);
+    setDefaults(Rec_3MDrawer);
+    setDefaults(Rec_Tails);
+    setDefaults(Rec_IFC);
+    setDefaults(Rec_ATN);
+    setDefaults(Rec_NG);
+    setDefaults(Rec_SASD);
+    setDefaults(Rec_E1sGeneral);
+    setDefaults(Rec_TieCable);
+    setDefaults(Rec_MartisSubs);
+    setDefaults(Rec_SimpleLabels);
+    setDefaults(Rec_PatchPanel);
+    setDefaults(Rec_CableWrap);
 }
 
 void TMain::FormShow()

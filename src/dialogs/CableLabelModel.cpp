@@ -7,13 +7,13 @@ TCableLabelModel::TCableLabelModel(QObject* parent)
 {
 }
 
-void TCableLabelModel::BeginUpdate()
+void TCableLabelModel::beginUpdate()
 {
     if (FUpdating++ == 0)
         beginResetModel();
 }
 
-void TCableLabelModel::EndUpdate()
+void TCableLabelModel::endUpdate()
 {
     if (FUpdating > 0 && --FUpdating == 0)
         endResetModel();
@@ -30,7 +30,7 @@ void TCableLabelModel::Clear()
     endResetModel();
 }
 
-void TCableLabelModel::AddChild(TCableLabel* entry)
+void TCableLabelModel::addChild(TCableLabel* entry)
 {
     if (FUpdating > 0) {
         FRows.push_back(entry);

@@ -19,11 +19,11 @@ public:
 
     void setGetText(GetText getText) { FGetText = std::move(getText); }
 
-    // Changes between BeginUpdate and EndUpdate reach the view as one reset.
-    void BeginUpdate();
-    void EndUpdate();
+    // Changes between beginUpdate and endUpdate reach the view as one reset.
+    void beginUpdate();
+    void endUpdate();
     void Clear();
-    void AddChild(TCableLabel* entry);
+    void addChild(TCableLabel* entry);
     // The entry a row carries; null for a row that does not exist.
     TCableLabel* entry(int row) const;
 

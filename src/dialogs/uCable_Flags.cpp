@@ -40,7 +40,7 @@ void TCable_Flags::FormCreate()
     FModel = new TCableLabelModel(this);
     FModel->setGetText(&TCable_Flags::vstLabelsGetText);
     ui->vstLabels->setModel(FModel);
-    ui->cb_Code->addItems(LabelLayout::CodeChoices());
+    ui->cb_Code->addItems(LabelLayout::codeChoices());
     ui->vstLabels->setItemDelegate(new GridLineDelegate(ui->vstLabels));
     QHeaderView* header = ui->vstLabels->header();
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -137,12 +137,12 @@ void TCable_Flags::RefreshList()
 {
     struct Update {
         TCableLabelModel* model;
-        explicit Update(TCableLabelModel* m) : model(m) { model->BeginUpdate(); }
-        ~Update() { model->EndUpdate(); }
+        explicit Update(TCableLabelModel* m) : model(m) { model->beginUpdate(); }
+        ~Update() { model->endUpdate(); }
     } update(FModel);
     FModel->Clear();
     for (const auto& entry : FList)
-        FModel->AddChild(entry.get());
+        FModel->addChild(entry.get());
 }
 
 void TCable_Flags::vstLabelsGetText(const TCableLabel* entry, int column, QString& cellText)
@@ -204,7 +204,7 @@ void TCable_Flags::PasteRows(const QString& text)
 {
     TCableLabel defaults;
     StoreControls(defaults);
-    TCablePaste pasted = ParseCableRows(text, defaults);
+    TCablePaste pasted = parseCableRows(text, defaults);
     if (!pasted.error.isEmpty()) {
         Messages::ShowMessage(pasted.error, this);
         return;
@@ -225,7 +225,7 @@ LabelLayout::TCodeKind TCable_Flags::code() const
     return LabelLayout::TCodeKind(std::max(0, ui->cb_Code->currentIndex()));
 }
 
-bool TCable_Flags::ValidateCodes()
+bool TCable_Flags::validateCodes()
 {
     for (std::size_t i = 0; i < FList.size(); ++i) {
         const auto failure = CheckCableCodes(*FList[i], code(), QStringLiteral("row %1").arg(i + 1));
@@ -247,5 +247,5 @@ void TCable_Flags::btn_OkClick()
 {
     // Only the listed entries count, checked as they were added; what is typed but not
     // added is not checked. A code that no entry's text fits keeps the dialog open.
-    DialogSupport::acceptRun(*this, [this] { return ValidateCodes(); }, [this] { BuildFlags(); });
+    DialogSupport::acceptRun(*this, [this] { return validateCodes(); }, [this] { BuildFlags(); });
 }

@@ -32,7 +32,7 @@ public:
     // The code chosen for the flags' ends, and whether every entry's texts fit it; the first
     // that does not is refused with a message and selected.
     LabelLayout::TCodeKind code() const;
-    bool ValidateCodes();
+    bool validateCodes();
 
     // Cell texts of the list, column by column; anything else leaves cellText unchanged.
     static void vstLabelsGetText(const TCableLabel* entry, int column, QString& cellText);

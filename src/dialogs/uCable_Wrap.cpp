@@ -50,7 +50,7 @@ TRec_CableWrap TCable_Wrap::controlsRecord() const
 void TCable_Wrap::updateLength()
 {
     const QString text = QStringLiteral("Wrap length %1 mm")
-                             .arg(LabelLayout::mmText(LabelLayout::CableWrapLengthMm(ui->spin_Diameter->value(),
+                             .arg(LabelLayout::mmText(LabelLayout::cableWrapLengthMm(ui->spin_Diameter->value(),
                                                                                     ui->spin_Overlap->value())));
     ui->lbl_Length->setText(text);
     ui->lbl_Length->setAccessibleDescription(text);

@@ -76,7 +76,7 @@ void TPatch_Panel::updateControls()
     const TRec_PatchPanel r = controlsRecord();
     const int ports = numbered ? r.Count : int(LabelLayout::listLines(r.PortTexts).size());
     const QString text = QStringLiteral("Strip length %1 mm")
-                             .arg(LabelLayout::mmText(PatchPanelLengthMm(r, std::max(ports, 0))));
+                             .arg(LabelLayout::mmText(patchPanelLengthMm(r, std::max(ports, 0))));
     ui->lbl_Length->setText(text);
     ui->lbl_Length->setAccessibleDescription(text);
 }

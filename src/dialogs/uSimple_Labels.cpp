@@ -45,7 +45,7 @@ TSimple_Labels::TSimple_Labels(TReport& host, QWidget* parent)
     ui->edt_Label->addAction(ui->act_MoveDown);
     ui->lb_Labels->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     ui->lb_Labels->setItemDelegate(new FramedEditDelegate(ui->lb_Labels));
-    ui->cb_Code->addItems(LabelLayout::CodeChoices());
+    ui->cb_Code->addItems(LabelLayout::codeChoices());
 
     connect(ui->act_Paste, &QAction::triggered, this, &TSimple_Labels::act_PasteExecute);
     connect(ui->act_Delete, &QAction::triggered, this, &TSimple_Labels::act_DeleteExecute);

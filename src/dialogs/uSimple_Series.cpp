@@ -52,7 +52,7 @@ void TSimple_Series::StoreControls()
 void TSimple_Series::updatePreview()
 {
     const LabelLayout::LabelSeries s
-        = LabelLayout::NumberedSeries(ui->edt_First->text(), ui->spin_Count->value(), ui->spin_Step->value());
+        = LabelLayout::numberedSeries(ui->edt_First->text(), ui->spin_Count->value(), ui->spin_Step->value());
     QString text;
     if (!s.ok())
         text = ui->edt_First->text().isEmpty() ? QString() : s.error;   // nothing typed is no fault yet
@@ -69,7 +69,7 @@ void TSimple_Series::btn_OkClick()
 {
     using Fault = LabelLayout::LabelSeries::Fault;
     LabelLayout::LabelSeries s
-        = LabelLayout::NumberedSeries(ui->edt_First->text(), ui->spin_Count->value(), ui->spin_Step->value());
+        = LabelLayout::numberedSeries(ui->edt_First->text(), ui->spin_Count->value(), ui->spin_Step->value());
     if (!s.ok()) {
         QWidget* focus = s.fault == Fault::Step ? static_cast<QWidget*>(ui->spin_Step)
                          : s.fault == Fault::Count ? static_cast<QWidget*>(ui->spin_Count)

@@ -5,7 +5,7 @@
 
 #include <tuple>
 
-QStringList CableFlagEnds()
+QStringList cableFlagEnds()
 {
     return {QStringLiteral("Both"), QStringLiteral("Point A"), QStringLiteral("Point B")};
 }
@@ -27,7 +27,7 @@ std::optional<TCableCheckFailure> CheckCableLabel(const TCableLabel& entry)
     // What could not be opened again is not made. Both ends' flags hold the same four
     // texts, so they are as long as each other.
     const auto length = [&entry](int diameter) {
-        return LabelLayout::CableFlagLengthMm(entry.PointA, entry.PointB, diameter, entry.Margin, entry.Sides);
+        return LabelLayout::cableFlagLengthMm(entry.PointA, entry.PointB, diameter, entry.Margin, entry.Sides);
     };
     const double lengthMm = length(entry.Diameter);
     if (lengthMm > report::limits::kMaxPaperMm)
@@ -61,7 +61,7 @@ std::optional<TCableCheckFailure> CheckCableCodes(const TCableLabel& e, LabelLay
             return TCableCheckFailure{field, QStringLiteral("%1 of %2 does not fit in a %3 on 9 mm tape")
                                                  .arg(name, entryName, codeSentenceName(code))};
     }
-    const double lengthMm = CableFlagLengthMm(e.PointA, e.PointB, e.Diameter, e.Margin, e.Sides, code);
+    const double lengthMm = cableFlagLengthMm(e.PointA, e.PointB, e.Diameter, e.Margin, e.Sides, code);
     if (lengthMm > report::limits::kMaxPaperMm)
         return TCableCheckFailure{TCableField::PointA,
                                   QStringLiteral("A flag of %1 would be %2 m long, longer than the %3 m a label can be")

@@ -26,7 +26,7 @@ public:
 };
 
 // The values of the "Print Ends" list, in its order.
-QStringList CableFlagEnds();
+QStringList cableFlagEnds();
 
 // Which value of an entry a failed check is about (the dialog moves the focus there).
 enum class TCableField { PointA, PointB, Ends, Diameter, Margin, Sides };

@@ -41,7 +41,7 @@ bool readYesNo(const QString& cell, bool& value)
 
 bool readEnds(const QString& cell, QString& value)
 {
-    for (const QString& item : CableFlagEnds())
+    for (const QString& item : cableFlagEnds())
         if (cell.trimmed().compare(item, Qt::CaseInsensitive) == 0) {
             value = item;
             return true;
@@ -86,7 +86,7 @@ QString readRow(const QStringList& row, TCableLabel& e)
 
 } // namespace
 
-std::vector<QStringList> SplitSheetRows(const QString& text)
+std::vector<QStringList> splitSheetRows(const QString& text)
 {
     std::vector<QStringList> rows;
     QStringList row;
@@ -134,10 +134,10 @@ std::vector<QStringList> SplitSheetRows(const QString& text)
     return rows;
 }
 
-TCablePaste ParseCableRows(const QString& text, const TCableLabel& defaults)
+TCablePaste parseCableRows(const QString& text, const TCableLabel& defaults)
 {
     TCablePaste out;
-    const std::vector<QStringList> rows = SplitSheetRows(text);
+    const std::vector<QStringList> rows = splitSheetRows(text);
     bool first = true;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const QStringList& row = rows[i];

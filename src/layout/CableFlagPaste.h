@@ -9,7 +9,7 @@
 
 // Rows copied from a spreadsheet: cells separated by tabs, rows by line breaks; a cell in
 // double quotes may hold tabs, line breaks and doubled quotes.
-std::vector<QStringList> SplitSheetRows(const QString& text);
+std::vector<QStringList> splitSheetRows(const QString& text);
 
 // The entries of pasted rows: Point A and Point B, then optionally Print Ends, Cable
 // Diameter, Text Margin and Both Sides (Y/N). Missing or empty cells after the first two
@@ -21,4 +21,4 @@ struct TCablePaste {
     QString error;   // empty when every row was taken
     int errorRow = 0;
 };
-TCablePaste ParseCableRows(const QString& text, const TCableLabel& defaults);
+TCablePaste parseCableRows(const QString& text, const TCableLabel& defaults);

@@ -9,7 +9,7 @@
 
 namespace LabelLayout {
 
-double CableWrapLengthMm(double diameterMm, double overlapMm)
+double cableWrapLengthMm(double diameterMm, double overlapMm)
 {
     return std::numbers::pi * diameterMm + overlapMm;
 }
@@ -21,7 +21,7 @@ constexpr double kWrapLineSpacing = 2;
 
 }
 
-TWrapFit CableWrapFit(const QString& line, double diameterMm, std::uint8_t tape)
+TWrapFit cableWrapFit(const QString& line, double diameterMm, std::uint8_t tape)
 {
     using report::units::mm;
     const TapeBand band = tapeBand(tape);
@@ -69,7 +69,7 @@ std::optional<TWrapCheckFailure> CheckCableWrap(const TRec_CableWrap& rec)
         const QString named = QStringLiteral("%1 (%2)").arg(name, QString(line).replace(u'\t', u' '));
         if (tabbedLineCount(line) > 2)
             return TWrapCheckFailure{TWrapField::Texts, QStringLiteral("%1 has more than two lines").arg(named), i};
-        const TWrapFit fit = CableWrapFit(line, rec.Diameter, rec.Tape);
+        const TWrapFit fit = cableWrapFit(line, rec.Diameter, rec.Tape);
         if (fit.fontSize == 0 && fit.acrossTooLong)
             return TWrapCheckFailure{TWrapField::Texts,
                                      QStringLiteral("%1 is too long to go across %2 mm tape even at %3 points")
@@ -89,13 +89,13 @@ void AddCableWrapPages(report::Report& report, const TRec_CableWrap& rec)
     const TapeBand band = tapeBand(rec.Tape);
     const double round = std::numbers::pi * rec.Diameter;
     for (const QString& line : listLines(rec.Texts)) {
-        const TWrapFit fit = CableWrapFit(line, rec.Diameter, rec.Tape);
+        const TWrapFit fit = cableWrapFit(line, rec.Diameter, rec.Tape);
         const int copies = std::max(fit.copies, 1);
 
         report::ReportPage* page = report.AddPage();
         page->SetOrientation(report::poLandscape);
         page->PaperHeight = report::Mm(band.paperHeight);
-        page->PaperWidth = report::Mm(CableWrapLengthMm(rec.Diameter, rec.Overlap));
+        page->PaperWidth = report::Mm(cableWrapLengthMm(rec.Diameter, rec.Overlap));
         page->LeftMargin = report::Mm(0);
         page->RightMargin = report::Mm(0);
         page->TopMargin = report::Mm(band.topMargin);

@@ -20,7 +20,7 @@ inline constexpr double kMinWrapCopyGapMm = 0.5;   // blank tape between two cop
 inline constexpr int kMinWrapCopies = 2;
 
 // The length of a wrap in mm: pi x diameter + overlap.
-double CableWrapLengthMm(double diameterMm, double overlapMm);
+double cableWrapLengthMm(double diameterMm, double overlapMm);
 
 // How one wrap's text is set: its font size and how many copies go round the cable; a font
 // size of 0 when it fits neither across the tape nor twice round.
@@ -29,7 +29,7 @@ struct TWrapFit {
     int copies = 0;
     bool acrossTooLong = false;   // else too few copies
 };
-TWrapFit CableWrapFit(const QString& line, double diameterMm, std::uint8_t tape);
+TWrapFit cableWrapFit(const QString& line, double diameterMm, std::uint8_t tape);
 
 } // namespace LabelLayout
 

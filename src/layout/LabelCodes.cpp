@@ -104,14 +104,14 @@ const Band* bandFor(double tapeMm)
 
 } // namespace
 
-QStringList CodeChoices()
+QStringList codeChoices()
 {
     return {QStringLiteral("None"), QStringLiteral("QR"), QStringLiteral("Data Matrix"), QStringLiteral("Code 128")};
 }
 
 QString codeKindName(TCodeKind kind)
 {
-    return CodeChoices().value(int(kind));
+    return codeChoices().value(int(kind));
 }
 
 QString codeSentenceName(TCodeKind kind)

@@ -17,7 +17,7 @@ enum class TCodeKind { None, QR, DataMatrix, Code128 };
 
 // The choices as the dialogs list them, in TCodeKind's order: "None", "QR", "Data Matrix",
 // "Code 128".
-QStringList CodeChoices();
+QStringList codeChoices();
 QString codeKindName(TCodeKind kind);
 
 // One dot of the print head: 180 to the inch.

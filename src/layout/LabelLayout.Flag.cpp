@@ -36,7 +36,7 @@ double AddCableFlagPage(report::Report& report, const QString& upperText, const 
                                  bothSides ? upperText : QString(), bothSides ? lowerText : QString(), codes);
 }
 
-double CableFlagLengthMm(const QString& upperText, const QString& lowerText, int diameter, int margin,
+double cableFlagLengthMm(const QString& upperText, const QString& lowerText, int diameter, int margin,
                          bool bothSides, TCodeKind code)
 {
     report::Report scratch;

@@ -91,14 +91,14 @@ void addTapePage(report::Report& report, const QString& labelText, int fontSize,
 
 } // namespace
 
-double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm)
+double tapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm)
 {
     return toMm(textBoxWidth(labelText, fontSize)) + leadMm(endMarginMm) + leadMm(endMarginMm);
 }
 
-double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm, TCodeKind code, double tapeMm)
+double tapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm, TCodeKind code, double tapeMm)
 {
-    const double plain = TapeLabelLengthMm(labelText, fontSize, endMarginMm);
+    const double plain = tapeLabelLengthMm(labelText, fontSize, endMarginMm);
     if (code == TCodeKind::None)
         return plain;
     const std::optional<TCodeFit> fit = fitCode(code, labelText, tapeMm);

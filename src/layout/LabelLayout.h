@@ -22,8 +22,8 @@ void AddTape12mmPage(report::Report& report, const QString& labelText, int fontS
 
 // The length (page width, mm) of a tape label of that text, as AddTape9mmPage and
 // AddTape12mmPage lay it out with that font size (and with a code on a tape that wide).
-double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm = 1);
-double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm, TCodeKind code, double tapeMm);
+double tapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm = 1);
+double tapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm, TCodeKind code, double tapeMm);
 
 // Wrap-around cable flag: two lines on each outer segment, a "|" on the segment that goes
 // round the cable (2 x margin + 3.15 x diameter mm). Returns the page width in mm.
@@ -33,7 +33,7 @@ double TapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm
 double AddCableFlagPage(report::Report& report, const QString& upperText, const QString& lowerText,
                         int diameter, int margin, bool bothSides, TCodeKind code = TCodeKind::None);
 // The length (page width, mm) of the flag AddCableFlagPage makes of these.
-double CableFlagLengthMm(const QString& upperText, const QString& lowerText, int diameter, int margin,
+double cableFlagLengthMm(const QString& upperText, const QString& lowerText, int diameter, int margin,
                          bool bothSides, TCodeKind code = TCodeKind::None);
 
 // IFC label, 66 mm: the TF number on the left, two small lines on the right.

@@ -7,7 +7,7 @@
 
 namespace LabelLayout {
 
-LabelSeries NumberedSeries(const QString& first, int count, int step)
+LabelSeries numberedSeries(const QString& first, int count, int step)
 {
     LabelSeries out;
     // The same trimming and digit run as IncTrailingNumber, so that a series and a text

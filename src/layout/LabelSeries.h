@@ -22,6 +22,6 @@ struct LabelSeries {
 // (leading zeros included) and grows wider only when it needs more: P09, P10; 001 ... 024.
 // Refused, with nothing made: no trailing number, a count outside 1 to kMaxSeriesCount, a
 // step of 0, a number that would go below 0 (blamed on the step) or past 2147483647.
-LabelSeries NumberedSeries(const QString& first, int count, int step);
+LabelSeries numberedSeries(const QString& first, int count, int step);
 
 } // namespace LabelLayout

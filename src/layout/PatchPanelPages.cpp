@@ -36,25 +36,25 @@ TPanelCheckFailure failure(TPanelField field, const QString& message, int port =
 
 } // namespace
 
-QStringList PatchPanelPortTexts(const TRec_PatchPanel& rec)
+QStringList patchPanelPortTexts(const TRec_PatchPanel& rec)
 {
     if (!rec.Numbered)
         return listLines(rec.PortTexts);
-    return NumberedSeries(rec.First, rec.Count, rec.Step).texts;
+    return numberedSeries(rec.First, rec.Count, rec.Step).texts;
 }
 
-double PatchPanelBlockCentreMm(const TRec_PatchPanel& rec, int port)
+double patchPanelBlockCentreMm(const TRec_PatchPanel& rec, int port)
 {
     return rec.Lead + (port + 0.5) * rec.Pitch + groupOf(rec, port) * rec.GroupGap;
 }
 
-double PatchPanelLengthMm(const TRec_PatchPanel& rec, int ports)
+double patchPanelLengthMm(const TRec_PatchPanel& rec, int ports)
 {
     const int gaps = ports > 0 ? groupOf(rec, ports - 1) : 0;
     return rec.Lead + ports * rec.Pitch + gaps * rec.GroupGap + rec.Tail;
 }
 
-int PatchPanelFontSize(const TRec_PatchPanel& rec, const QStringList& texts)
+int patchPanelFontSize(const TRec_PatchPanel& rec, const QStringList& texts)
 {
     const TapeBand band = tapeBand(rec.Tape);
     for (int points = band.fontSize; points >= kMinTapeFontSize; --points) {
@@ -78,7 +78,7 @@ std::optional<TPanelCheckFailure> CheckPatchPanel(const TRec_PatchPanel& rec)
         if (rec.Count < 1 || rec.Count > kMaxPanelPorts)
             return failure(TPanelField::Count, QStringLiteral("Count must be from 1 to %1").arg(kMaxPanelPorts));
         using Fault = LabelSeries::Fault;
-        LabelSeries series = NumberedSeries(rec.First, rec.Count, rec.Step);
+        LabelSeries series = numberedSeries(rec.First, rec.Count, rec.Step);
         if (!series.ok())
             return failure(series.fault == Fault::Step    ? TPanelField::Step
                            : series.fault == Fault::Count ? TPanelField::Count
@@ -103,7 +103,7 @@ std::optional<TPanelCheckFailure> CheckPatchPanel(const TRec_PatchPanel& rec)
         return failure(TPanelField::Lead, range.arg(QStringLiteral("Lead")).arg(0).arg(kMaxPanelGapMm));
     if (!(rec.Tail >= 0 && rec.Tail <= kMaxPanelGapMm))
         return failure(TPanelField::Tail, range.arg(QStringLiteral("Tail")).arg(0).arg(kMaxPanelGapMm));
-    const double length = PatchPanelLengthMm(rec, int(texts.size()));
+    const double length = patchPanelLengthMm(rec, int(texts.size()));
     if (length > kMaxStripMm)
         return failure(rec.Numbered ? TPanelField::Count : TPanelField::Ports,
                        QStringLiteral("The strip would be %1 mm long, longer than the %2 m the tape printers take")
@@ -126,15 +126,15 @@ std::optional<TPanelCheckFailure> CheckPatchPanel(const TRec_PatchPanel& rec)
 
 void AddPatchPanelPages(report::Report& report, const TRec_PatchPanel& rec)
 {
-    const QStringList texts = PatchPanelPortTexts(rec);
+    const QStringList texts = patchPanelPortTexts(rec);
     const int ports = int(texts.size());
     const TapeBand band = tapeBand(rec.Tape);
-    const int points = std::max(PatchPanelFontSize(rec, texts), kMinTapeFontSize);
+    const int points = std::max(patchPanelFontSize(rec, texts), kMinTapeFontSize);
 
     report::ReportPage* page = report.AddPage();
     page->SetOrientation(report::poLandscape);
     page->PaperHeight = report::Mm(band.paperHeight);
-    page->PaperWidth = report::Mm(PatchPanelLengthMm(rec, ports));
+    page->PaperWidth = report::Mm(patchPanelLengthMm(rec, ports));
     page->LeftMargin = report::Mm(0);
     page->RightMargin = report::Mm(0);
     page->TopMargin = report::Mm(band.topMargin);
@@ -143,7 +143,7 @@ void AddPatchPanelPages(report::Report& report, const TRec_PatchPanel& rec)
 
     for (int i = 0; i < ports; ++i) {
         report::MemoView* box = page->AddMemo();
-        box->SetBounds(mm(PatchPanelBlockCentreMm(rec, i) - rec.Pitch / 2), 0, mm(rec.Pitch), height);
+        box->SetBounds(mm(patchPanelBlockCentreMm(rec, i) - rec.Pitch / 2), 0, mm(rec.Pitch), height);
         box->Font.Size = points;
         box->HAlign = report::haCenter;
         box->VAlign = report::vaCenter;
@@ -154,7 +154,7 @@ void AddPatchPanelPages(report::Report& report, const TRec_PatchPanel& rec)
     // Marks after the texts, so that a reader of the page meets the ports first.
     for (int i = 0; i + 1 < ports; ++i) {
         const bool groupEnd = rec.Group > 0 && (i + 1) % rec.Group == 0;
-        const double blockEnd = PatchPanelBlockCentreMm(rec, i) + rec.Pitch / 2;
+        const double blockEnd = patchPanelBlockCentreMm(rec, i) + rec.Pitch / 2;
         report::MemoView* mark = page->AddMemo();
         mark->SetBounds(mm(groupEnd ? blockEnd + rec.GroupGap / 2 : blockEnd), 0, 0, height);
         mark->Frame.Typ = report::ftLeft;

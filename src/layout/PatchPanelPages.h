@@ -35,15 +35,15 @@ struct TPanelCheckFailure {
 
 // The texts of the ports, in order: the numbered series or the typed lines (a tab starts a
 // block's second line). Empty when the series cannot be numbered.
-QStringList PatchPanelPortTexts(const TRec_PatchPanel& rec);
+QStringList patchPanelPortTexts(const TRec_PatchPanel& rec);
 
 // Where block i's centre lies from the strip's start, and the strip's length, in mm.
-double PatchPanelBlockCentreMm(const TRec_PatchPanel& rec, int port);
-double PatchPanelLengthMm(const TRec_PatchPanel& rec, int ports);
+double patchPanelBlockCentreMm(const TRec_PatchPanel& rec, int port);
+double patchPanelLengthMm(const TRec_PatchPanel& rec, int ports);
 
 // The font size every block is set in: the largest, up to the tape's, in which every text
 // fits its block; 0 when one does not fit even at the smallest.
-int PatchPanelFontSize(const TRec_PatchPanel& rec, const QStringList& texts);
+int patchPanelFontSize(const TRec_PatchPanel& rec, const QStringList& texts);
 
 // The checks a strip must pass, in their order; the first failure or none.
 std::optional<TPanelCheckFailure> CheckPatchPanel(const TRec_PatchPanel& rec);

@@ -42,7 +42,7 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
             return TSimpleLineOverLimits{i, {i, true, 0}, TCodeKind::None, tape};
         if (code != TCodeKind::None && !lines[i].isEmpty() && !fitCode(code, lines[i], tapeWidthMm(tape)))
             return TSimpleLineOverLimits{i, {i, false, 0}, code, tape};
-        const double lengthMm = TapeLabelLengthMm(lines[i], fontSize, endMarginMm, code, tapeWidthMm(tape));
+        const double lengthMm = tapeLabelLengthMm(lines[i], fontSize, endMarginMm, code, tapeWidthMm(tape));
         if (lengthMm > kMaxPaperMm)
             return TSimpleLineOverLimits{i, {i, false, lengthMm}, TCodeKind::None, tape};
     }

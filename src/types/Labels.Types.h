@@ -166,7 +166,7 @@ struct TRec_CableWrap {
 
 // Sets a record to its dialog's defaults.
 template <class Rec>
-void SetDefaults(Rec& rec)
+void setDefaults(Rec& rec)
 {
     rec = Rec{};
 }

@@ -53,7 +53,7 @@ HttpClient::HttpClient(HttpOptions options)
 
 HttpClient::~HttpClient() = default;
 
-QByteArray HttpClient::ResponseHeader(const QByteArray& name) const
+QByteArray HttpClient::responseHeader(const QByteArray& name) const
 {
     return FHeaders.value(name.toLower());
 }

@@ -59,7 +59,7 @@ public:
 
     // A header of the last response (name in any case); empty when it was not sent.
     // Safe to call from another thread while the requesting thread is blocked in a write.
-    QByteArray ResponseHeader(const QByteArray& name) const;
+    QByteArray responseHeader(const QByteArray& name) const;
 
 private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);

@@ -54,7 +54,7 @@ void IniReader::parse(const QByteArray& bytes)
     }
 }
 
-QString IniReader::ReadString(const QString& section, const QString& key, const QString& fallback) const
+QString IniReader::readString(const QString& section, const QString& key, const QString& fallback) const
 {
     const auto s = FSections.constFind(section.toLower());
     if (s == FSections.cend())
@@ -65,7 +65,7 @@ QString IniReader::ReadString(const QString& section, const QString& key, const 
 
 std::int64_t IniReader::ReadInt64(const QString& section, const QString& key, std::int64_t fallback) const
 {
-    const QString text = ReadString(section, key, QString());
+    const QString text = readString(section, key, QString());
     if (text.isEmpty())
         return fallback;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -88,7 +88,7 @@ std::int32_t IniReader::ReadInteger(const QString& section, const QString& key, 
     return std::int32_t(value);
 }
 
-bool IniReader::SectionExists(const QString& section) const
+bool IniReader::sectionExists(const QString& section) const
 {
     return FSections.contains(section.toLower());
 }

@@ -18,12 +18,12 @@ public:
 
     static IniReader fromText(const QByteArray& text);
 
-    QString ReadString(const QString& section, const QString& key, const QString& fallback) const;
+    QString readString(const QString& section, const QString& key, const QString& fallback) const;
     // Decimal with an optional sign; a missing or malformed value, or one out of range,
     // gives the fallback.
     std::int32_t ReadInteger(const QString& section, const QString& key, std::int32_t fallback) const;
     std::int64_t ReadInt64(const QString& section, const QString& key, std::int64_t fallback) const;
-    bool SectionExists(const QString& section) const;
+    bool sectionExists(const QString& section) const;
 
 private:
     IniReader() = default;

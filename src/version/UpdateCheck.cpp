@@ -14,7 +14,7 @@
 
 namespace updates {
 
-void ReadVersionFile(const QString& fileName, UpdateState& state)
+void readVersionFile(const QString& fileName, UpdateState& state)
 {
     TVersRec& server = state.ServerVersion;
     const IniReader ini(fileName);
@@ -24,8 +24,8 @@ void ReadVersionFile(const QString& fileName, UpdateState& state)
     server.Revision = ini.ReadInteger(info, QStringLiteral("Revision"), 0);
     server.Build = ini.ReadInteger(info, QStringLiteral("Build"), 0);
     const QString setup = QStringLiteral("Win64");
-    state.SetupFileName = ini.ReadString(setup, QStringLiteral("FileName"), QString());
-    server.Checksum = ini.ReadString(setup, QStringLiteral("Checksum"), QString());
+    state.SetupFileName = ini.readString(setup, QStringLiteral("FileName"), QString());
+    server.Checksum = ini.readString(setup, QStringLiteral("Checksum"), QString());
     server.FileSize = ini.ReadInt64(setup, QStringLiteral("FileSize"), 0);
 }
 
@@ -68,11 +68,11 @@ bool CheckForUpdate(const UpdateContext& ctx, const std::atomic<bool>* stop)
     if (!QFile::exists(path))
         return false;
 
-    ReadVersionFile(path, state);
+    readVersionFile(path, state);
     return state.ServerVersion.Revision > state.CurrentVersion.Revision;
 }
 
-bool IsBareFileName(const QString& name)
+bool isBareFileName(const QString& name)
 {
     if (name.isEmpty() || name.size() > 255 || name.contains(QLatin1String("..")))
         return false;
@@ -89,7 +89,7 @@ bool IsBareFileName(const QString& name)
     return !device.match(name.section(QLatin1Char('.'), 0, 0).trimmed()).hasMatch();
 }
 
-QString SetupUrl(const QString& serverBase, const QString& fileName)
+QString setupUrl(const QString& serverBase, const QString& fileName)
 {
     return serverBase + QLatin1String(kSetupUrlPath)
            + QString::fromLatin1(QUrl::toPercentEncoding(fileName));

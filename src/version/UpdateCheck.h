@@ -22,15 +22,15 @@ inline const char* const kSetupUrlPath = "WebUpdates/Ferrowick/";
 bool CheckForUpdate(const UpdateContext& ctx, const std::atomic<bool>* stop = nullptr);
 
 // The version file's contents, as CheckForUpdate reads them.
-void ReadVersionFile(const QString& fileName, UpdateState& state);
+void readVersionFile(const QString& fileName, UpdateState& state);
 
 // A plain file name that stays inside the folder it is put in, on every platform: no path
 // separators, no drive or stream colon, no "..", no control or reserved characters, no
 // trailing dot or space and no device name such as CON or LPT1.
-bool IsBareFileName(const QString& name);
+bool isBareFileName(const QString& name);
 
 // The setup's download address: the name percent-encoded into the setup folder.
-QString SetupUrl(const QString& serverBase, const QString& fileName);
+QString setupUrl(const QString& serverBase, const QString& fileName);
 
 // A size for people: "900 bytes", "12 KB", "512 MB", "931 GB" (units of 1024, whole numbers).
 QString SizeText(std::int64_t bytes);

@@ -26,7 +26,7 @@ std::optional<UpdateContext>& testContext()
 
 } // namespace
 
-UpdateContext ProgramContext()
+UpdateContext programContext()
 {
     if (testContext())
         return *testContext();
@@ -35,7 +35,7 @@ UpdateContext ProgramContext()
     ctx.state = programState;
     ctx.serverBase = QString::fromUtf8(TW_UPDATE_SERVER_BASE);
     ctx.tempFolder = UserTempFolder();
-    ctx.launch = &StartDetachedProcess;
+    ctx.launch = &startDetachedProcess;
     return ctx;
 }
 
@@ -44,7 +44,7 @@ void setProgramContextForTesting(std::optional<UpdateContext> context)
     testContext() = std::move(context);
 }
 
-bool StartDetachedProcess(const LaunchRequest& request, QString* error)
+QString startDetachedProcess(const LaunchRequest& request)
 {
     QProcess process;
     process.setProgram(request.program);
@@ -54,13 +54,12 @@ bool StartDetachedProcess(const LaunchRequest& request, QString* error)
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     if (process.startDetached())
-        return true;
-    if (error)
-        *error = process.errorString();
-    return false;
+        return {};
+    const QString why = process.errorString();
+    return why.isEmpty() ? QStringLiteral("no way to start a process") : why;
 }
 
-bool EnsurePrivateFolder(const QString& path)
+bool ensurePrivateFolder(const QString& path)
 {
 #ifdef _WIN32
     return QFileInfo(path).isDir();
@@ -97,7 +96,7 @@ QString UserTempFolder()
     if (cache.isEmpty() || !QDir().mkpath(cache + QStringLiteral("/Tagwright")))
         return {};
     const QString folder = cache + QStringLiteral("/Tagwright/tmp");
-    return EnsurePrivateFolder(folder) ? folder + QLatin1Char('/') : QString();
+    return ensurePrivateFolder(folder) ? folder + QLatin1Char('/') : QString();
 #endif
 }
 

@@ -22,7 +22,7 @@ struct LaunchRequest {
 
 // Starts a separate process and does not wait for it; false with the reason when it could
 // not be started.
-using Launcher = std::function<bool(const LaunchRequest& request, QString* error)>;
+using Launcher = std::function<QString(const LaunchRequest& request)>;
 
 // What one update sequence learns on its way: the check fills the versions, the version
 // file's path and the setup's name; the download its local path.
@@ -45,7 +45,7 @@ inline constexpr std::int64_t kMaxSetupBytes = 512LL * 1024 * 1024;
 // A setup download that receives nothing for this long is given up.
 inline constexpr int kDownloadStallLimitMs = 30000;
 
-// Everything the update sequence takes from outside. The program uses ProgramContext();
+// Everything the update sequence takes from outside. The program uses programContext();
 // tests pass a local server, its CA, a scratch folder, a recorder and shorter limits.
 struct UpdateContext {
     QString serverBase;   // https address ending in "/"
@@ -62,12 +62,12 @@ struct UpdateContext {
 // The build-time server, the system's trust store, the user's private temporary folder
 // (verified now), the real process launcher and the program's one update state. A test
 // context, when installed, instead.
-UpdateContext ProgramContext();
+UpdateContext programContext();
 void setProgramContextForTesting(std::optional<UpdateContext> context);
 
 // Starts the program detached with the given arguments and environment; its standard
 // streams go to the null device rather than to ours.
-bool StartDetachedProcess(const LaunchRequest& request, QString* error);
+[[nodiscard]] QString startDetachedProcess(const LaunchRequest& request);
 
 // The user's temporary folder, ending in "/". Where the system's temporary folder is
 // shared (Linux /tmp), a folder of the user's own: <cache>/Tagwright/tmp, created with mode
@@ -77,6 +77,6 @@ QString UserTempFolder();
 
 // Checks (and on Linux enforces) that a folder is private to the user; false when it is not
 // a directory, is a symbolic link, or belongs to someone else.
-bool EnsurePrivateFolder(const QString& path);
+bool ensurePrivateFolder(const QString& path);
 
 } // namespace updates

@@ -291,7 +291,7 @@ void TestCli::badInput()
     writeFile(dir.filePath(QStringLiteral("many.txt")), many);
     writeFile(dir.filePath(QStringLiteral("list.tgp")), kList);
     writeFile(dir.filePath(QStringLiteral("wide.txt")), "A\n" + QByteArray(10001, 'I') + "\n");
-    const double longMm = LabelLayout::TapeLabelLengthMm(QString(1200, u'W'), LabelLayout::simpleLabelFontSize(LabelLayout::TapeWidth::Tape12mm));
+    const double longMm = LabelLayout::tapeLabelLengthMm(QString(1200, u'W'), LabelLayout::simpleLabelFontSize(LabelLayout::TapeWidth::Tape12mm));
 
     CliOptions o;
     o.input = stdinData;

@@ -120,7 +120,7 @@ void TestCliRack::sameAsTheDialogs()
     QCOMPARE(report::exportPdf(*rep.Prepare(), expected), QString());
     QCOMPARE(pdfPageSizes(pdf, 2), pdfPageSizes(expected, 2));
     QCOMPARE(pdfPageTexts(pdf), pdfPageTexts(expected));
-    QVERIFY(std::abs(PatchPanelLengthMm(rec, 4) - (4 * 14 + 1.5)) < 1e-9);
+    QVERIFY(std::abs(patchPanelLengthMm(rec, 4) - (4 * 14 + 1.5)) < 1e-9);
 }
 
 void TestCliRack::pngs()

@@ -239,7 +239,7 @@ void TestCodes::labelsWithoutCodeStayAsTheyWere()
     QCOMPARE(plainWidths.size(), lines.size());
     QCOMPARE(codedWidths.size(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const double expected = report::units::toMm(std::round(report::units::mm(LabelLayout::TapeLabelLengthMm(lines[i], font)) * 1000) / 1000);
+        const double expected = report::units::toMm(std::round(report::units::mm(LabelLayout::tapeLabelLengthMm(lines[i], font)) * 1000) / 1000);
         QVERIFY2(std::abs(plainWidths[i] - expected) < 0.01,
                  qPrintable(QStringLiteral("label %1: %2 mm, not %3 mm").arg(i + 1).arg(plainWidths[i]).arg(expected)));
         // With a code the label grows by the code's slot and nothing else; an empty line has none.
@@ -363,7 +363,7 @@ void TestCodes::cableFlagsCarryEachEnd()
         LabelLayout::AddCableFlagPage(rep, a, b, 6, 1, false, kind);
         // The two flags of a cable stay as long as each other, and longer than without codes.
         QCOMPARE(lengthA, lengthB);
-        QVERIFY(lengthA > LabelLayout::CableFlagLengthMm(a, b, 6, 1, true));
+        QVERIFY(lengthA > LabelLayout::cableFlagLengthMm(a, b, 6, 1, true));
         const auto prepared = rep.Prepare();
         const QString format = kind == TCodeKind::QR ? QStringLiteral("MicroQRCode")
                                : kind == TCodeKind::DataMatrix ? QStringLiteral("DataMatrix") : QStringLiteral("Code128");

@@ -530,7 +530,7 @@ void TestDialogsFlags::sheetCells()
 {
     QFETCH(QString, text);
     QFETCH(QList<QStringList>, expected);
-    const std::vector<QStringList> got = SplitSheetRows(text);
+    const std::vector<QStringList> got = splitSheetRows(text);
     QCOMPARE(QList<QStringList>(got.begin(), got.end()), expected);
 }
 

@@ -213,7 +213,7 @@ void TestDrawerDialog::textsPastLabelLimits_data()
         TRec_3MDrawer rec;
         rec.RemStac = QString(n, u'W');
         rec.Distance = 15000;   // 1.5 km, as fillValid types it
-        return LabelLayout::TapeLabelLengthMm(DrawerTexts::endPointLabel(rec), 16);
+        return LabelLayout::tapeLabelLengthMm(DrawerTexts::endPointLabel(rec), 16);
     });
     QTest::newRow("remote stac just fits") << "edt_RemStac" << QString(fits, u'W') << "";
     QTest::newRow("remote stac one letter over") << "edt_RemStac" << QString(fits + 1, u'W')

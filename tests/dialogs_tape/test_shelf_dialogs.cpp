@@ -173,7 +173,7 @@ void TestShelfDialogs::textsPastLabelLimits_data()
                                      << "edt_NodeID" << tooLong << "Node ID" + length << "edt_NodeID";
     // The longest node IP whose label ("IP " and the text) fits in 10 m is made, and saved.
     const int fits = longestFitting([](int n) {
-        return LabelLayout::TapeLabelLengthMm(QStringLiteral("IP ") + QString(n, u'W'), 16);
+        return LabelLayout::tapeLabelLengthMm(QStringLiteral("IP ") + QString(n, u'W'), 16);
     });
     QTest::newRow("ATN node IP just fits") << "ATN" << node << "edt_NodeIP" << QString(fits, u'W') << "" << "";
     QTest::newRow("ATN node IP one letter over") << "ATN" << node << "edt_NodeIP" << QString(fits + 1, u'W')

@@ -595,13 +595,13 @@ void TestSimpleLabels::tooMuchForOneRun_data()
     QTest::newRow("a label longer than 10 m")
         << "A\nB\n" + long9 << "9mm"
         << QStringLiteral("Line 3 would make a label %1 m long, longer than the 10 m a label can be")
-               .arg(LabelLayout::TapeLabelLengthMm(long9, 16, 1) / 1000, 0, 'f', 2)
+               .arg(LabelLayout::tapeLabelLengthMm(long9, 16, 1) / 1000, 0, 'f', 2)
         << 2;
     const QString long12 = QString(1100, u'W');
     QTest::newRow("12 mm at 30 points")
         << long12 << "12mm"
         << QStringLiteral("Line 1 would make a label %1 m long, longer than the 10 m a label can be")
-               .arg(LabelLayout::TapeLabelLengthMm(long12, 30, 1) / 1000, 0, 'f', 2)
+               .arg(LabelLayout::tapeLabelLengthMm(long12, 30, 1) / 1000, 0, 'f', 2)
         << 0;
     QStringList many;
     for (int i = 0; i < 10001; ++i)

@@ -176,7 +176,7 @@ void TestLayoutRack::stripGeometry()
         rec.PortTexts = typed;
     const auto refused = CheckPatchPanel(rec);
     QVERIFY2(!refused, qPrintable(refused ? refused->message : QString()));
-    const QStringList texts = PatchPanelPortTexts(rec);
+    const QStringList texts = patchPanelPortTexts(rec);
     const int ports = int(texts.size());
 
     QTemporaryDir dir;
@@ -322,7 +322,7 @@ void TestLayoutRack::wrapGeometry()
     rec.Tape = std::uint8_t(tape);
     const auto refused = CheckCableWrap(rec);
     QVERIFY2(!refused, qPrintable(refused ? refused->message : QString()));
-    const LabelLayout::TWrapFit fit = LabelLayout::CableWrapFit(text, diameter, rec.Tape);
+    const LabelLayout::TWrapFit fit = LabelLayout::cableWrapFit(text, diameter, rec.Tape);
     QVERIFY(fit.copies >= 2);
 
     QTemporaryDir dir;

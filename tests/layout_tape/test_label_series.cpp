@@ -5,7 +5,7 @@
 #include <QtTest>
 
 using LabelLayout::LabelSeries;
-using LabelLayout::NumberedSeries;
+using LabelLayout::numberedSeries;
 
 class TestLabelSeries : public QObject {
     Q_OBJECT
@@ -47,7 +47,7 @@ void TestLabelSeries::series()
     QFETCH(int, count);
     QFETCH(int, step);
     QFETCH(QStringList, expected);
-    const LabelSeries s = NumberedSeries(first, count, step);
+    const LabelSeries s = numberedSeries(first, count, step);
     QVERIFY2(s.ok(), qPrintable(s.error));
     QCOMPARE(s.fault, LabelSeries::Fault::None);
     QCOMPARE(s.texts.size(), count);
@@ -89,7 +89,7 @@ void TestLabelSeries::refused()
     QFETCH(int, step);
     QFETCH(QString, error);
     QFETCH(int, fault);
-    const LabelSeries s = NumberedSeries(first, count, step);
+    const LabelSeries s = numberedSeries(first, count, step);
     QVERIFY(!s.ok());
     QCOMPARE(s.error, error);
     QCOMPARE(int(s.fault), fault);
@@ -109,7 +109,7 @@ void TestLabelSeries::countsLikeIncTrailingNumber()
 {
     // Step 1 gives what advancing the text one at a time gives.
     QFETCH(QString, first);
-    const LabelSeries s = NumberedSeries(first, 1200, 1);
+    const LabelSeries s = numberedSeries(first, 1200, 1);
     QVERIFY(s.ok());
     for (qsizetype i = 1; i < s.texts.size(); ++i)
         QCOMPARE(s.texts[i], LabelLayout::IncTrailingNumber(s.texts[i - 1]));

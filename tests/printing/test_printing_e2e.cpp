@@ -435,11 +435,11 @@ private slots:
 
         const ptraster::Stream st = ptraster::parse(rec.outputs.front());
         const double lineMm = 25.4 / model.dpi;
-        const double length = PatchPanelLengthMm(strip, strip.Count);
+        const double length = patchPanelLengthMm(strip, strip.Count);
         const ptraster::Page& page = st.pages.front();
         QVERIFY2(std::abs(page.lines * lineMm - length) <= lineMm,
                  qPrintable(QStringLiteral("%1 lines for %2 mm").arg(page.lines).arg(length)));
-        QVERIFY(std::abs(st.pages[1].lines * lineMm - LabelLayout::CableWrapLengthMm(7, wrap.Overlap)) <= lineMm);
+        QVERIFY(std::abs(st.pages[1].lines * lineMm - LabelLayout::cableWrapLengthMm(7, wrap.Overlap)) <= lineMm);
 
         // The marks are the lines inked across most of the printable band; no text is.
         const int band = int(7 / lineMm);
@@ -456,7 +456,7 @@ private slots:
         }
         QList<double> expected;
         for (int k = 0; k + 1 < strip.Count; ++k) {
-            const double end = PatchPanelBlockCentreMm(strip, k) + strip.Pitch / 2;
+            const double end = patchPanelBlockCentreMm(strip, k) + strip.Pitch / 2;
             expected << ((k + 1) % strip.Group == 0 ? end + strip.GroupGap / 2 : end);
         }
         QCOMPARE(marks.size(), expected.size());

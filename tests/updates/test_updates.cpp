@@ -144,9 +144,9 @@ struct LaunchRecorder {
     QList<LaunchRequest> requests;
     Launcher launcher()
     {
-        return [this](const LaunchRequest& r, QString*) {
+        return [this](const LaunchRequest& r) {
             requests << r;
-            return true;
+            return QString();
         };
     }
 };
@@ -288,7 +288,7 @@ void TestUpdates::checkComparesRevisions()
     QCOMPARE(CheckForUpdate(ctx), !shown.isEmpty());
     QCOMPARE(readAll(tempPath(QStringLiteral("FerrowickVersion.ini"))), ini);
 
-    RunUpdate(ctx);
+    runUpdate(ctx);
     if (shown.isEmpty()) {
         QVERIFY(FMessages->entries().isEmpty());
     } else {
@@ -336,7 +336,7 @@ void TestUpdates::versionFileRefused()
     const UpdateContext ctx = context(base);
     QVERIFY(!CheckForUpdate(ctx));
     QVERIFY(!QFile::exists(tempPath(QStringLiteral("FerrowickVersion.ini"))));
-    RunUpdate(ctx);
+    runUpdate(ctx);
     QVERIFY(FMessages->entries().isEmpty());
     QVERIFY(!QFile::exists(tempPath(QStringLiteral("FerrowickVersion.ini"))));
 }
@@ -486,7 +486,7 @@ void TestUpdates::cancelSlowCheck()
     const auto remove = qScopeGuard([&] { qApp->removeEventFilter(&watcher); });
     DialogWatcher downloads;
 
-    RunUpdate(ctx);
+    runUpdate(ctx);
     QVERIFY2(watcher.dialog, "No control: UpdateCheckDialog");
     QCOMPARE(watcher.title, QStringLiteral("Check for updates"));
     QCOMPARE(watcher.caption, QStringLiteral("Checking for updates..."));
@@ -538,7 +538,7 @@ void TestUpdates::progressCaptions()
                                               QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
                 QVERIFY(d->grab().save(shot));
             }
-            QVERIFY(!d->IsMarquee());
+            QVERIFY(!d->isMarquee());
             if (!bar->isHidden())
                 QCOMPARE(bar->maximum(), 1000);
             FBlocks.sendNext();
@@ -597,7 +597,7 @@ void TestUpdates::cancelWhileSilent()
     const auto connection = connect(&FBlocks, &BlockServer::requestReceived, this, [&] {
         QVERIFY(watcher.dialog);
         captionAtCancel = watcher.dialog->StatusPanel()->text();
-        marqueeAtCancel = watcher.dialog->IsMarquee();
+        marqueeAtCancel = watcher.dialog->isMarquee();
         cancelled = true;
         QTest::mouseClick(watcher.dialog->CancelButton(), Qt::LeftButton);
     });
@@ -708,7 +708,7 @@ void TestUpdates::emptyFileName()
     FNginx.putFile(kVersionFile, versionIni(1, 0, 14, QString(""), sha256(FSetup)));
     DialogWatcher watcher;
     const UpdateContext ctx = context(FNginx.base(FNginx.Port));
-    RunUpdate(ctx);
+    runUpdate(ctx);
     QCOMPARE(FMessages->entries().size(), 1);
     QVERIFY(FMessages->last().startsWith(QStringLiteral("New version found.")));
     QVERIFY(!watcher.dialog);
@@ -868,7 +868,7 @@ void TestUpdates::setupOnAFullDisk()
 void TestUpdates::checksumMismatchFromMenu()
 {
     FNginx.putFile(kVersionFile, versionIni(1, 0, 14, QStringLiteral("setup.sh"), sha256("another setup"), FSetup.size()));
-    RunUpdate(context(FNginx.base(FNginx.Port)));
+    runUpdate(context(FNginx.base(FNginx.Port)));
     QCOMPARE(FMessages->texts().size(), 2);
     QVERIFY(FMessages->texts()[0].startsWith(QStringLiteral("New version found.")));
     QCOMPARE(FMessages->texts()[1], kChecksumMismatch);
@@ -905,7 +905,7 @@ void TestUpdates::bareFileNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, bare);
-    QCOMPARE(IsBareFileName(name), bare);
+    QCOMPARE(isBareFileName(name), bare);
 }
 
 void TestUpdates::fileChecksum()
@@ -939,9 +939,9 @@ void TestUpdates::userTempFolder()
 
     QCOMPARE(UserTempFolder(), expected);
     QCOMPARE(mode(), mode_t(0700));
-    QCOMPARE(ProgramContext().tempFolder, expected);
-    QVERIFY(ProgramContext().serverBase.startsWith(QStringLiteral("https://")));
-    QVERIFY(ProgramContext().serverBase.endsWith(QLatin1Char('/')));
+    QCOMPARE(programContext().tempFolder, expected);
+    QVERIFY(programContext().serverBase.startsWith(QStringLiteral("https://")));
+    QVERIFY(programContext().serverBase.endsWith(QLatin1Char('/')));
 
     // Opened up by someone: closed again.
     QVERIFY(::chmod(QFile::encodeName(expected).constData(), 0777) == 0);
@@ -952,7 +952,7 @@ void TestUpdates::userTempFolder()
     QVERIFY(QDir(expected).removeRecursively());
     QVERIFY(QFile::link(FTemp->path(), cache + QStringLiteral("/Tagwright/tmp")));
     QCOMPARE(UserTempFolder(), QString());
-    QVERIFY(!EnsurePrivateFolder(expected));
+    QVERIFY(!ensurePrivateFolder(expected));
     QVERIFY(QFile::remove(cache + QStringLiteral("/Tagwright/tmp")));
 
     if (::geteuid() == 0) {
@@ -1004,7 +1004,7 @@ void TestUpdates::setupStartedFromMenu()
         qunsetenv("TW_SETUP_PROBE");
     });
     UpdateContext ctx = context(FNginx.base(FNginx.Port));
-    ctx.launch = &StartDetachedProcess;
+    ctx.launch = &startDetachedProcess;
     setProgramContextForTesting(ctx);
 
     TMain w;
@@ -1043,8 +1043,8 @@ void TestUpdates::setupThatCannotStart()
     FNginx.putFile(kSetupFolder + QStringLiteral("broken-setup"), garbage);
     FNginx.putFile(kVersionFile, versionIni(1, 0, 14, QStringLiteral("broken-setup"), sha256(garbage), garbage.size()));
     UpdateContext ctx = context(FNginx.base(FNginx.Port));
-    ctx.launch = &StartDetachedProcess;
-    RunUpdate(ctx);
+    ctx.launch = &startDetachedProcess;
+    runUpdate(ctx);
     QCOMPARE(FMessages->entries().size(), 2);
     QCOMPARE(FMessages->entries()[1].kind, Messages::Kind::Error);
     QCOMPARE(FMessages->entries()[1].text, QStringLiteral("The setup could not be started: execv: Exec format error."));

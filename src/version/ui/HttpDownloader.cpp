@@ -40,7 +40,7 @@ void THttpDownloader::DownloadToStream(const QString& caption, const QString& ur
     worker.start();
     dialog.exec();
 
-    worker.RequestStop();
+    worker.requestStop();
     if (!worker.isFinished()) {
         // The worker may still hand over progress or its closing: serve them while waiting.
         QEventLoop loop;
@@ -71,7 +71,7 @@ THttpDownloaderThread::THttpDownloaderThread(THttpDownloader* dialog, const QStr
 
 THttpDownloaderThread::~THttpDownloaderThread()
 {
-    RequestStop();
+    requestStop();
     wait();
 }
 
@@ -101,7 +101,7 @@ void THttpDownloaderThread::run()
     QMetaObject::invokeMethod(FDialog, [this] { CloseDialog(); }, Qt::BlockingQueuedConnection);
 }
 
-void THttpDownloaderThread::HandOverProgress()
+void THttpDownloaderThread::handOverProgress()
 {
     QMetaObject::invokeMethod(FDialog, [this] { UpdateProgress(); }, Qt::BlockingQueuedConnection);
 }
@@ -112,7 +112,7 @@ void THttpDownloaderThread::UpdateProgress()
     if (FDialog->FMarquee) {
         FDialog->FMarquee = false;
         bool ok = false;
-        const int announced = FClient ? FClient->ResponseHeader("content-length").toInt(&ok, 10) : 0;
+        const int announced = FClient ? FClient->responseHeader("content-length").toInt(&ok, 10) : 0;
         ContentLength = ok ? announced : 0;
         bar->setRange(0, ContentLength > 0 ? int(ContentLength) : 1);
         bar->setVisible(ContentLength > 0);
@@ -144,7 +144,7 @@ THttpDownloaderStreamProxy::THttpDownloaderStreamProxy(THttpDownloaderThread* th
 qint64 THttpDownloaderStreamProxy::writeData(const char* data, qint64 count)
 {
     FThread->Downloaded += count;
-    if (FThread->StopRequested()) {
+    if (FThread->stopRequested()) {
         setErrorString(QString::fromLatin1(kTerminated));
         return -1;
     }
@@ -158,7 +158,7 @@ qint64 THttpDownloaderStreamProxy::writeData(const char* data, qint64 count)
         }
         written += n;
     }
-    FThread->HandOverProgress();
+    FThread->handOverProgress();
     return written;
 }
 

@@ -30,7 +30,7 @@ public:
     static void DownloadToStream(const QString& caption, const QString& url, QIODevice& target,
                                  const QString& caFile = QString(), std::int64_t maxBytes = 0, int stallMs = 0);
 
-    bool IsMarquee() const { return FMarquee; }
+    bool isMarquee() const { return FMarquee; }
 
     // The text of the error that ended the transfer; empty when none.
     QString ErrorMessage;
@@ -56,11 +56,11 @@ public:
     ~THttpDownloaderThread() override;
 
     // From the GUI thread: ends the transfer as soon as possible, even while no data arrives.
-    void RequestStop() { FStop.store(true); }
-    bool StopRequested() const { return FStop.load(); }
+    void requestStop() { FStop.store(true); }
+    bool stopRequested() const { return FStop.load(); }
 
     // Called by the counting stream after each block.
-    void HandOverProgress();
+    void handOverProgress();
 
     std::int64_t ContentLength = 0;
     std::int64_t Downloaded = 0;

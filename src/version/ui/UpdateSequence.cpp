@@ -31,11 +31,11 @@ bool DownloadSetup(const UpdateContext& ctx)
     if (state.SetupFileName.isEmpty())
         return false;
     // The name comes from the server: it must not reach outside the temporary folder.
-    if (!IsBareFileName(state.SetupFileName)) {
+    if (!isBareFileName(state.SetupFileName)) {
         Messages::ShowMessage(QStringLiteral("The update server gave an invalid setup file name, so nothing was downloaded."));
         return false;
     }
-    if (ctx.tempFolder.isEmpty() || !EnsurePrivateFolder(ctx.tempFolder)) {
+    if (ctx.tempFolder.isEmpty() || !ensurePrivateFolder(ctx.tempFolder)) {
         Messages::ShowMessage(QStringLiteral("There is no private temporary folder to download the setup into."));
         return false;
     }
@@ -48,7 +48,7 @@ bool DownloadSetup(const UpdateContext& ctx)
                                   .arg(SizeText(claimed), SizeText(ctx.maxSetupBytes)));
         return false;
     }
-    const QString url = SetupUrl(ctx.serverBase, state.SetupFileName);
+    const QString url = setupUrl(ctx.serverBase, state.SetupFileName);
     state.SetupPath = ctx.tempFolder + state.SetupFileName;
     // A body beyond the size the version file gives is not the setup it describes.
     const std::int64_t limit = claimed > 0 ? claimed : ctx.maxSetupBytes;
@@ -86,15 +86,13 @@ void RunSetup(const UpdateContext& ctx)
     LaunchRequest request;
     request.program = QDir::toNativeSeparators(setupPath);
     request.environment = QProcessEnvironment::systemEnvironment().toStringList();
-    QString error;
-    if (!ctx.launch || !ctx.launch(request, &error)) {
-        if (error.isEmpty())
-            error = QStringLiteral("no way to start a process");
+    const QString error = ctx.launch ? ctx.launch(request) : QStringLiteral("no way to start a process");
+    if (!error.isEmpty()) {
         Messages::ShowError(QStringLiteral("The setup could not be started: %1.").arg(error));
     }
 }
 
-void RunUpdate(const UpdateContext& ctx)
+void runUpdate(const UpdateContext& ctx)
 {
     if (!UpdateCheckDialog::Check(ctx))
         return;

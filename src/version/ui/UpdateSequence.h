@@ -20,6 +20,6 @@ void RunSetup(const UpdateContext& ctx);
 
 // The whole sequence, the check in a worker with a dialog that can cancel it; the program
 // goes on running afterwards.
-void RunUpdate(const UpdateContext& ctx);
+void runUpdate(const UpdateContext& ctx);
 
 } // namespace updates

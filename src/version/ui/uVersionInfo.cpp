@@ -60,11 +60,11 @@ void TfrmVersionInfo::showEvent(QShowEvent* event)
 
 void TfrmVersionInfo::FormShow()
 {
-    FillVersionList();
-    LoadHistory();
+    fillVersionList();
+    loadHistory();
 }
 
-void TfrmVersionInfo::FillVersionList()
+void TfrmVersionInfo::fillVersionList()
 {
     // Filled anew on every showing, so the list always holds one set of rows.
     const QList<version::KeyValue> rows =
@@ -80,7 +80,7 @@ void TfrmVersionInfo::FillVersionList()
     }
 }
 
-void TfrmVersionInfo::LoadHistory()
+void TfrmVersionInfo::loadHistory()
 {
     version::RevisionHistory history = version::loadRevisionHistory();
     ui->lbl_HistoryError->setText(history.error);

@@ -24,8 +24,8 @@ protected:
 
 private:
     void FormShow();
-    void FillVersionList();
-    void LoadHistory();
+    void fillVersionList();
+    void loadHistory();
     void btn_OkClick();
 
     std::unique_ptr<Ui::frmVersionInfo> ui;
