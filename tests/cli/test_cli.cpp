@@ -4,11 +4,12 @@
 #include "CommandLine.h"
 #include "DialogDriver.h"
 #include "LabelLayout.h"
-#include "PreparedFile.h"
 #include "PdfExport.h"
 #include "PngExport.h"
+#include "PreparedFile.h"
 #include "Renderer.h"
 #include "SmallDisk.h"
+#include "TestFiles.h"
 #include "uSimple_Labels.h"
 
 #include <QBuffer>
@@ -72,19 +73,6 @@ QStringList placeholders(QStringList args, const QTemporaryDir& dir)
     for (QString& a : args)
         a = placeholders(a, dir);
     return args;
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(data), qint64(data.size()));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 // devices written through and left as they are, never the input itself; and a set of PNGs
 // stopped by a signal while it is written or while it takes its names.
 #include "CliRunner.h"
+#include "LabelLayout.h"
 #include "PreparedFile.h"
 #include "ReportModel.h"
-#include "LabelLayout.h"
 #include "SimpleLabelPages.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,41 +37,9 @@ QByteArray lines(const char* word, int count)
     return out;
 }
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(data), qint64(data.size()));
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList everything(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 QStringList hidden(const QString& folder)
 {
     return everything(folder).filter(QRegularExpression(QStringLiteral("^\\.")));
-}
-
-struct Node {
-    mode_t type = 0;
-    dev_t rdev = 0;
-    bool operator==(const Node&) const = default;
-};
-
-Node nodeAt(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {mode_t(st.st_mode & S_IFMT), st.st_rdev};
 }
 
 int pdfPages(const QString& pdf)

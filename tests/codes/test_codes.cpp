@@ -47,7 +47,7 @@ QString codeOption(TCodeKind kind)
     return {};
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool writeInput(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
@@ -142,7 +142,7 @@ void TestCodes::readsBack()
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString in = FDir.filePath(tag + QStringLiteral(".txt"));
     const QString pdf = FDir.filePath(tag + QStringLiteral(".pdf"));
-    QVERIFY(writeFile(in, text.toUtf8() + '\n'));
+    QVERIFY(writeInput(in, text.toUtf8() + '\n'));
     const CliRun r = runTagwright({QStringLiteral("--simple"), QStringLiteral("--tape"), QString::number(tape),
                                    QStringLiteral("--code"), codeOption(TCodeKind(kind)), QStringLiteral("--pdf"), pdf, in});
     QCOMPARE(r.errText(), QString());
@@ -201,7 +201,7 @@ void TestCodes::tooLongIsRefused()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("long.txt")), "P1\n" + text.toUtf8() + "\nP3\n"));
+    QVERIFY(writeInput(dir.filePath(QStringLiteral("long.txt")), "P1\n" + text.toUtf8() + "\nP3\n"));
     CliOptions o;
     o.workDir = dir.path();
     const CliRun r = runTagwright({QStringLiteral("--simple"), QStringLiteral("--tape"), QString::number(tape), QStringLiteral("--code"),
@@ -223,7 +223,7 @@ void TestCodes::labelsWithoutCodeStayAsTheyWere()
     QFETCH(int, tape);
     const QStringList lines{QStringLiteral("2A4S1C201P3"), QStringLiteral("P1"), QString(), QStringLiteral(" SHELF 2 ")};
     const QString in = FDir.filePath(QStringLiteral("plain.txt"));
-    QVERIFY(writeFile(in, lines.join(u'\n').toUtf8() + '\n'));
+    QVERIFY(writeInput(in, lines.join(u'\n').toUtf8() + '\n'));
     const QString plain = FDir.filePath(QStringLiteral("plain-%1.pdf").arg(tape));
     const QString coded = FDir.filePath(QStringLiteral("coded-%1.pdf").arg(tape));
     const QStringList common{QStringLiteral("--simple"), QStringLiteral("--tape"), QString::number(tape)};

@@ -6,6 +6,7 @@
 #include "PreparedFile.h"
 #include "ReportFixtures.h"
 #include "StagingFolder.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,43 +43,10 @@ std::shared_ptr<const PreparedReport> runFor(const QString& kind)
                                         : fixtures::tapeRun({QStringLiteral("SHELF 2"), QStringLiteral("SKN+001")});
 }
 
-// The node at a name, links followed: its type and device numbers.
-struct Node {
-    mode_t type = 0;
-    dev_t rdev = 0;
-    bool operator==(const Node&) const = default;
-};
-
-Node nodeAt(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {mode_t(st.st_mode & S_IFMT), st.st_rdev};
-}
-
 bool isLink(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-QStringList everything(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(data);
 }
 
 // Makes the node a row asks for in `folder`, named "target"; false when this machine does
@@ -244,12 +212,12 @@ void TestOutputTargets::linksToFiles()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kept")));
     const QString file = dir.filePath(QStringLiteral("kept/labels"));
-    writeBytes(file, "old");
+    writeFile(file, "old");
     const QString link = dir.filePath(QStringLiteral("link"));
     QVERIFY(QFile::link(QStringLiteral("kept/labels"), link));
     QCOMPARE(exportAs(kind, *runFor(kind), link), QString());
     QVERIFY(isLink(link));
-    const QByteArray written = readAll(file);
+    const QByteArray written = readFile(file);
     QVERIFY(written != "old" && written.size() > 100);
     QCOMPARE(everything(dir.path()), (QStringList{QStringLiteral("kept"), QStringLiteral("link")}));
     QCOMPARE(everything(dir.filePath(QStringLiteral("kept"))), QStringList{QStringLiteral("labels")});
@@ -274,13 +242,13 @@ void TestOutputTargets::setOverSpecialFiles()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("labels.png"));
     const QStringList names = pngFileNames(path, 3);
-    writeBytes(names[0], "old 1");
+    writeFile(names[0], "old 1");
     QCOMPARE(::mkfifo(QFile::encodeName(names[1]).constData(), 0600), 0);
     const QStringList before = everything(dir.path());
     QCOMPARE(exportPng(*fixtures::tapeRun({"A", "B", "C"}), path, 72),
              QStringLiteral("\"%1\" is not a regular file, so nothing was written to it.").arg(names[1]));
     QCOMPARE(everything(dir.path()), before);
-    QCOMPARE(readAll(names[0]), QByteArray("old 1"));
+    QCOMPARE(readFile(names[0]), QByteArray("old 1"));
     QVERIFY(nodeAt(names[1]).type == S_IFIFO);
 }
 
@@ -291,7 +259,7 @@ void TestOutputTargets::setThatCannotTakeItsNames()
     const QString path = dir.filePath(QStringLiteral("labels.png"));
     const QStringList names = pngFileNames(path, 4);
     for (int i = 0; i < 3; ++i)
-        writeBytes(names[i], "old " + QByteArray::number(i));
+        writeFile(names[i], "old " + QByteArray::number(i));
     setPublishStepForTesting([&](int index) {
         if (index == 3)   // the fourth has no old file: its new one goes missing
             QVERIFY(QFile::remove(stagingFolderIn(dir.path()) + QStringLiteral("/3")));
@@ -299,7 +267,7 @@ void TestOutputTargets::setThatCannotTakeItsNames()
     QCOMPARE(exportPng(*fixtures::tapeRun({"A", "B", "C", "D"}), path, 72),
              QStringLiteral("\"%1\" could not be replaced.").arg(names[3]));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(readAll(names[i]), "old " + QByteArray::number(i));
+        QCOMPARE(readFile(names[i]), "old " + QByteArray::number(i));
     QCOMPARE(everything(dir.path()), names.mid(0, 3).replaceInStrings(dir.path() + QLatin1Char('/'), QString()));
 }
 
@@ -314,19 +282,19 @@ void TestOutputTargets::leftoversOfKilledRuns()
     // Left by a killed run: files of its naming only.
     const QString killed = folder(".tagwright-set-AbC123");
     for (const char* name : {"0", "1", "1.old", "17"})
-        writeBytes(killed + QLatin1Char('/') + QLatin1String(name), "staged");
+        writeFile(killed + QLatin1Char('/') + QLatin1String(name), "staged");
     // One where someone put a file of their own: that file and its folder stay.
     const QString touched = folder(".tagwright-set-xYz789");
-    writeBytes(touched + QStringLiteral("/0"), "staged");
-    writeBytes(touched + QStringLiteral("/notes.txt"), "mine");
+    writeFile(touched + QStringLiteral("/0"), "staged");
+    writeFile(touched + QStringLiteral("/notes.txt"), "mine");
     // One a run still writes into (it holds the lock), and names not of our making.
     const QString busy = folder(".tagwright-set-Busy01");
-    writeBytes(busy + QStringLiteral("/0"), "staged");
+    writeFile(busy + QStringLiteral("/0"), "staged");
     const int lock = ::open(QFile::encodeName(busy).constData(), O_RDONLY | O_DIRECTORY);
     QVERIFY(lock >= 0);
     QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
     const QString longer = folder(".tagwright-set-AbC1234");
-    writeBytes(longer + QStringLiteral("/0"), "mine");
+    writeFile(longer + QStringLiteral("/0"), "mine");
     QVERIFY(QFile::link(killed, dir.filePath(QStringLiteral(".tagwright-set-Link00"))));
 
     const QString path = dir.filePath(QStringLiteral("labels.png"));

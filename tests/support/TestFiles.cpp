@@ -4,6 +4,10 @@
 #include "Renderer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <sys/stat.h>
 
 QString testOutputDir(const QString& area)
 {
@@ -38,4 +42,30 @@ QString savePagePng(const report::PreparedPage& page, double dpi, const QString&
     const QString path = testOutputDir(area) + QLatin1Char('/') + name + QStringLiteral(".png");
     report::renderPage(page, dpi).save(path);
     return path;
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(data), qint64(data.size()));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList everything(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+Node nodeAt(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {mode_t(st.st_mode & S_IFMT), st.st_rdev};
 }
