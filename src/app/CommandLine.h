@@ -49,6 +49,9 @@ struct Options {
     bool cutAtEnd = false;  // --cut end
     bool halfCut = false;
     bool chain = false;
+    int from = 1;           // --from N: the first label of the run to print (1-based)
+    bool quiet = false;     // --quiet: no progress line on a terminal
+    QString trace;          // --trace FILE: every byte to and from the printer, for support
 };
 
 struct ParseResult {

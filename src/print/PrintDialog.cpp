@@ -6,7 +6,7 @@
 #include "DriverChoices.h"
 #include "Messages.h"
 #include "PrintPlan.h"
-#include "PtouchPrinters.h"
+#include "DirectRun.h"
 #include "TapeMedia.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "Messages.h"
 #include "PrintDialog.h"
 #include "PrintRun.h"
-#include "PtouchPrinters.h"
+#include "DirectRun.h"
 #include "QtPrint.h"
 #include "WinPrint.h"
 

@@ -3,7 +3,7 @@
 #include "CliRunner.h"
 #include "PrintFixtures.h"
 #include "PrintDialog.h"
-#include "PtouchPrinters.h"
+#include "DirectRun.h"
 #include "PtouchRun.h"
 #include "PtouchStream.h"
 #include "PtouchUsb.h"

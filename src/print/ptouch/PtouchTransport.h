@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // A connection to one printer: USB or a raw TCP port. Every call waits at most the time it
 // is given, so that a printer that stops answering never hangs the program.
 namespace printing::ptouch {
@@ -20,9 +22,13 @@ public:
     // What the printer sent within `timeoutMs` (up to `maxBytes`, possibly nothing); sets
     // `error` when the link failed.
     virtual QByteArray read(int maxBytes, int timeoutMs, QString* error) = 0;
-    // Ends the job on this connection; false with `error` set when what was written did not
-    // all leave within `timeoutMs`.
+    // Ends the job on this connection; true only when everything written was taken by the
+    // printer; false with `error` set when it was not shown to be within `timeoutMs`.
     virtual bool finish(int timeoutMs, QString* error) = 0;
+    // How many of the bytes written so far the printer is known to have taken (over TCP,
+    // those the peer acknowledged); nullopt where the link cannot tell. USB printers report
+    // each page printed instead.
+    virtual std::optional<qint64> bytesTaken() const { return std::nullopt; }
 };
 
 } // namespace printing::ptouch
