@@ -23,25 +23,17 @@ constexpr int kSnmpMs = 1500;
 // A network printer's status, where it answers SNMP.
 std::function<std::optional<Status>()> snmpFor(const Options& o)
 {
-    QString why;
-    const auto address = parseDeviceAddress(o.device, &why);
-    if (!address || address->kind != DeviceAddress::Kind::Tcp)
+    if (o.device.kind != DeviceAddress::Kind::Tcp)
         return {};
-    const QString host = address->host;
+    const QString host = o.device.host;
     return [host] { return snmpStatus(host, kSnmpPort, kSnmpMs); };
 }
 
 
 std::unique_ptr<Transport> connect(const Options& o, const Model** model, QString* error)
 {
-    QString why;
-    const auto address = parseDeviceAddress(o.device, &why);
-    if (!address) {
-        *error = why;
-        return nullptr;
-    }
     const Model* named = o.model.isEmpty() ? nullptr : modelNamed(o.model);
-    auto link = openDevice(*address, named, kConnectMs, error, model);
+    auto link = openDevice(o.device, named, kConnectMs, error, model);
     if (link && !*model)
         *model = named;
     return link;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "CommandLine.Rack.h"
+#include "Labels.Types.h"
+#include "PtouchDevice.h"
 #include "SimpleLabelPages.h"
 
 #include <QString>
@@ -13,16 +14,10 @@ class QTextStream;
 
 namespace report { class PreparedReport; }
 
-// Making labels without a window, for lists that come from other programs:
-//
-//   tagwright --simple [--tape 9|12] [--margin MM] [--code qr|datamatrix|code128] [--pdf OUT.pdf | --png DIR [--dpi N] | --print QUEUE] [FILE|-]
-//   tagwright --open RUN.tgp (--pdf OUT.pdf | --png DIR | --print QUEUE)
-//   tagwright --patch-panel ... | --wrap ...   (CommandLine.Rack.h), with the same outputs
-//   ... --device usb|usb:SERIAL|tcp:HOST[:PORT] [--model NAME] [--cut label|end|N] [--half-cut] [--chain]
-//   tagwright --device ... [--model NAME] --status
-//
-// One label per line of FILE (standard input for "-" or none), laid out, exported and printed
-// by the same code as the dialogs. No widget is created here.
+// Making labels without a window, for lists that come from other programs. What it takes is
+// in the tables of CommandLine.Table.h (usage() writes them out); one label per line of FILE
+// (standard input for "-" or none), laid out, exported and printed by the same code as the
+// dialogs. No widget is created here.
 namespace cli {
 
 enum ExitCode { ExitOk = 0, ExitOutputFailed = 1, ExitBadInput = 2 };
@@ -30,10 +25,15 @@ enum ExitCode { ExitOk = 0, ExitOutputFailed = 1, ExitBadInput = 2 };
 inline constexpr qint64 kMaxInputBytes = 4 * 1024 * 1024;
 inline constexpr int kDefaultPngDpi = 300;
 
+struct Task;
+
 struct Options {
-    enum class Mode { Simple, Open, Help, Version, Status, PatchPanel, Wrap };
+    enum class Action { Run, Help, Version };
     enum class Output { Pdf, Png, Print, Device };
-    Mode mode = Mode::Simple;
+    Action action = Action::Run;
+    const Task* task = nullptr;        // what is made or asked (--simple, --open, ...)
+    QStringList given;                 // the options named, in order
+    QStringList lists;                 // the arguments that are no option (FILE or -)
     LabelLayout::TapeWidth tape = LabelLayout::TapeWidth::Tape9mm;
     int marginMm = 1;
     LabelLayout::TCodeKind code = LabelLayout::TCodeKind::None;
@@ -41,9 +41,10 @@ struct Options {
     std::optional<Output> output;      // none: a PDF on standard output
     QString target;                    // OUT.pdf ("-": standard output), DIR or QUEUE
     int dpi = kDefaultPngDpi;
-    RackOptions rack;                  // --patch-panel and --wrap
+    TRec_PatchPanel panel = withoutGroups();   // --patch-panel
+    TRec_CableWrap wrap;                       // --wrap
     // A Brother tape printer spoken to directly (--device), and how it cuts.
-    QString device;
+    printing::ptouch::DeviceAddress device;
     QString model;
     int cutEvery = 1;       // --cut N; 1 is --cut label
     bool cutAtEnd = false;  // --cut end
@@ -52,6 +53,15 @@ struct Options {
     int from = 1;           // --from N: the first label of the run to print (1-based)
     bool quiet = false;     // --quiet: no progress line on a terminal
     QString trace;          // --trace FILE: every byte to and from the printer, for support
+
+    bool named(const QString& option) const { return given.contains(option); }
+    // Without --group a strip has no groups, whatever the dialog would start from.
+    static TRec_PatchPanel withoutGroups()
+    {
+        TRec_PatchPanel r;
+        r.Group = 0;
+        return r;
+    }
 };
 
 struct ParseResult {

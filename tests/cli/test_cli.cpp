@@ -2,6 +2,7 @@
 // same pages as Simple Labels does for the same lines.
 #include "CliRunner.h"
 #include "CommandLine.h"
+#include "CommandLine.Table.h"
 #include "DialogDriver.h"
 #include "LabelLayout.h"
 #include "PdfExport.h"
@@ -106,14 +107,14 @@ void TestCli::parse_data()
 {
     using O = cli::Options::Output;
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("task");
     QTest::addColumn<bool>("twelve");
     QTest::addColumn<int>("margin");
     QTest::addColumn<int>("output");   // -1: a PDF on standard output
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("dpi");
-    const int simple = int(cli::Options::Mode::Simple), open = int(cli::Options::Mode::Open);
+    const QString simple = QStringLiteral("--simple"), open = QStringLiteral("--open");
     QTest::newRow("defaults") << QStringList{"--simple"} << simple << false << 1 << -1 << "" << "" << 300;
     QTest::newRow("everything") << QStringList{"--simple", "--tape", "12", "--margin", "0", "--png", "out", "--dpi", "600", "list.txt"}
                                 << simple << true << 0 << int(O::Png) << "out" << "list.txt" << 600;
@@ -128,7 +129,7 @@ void TestCli::parse_data()
 void TestCli::parse()
 {
     QFETCH(QStringList, args);
-    QFETCH(int, mode);
+    QFETCH(QString, task);
     QFETCH(bool, twelve);
     QFETCH(int, margin);
     QFETCH(int, output);
@@ -137,7 +138,8 @@ void TestCli::parse()
     QFETCH(int, dpi);
     const cli::ParseResult r = cli::parseArguments(args);
     QVERIFY2(r.ok(), qPrintable(r.error));
-    QCOMPARE(int(r.options.mode), mode);
+    QVERIFY(r.options.task);
+    QCOMPARE(r.options.task->flag, task);
     QCOMPARE(r.options.tape == LabelLayout::TapeWidth::Tape12mm, twelve);
     QCOMPARE(r.options.marginMm, margin);
     QCOMPARE(r.options.output ? int(*r.options.output) : -1, output);
@@ -189,7 +191,7 @@ void TestCli::badArguments_data()
                             << "The resolution must be a whole number from 36 to 2400 (dpi), not \"20\".";
     QTest::newRow("dpi without png") << QStringList{"--simple", "--pdf", "a.pdf", "--dpi", "300"} << "--dpi applies only to --png.";
     QTest::newRow("two outputs") << QStringList{"--simple", "--pdf", "a.pdf", "--png", "d"}
-                                 << "Choose one output: --pdf, --png or --print.";
+                                 << "Choose one output: --pdf, --png, --print or --device.";
     QTest::newRow("value missing") << QStringList{"--simple", "--pdf"} << "--pdf needs a value" + help;
     QTest::newRow("empty value") << QStringList{"--simple", "--pdf="} << "--pdf needs a value" + help;
     QTest::newRow("unknown") << QStringList{"--simple", "--colour", "red"} << "Unknown option --colour" + help;
@@ -197,18 +199,18 @@ void TestCli::badArguments_data()
     QTest::newRow("no mode") << QStringList{"--pdf", "a.pdf", "list.txt"}
                              << "Say what to make: --simple, --patch-panel, --wrap or --open RUN.tgp" + help;
     QTest::newRow("both modes") << QStringList{"--simple", "--open", "r.tgp", "--pdf", "a.pdf"}
-                                << "Choose either --simple or --open, not both.";
+                                << "Choose one of --simple, --patch-panel, --wrap and --open.";
     QTest::newRow("two lists") << QStringList{"--simple", "a.txt", "b.txt"}
                                << "Give at most one label list; \"b.txt\" is one too many.";
     QTest::newRow("open without output") << QStringList{"--open", "r.tgp"}
-                                         << "Say where the labels of r.tgp go: --pdf, --png or --print.";
+                                         << "Say where the labels of r.tgp go: --pdf, --png, --print or --device.";
     // Which of the two a script would have wanted cannot be told: neither is done.
     const QString versionAlone = QStringLiteral("--version takes no other arguments; run tagwright --version on its own.");
     QTest::newRow("version with a run") << QStringList{"--simple", "--version", "--pdf", "a.pdf"} << versionAlone;
     QTest::newRow("version first") << QStringList{"--version", "--simple"} << versionAlone;
     QTest::newRow("version twice") << QStringList{"--version", "--version"} << versionAlone;
     QTest::newRow("open with tape") << QStringList{"--open", "r.tgp", "--tape", "12", "--pdf", "a.pdf"}
-                                    << "A saved run keeps its own tape and margins; --tape and --margin apply only to --simple.";
+                                    << "A saved run keeps its own tape, margins and codes; --tape applies only to --simple, --patch-panel or --wrap.";
 }
 
 void TestCli::badArguments()

@@ -171,9 +171,9 @@ void TestCliRack::refused_data()
     QTest::newRow("no ports") << panel << QByteArray("") << "Standard input holds no ports.";
     QTest::newRow("margin") << (panel + QStringList{"--margin", "2"}) << QByteArray("A\n") << "--margin applies only to --simple.";
     QTest::newRow("pitch on a wrap") << (wrap + QStringList{"--pitch", "5"}) << QByteArray("A\n")
-                                     << "--pitch does not apply to --wrap.";
+                                     << "--pitch applies only to --patch-panel.";
     QTest::newRow("diameter on a strip") << (panel + QStringList{"--diameter", "5"}) << QByteArray("A\n")
-                                         << "--diameter does not apply to --patch-panel.";
+                                         << "--diameter applies only to --wrap.";
     QTest::newRow("no diameter") << QStringList{"--wrap"} << QByteArray("A\n") << "Say the cable's diameter: --diameter MM.";
     QTest::newRow("diameter 41") << QStringList{"--wrap", "--diameter", "41"} << QByteArray("A\n")
                                  << "Cable diameter must be from 2 to 40 mm.";
@@ -183,7 +183,7 @@ void TestCliRack::refused_data()
     QTest::newRow("no wraps") << wrap << QByteArray("") << "Standard input holds no wraps.";
     QTest::newRow("two label types") << QStringList{"--wrap", "--patch-panel"} << QByteArray() << "Choose one of --simple, --patch-panel, --wrap and --open.";
     QTest::newRow("pitch on simple") << QStringList{"--simple", "--pitch", "5"} << QByteArray("A\n")
-                                     << "--pitch applies only to --patch-panel or --wrap.";
+                                     << "--pitch applies only to --patch-panel.";
     QTest::newRow("not text") << wrap << QByteArray("A\0B", 3) << "Standard input is not a text file.";
 }
 
