@@ -3,6 +3,7 @@
 #include "CliRunner.h"
 #include "CommandLine.h"
 #include "CommandLine.Table.h"
+#include "PtouchDevice.h"
 #include "DialogDriver.h"
 #include "LabelLayout.h"
 #include "PdfExport.h"
@@ -85,7 +86,12 @@ private slots:
     void parse_data();
     void parse();
     void help();
+    void helpNamesEveryOption();
+    void readmeShowsTheUsage();
     void version();
+    void deviceRun_data();
+    void deviceRun();
+    void longTextsAreQuotedShort();
     void badArguments_data();
     void badArguments();
     void badInput_data();
@@ -101,6 +107,8 @@ private slots:
     void fifoInput();
     void noDisplayNeeded();
     void noPdfOntoATerminal();
+    void listNamedAsOutput_data();
+    void listNamedAsOutput();
 };
 
 void TestCli::parse_data()
@@ -157,6 +165,50 @@ void TestCli::help()
     QVERIFY(r.out.contains("--open RUN.tgp"));
 }
 
+// Every option a task takes is in its usage line (an output's in the output line) and has a
+// line of its own below, so that --help cannot leave one out.
+void TestCli::helpNamesEveryOption()
+{
+    const QString help = cli::usage();
+    const QStringList lines = help.split(u'\n');
+    const QString outputLine = lines.filter(QStringLiteral("  output: ")).value(0) + lines.filter(QStringLiteral("          | ")).join(u' ');
+    QVERIFY(!outputLine.isEmpty());
+    const auto described = [&](const QString& name) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(QStringLiteral("  ") + name + u' '); });
+    };
+    for (const cli::Task& task : cli::tasks()) {
+        const QString usage = task.synopsis;
+        QVERIFY2(usage.contains(task.flag), qPrintable(task.flag));
+        QVERIFY2(described(task.flag), qPrintable(task.flag));
+        QStringList names = task.alsoTakes;
+        for (const cli::OptionRow& row : task.options)
+            names << row.name;
+        for (const QString& name : names) {
+            QVERIFY2(QRegularExpression(QRegularExpression::escape(name) + QStringLiteral("\\b(?!-)")).match(usage).hasMatch(),
+                     qPrintable(task.flag + " does not show " + name));
+            QVERIFY2(described(name), qPrintable(name));
+        }
+    }
+    for (const cli::OptionRow& row : cli::outputOptions()) {
+        QVERIFY2(outputLine.contains(row.name + (row.value.isEmpty() ? QString() : u' ' + row.value)), qPrintable(row.name));
+        QVERIFY2(described(row.name), qPrintable(row.name));
+    }
+}
+
+// The README's usage under "Command line" is the program's own.
+void TestCli::readmeShowsTheUsage()
+{
+    const QString readme = QString::fromUtf8(readFile(QStringLiteral(TW_README)));
+    const qsizetype section = readme.indexOf(QStringLiteral("\n## Command line\n"));
+    QVERIFY(section >= 0);
+    const qsizetype open = readme.indexOf(QStringLiteral("```\n"), section) + 4;
+    const QString block = readme.mid(open, readme.indexOf(QStringLiteral("```\n"), open) - open);
+    QStringList usage = cli::usage().section(QStringLiteral("\n\n"), 0, 0).split(u'\n').mid(1);
+    for (QString& line : usage)
+        line = line.mid(2);
+    QCOMPARE(block, usage.join(u'\n') + u'\n');
+}
+
 // On its own, with or without a window system; the same line from the command line's own run.
 void TestCli::version()
 {
@@ -209,6 +261,39 @@ void TestCli::badArguments_data()
     QTest::newRow("version with a run") << QStringList{"--simple", "--version", "--pdf", "a.pdf"} << versionAlone;
     QTest::newRow("version first") << QStringList{"--version", "--simple"} << versionAlone;
     QTest::newRow("version twice") << QStringList{"--version", "--version"} << versionAlone;
+    // Values are read as typed: nothing around the digits, no sign, no exponent.
+    QTest::newRow("margin with a blank") << QStringList{"--simple", "--margin", " 5"}
+                                         << "The margin must be a whole number from 0 to 50 (mm), not \" 5\".";
+    QTest::newRow("margin with a plus") << QStringList{"--simple", "--margin", "+5"}
+                                        << "The margin must be a whole number from 0 to 50 (mm), not \"+5\".";
+    QTest::newRow("dpi with a unit") << QStringList{"--simple", "--png", "d", "--dpi", "300dpi"}
+                                     << "The resolution must be a whole number from 36 to 2400 (dpi), not \"300dpi\".";
+    QTest::newRow("pitch as an exponent") << QStringList{"--patch-panel", "--pitch", "1e1", "--first", "P1", "--count", "2"}
+                                          << "--pitch must be a number of mm, not \"1e1\".";
+    QTest::newRow("pitch with a blank") << QStringList{"--patch-panel", "--pitch", "16 ", "--first", "P1", "--count", "2"}
+                                        << "--pitch must be a number of mm, not \"16 \".";
+    QTest::newRow("tape twice") << QStringList{"--simple", "--tape", "9", "--tape", "12"} << "Give --tape only once.";
+    QTest::newRow("open twice") << QStringList{"--open", "a.tgp", "--open", "b.tgp", "--pdf", "a.pdf"} << "Give --open only once.";
+    QTest::newRow("a flag with a value") << QStringList{"--simple=yes"} << "Unknown option --simple=yes" + help;
+    QTest::newRow("a long value") << QStringList{"--simple", "--tape", QString(100000, u'9')}
+                                  << "The tape must be 9 or 12 (mm), not \"9999999999999999999999999...\" (100 000 characters).";
+    QTest::newRow("a long option") << QStringList{"--simple", "--" + QString(100000, u'x')}
+                                   << "Unknown option \"--xxxxxxxxxxxxxxxxxxxxxxx...\" (100 002 characters)" + help;
+    QTest::newRow("a long file name") << QStringList{"--simple", "--pdf", QString(5000, u'a')}
+                                      << "The name \"aaaaaaaaaaaaaaaaaaaaaaaaa...\" (5 000 characters) is longer than the 4096 characters a file name can have.";
+    QTest::newRow("a list after a run") << QStringList{"--open", "r.tgp", "--pdf", "a.pdf", "list.txt"}
+                                        << "--open takes no label list; \"list.txt\" is not an option.";
+    QTest::newRow("status with a list") << QStringList{"--device", "usb", "--status", "list.txt"}
+                                        << "--status only asks the printer; it takes no labels and no print settings.";
+    QTest::newRow("status with an output") << QStringList{"--device", "usb", "--status", "--cut", "end"}
+                                           << "--status only asks the printer; it takes no labels and no print settings.";
+    QTest::newRow("from on a queue") << QStringList{"--simple", "--print", "P700", "--from", "3"} << "--from applies only to --device.";
+    QTest::newRow("quiet into a PDF") << QStringList{"--simple", "--pdf", "a.pdf", "--quiet"} << "--quiet applies only to --device.";
+    QTest::newRow("trace into a PDF") << QStringList{"--simple", "--trace", "t.log"} << "--trace applies only to --device.";
+    QTest::newRow("from 0") << QStringList{"--simple", "--device", "usb", "--from", "0"}
+                            << "--from must be the number of a label of the run, 1 for the first, not \"0\".";
+    QTest::newRow("from a name") << QStringList{"--simple", "--device", "usb", "--from", "P07"}
+                                 << "--from must be the number of a label of the run, 1 for the first, not \"P07\".";
     QTest::newRow("open with tape") << QStringList{"--open", "r.tgp", "--tape", "12", "--pdf", "a.pdf"}
                                     << "A saved run keeps its own tape, margins and codes; --tape applies only to --simple, --patch-panel or --wrap.";
 }
@@ -513,6 +598,109 @@ void TestCli::noPdfOntoATerminal()
     QCOMPARE(p.exitCode(), 2);
     const QString shown = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     QCOMPARE(shown, QStringLiteral("Say where the labels go (--pdf, --png or --print); a PDF is not written to a terminal."));
+}
+
+void TestCli::deviceRun_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("host");   // empty: USB
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<QString>("trace");
+    QTest::newRow("usb, the defaults") << QStringList{"--simple", "--device", "usb"} << "" << 9100 << 1 << false << "";
+    QTest::newRow("network, from label 7, quietly")
+        << QStringList{"--simple", "--device=tcp:10.0.0.5:9101", "--model", "PT-P750W", "--from", "7", "--quiet"} << "10.0.0.5" << 9101 << 7
+        << true << "";
+    QTest::newRow("a saved run, traced") << QStringList{"--open", "r.tgp", "--trace", "wire.log", "--device", "tcp:[fe80::1]", "--model", "PT-P900W"}
+                                         << "fe80::1" << 9100 << 1 << false << "wire.log";
+    QTest::newRow("status, traced") << QStringList{"--device", "tcp:printer.lan", "--status", "--trace=t"} << "printer.lan" << 9100 << 1 << false << "t";
+}
+
+void TestCli::deviceRun()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(int, from);
+    QFETCH(bool, quiet);
+    QFETCH(QString, trace);
+    const cli::ParseResult r = cli::parseArguments(args);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.options.output, std::optional(cli::Options::Output::Device));
+    using Kind = printing::ptouch::DeviceAddress::Kind;
+    QCOMPARE(r.options.device.kind, host.isEmpty() ? Kind::Usb : Kind::Tcp);
+    QCOMPARE(r.options.device.host, host);
+    QCOMPARE(int(r.options.device.port), port);
+    QCOMPARE(r.options.from, from);
+    QCOMPARE(r.options.quiet, quiet);
+    QCOMPARE(r.options.trace, trace);
+}
+
+// Whatever option a megabyte is typed into, a refusal stays a sentence of a line or two.
+void TestCli::longTextsAreQuotedShort()
+{
+    const QString huge(1000000, u'7');
+    QList<cli::OptionRow> rows = cli::outputOptions();
+    for (const cli::Task& task : cli::tasks())
+        rows << task.options;
+    rows << cli::sharedOptions();
+    int refused = 0;
+    for (const cli::OptionRow& row : rows) {
+        if (row.value.isEmpty())
+            continue;
+        for (const QString& value : {huge, QStringLiteral("tcp:h:") + huge, QStringLiteral("tcp:") + huge}) {
+            const cli::ParseResult r = cli::parseArguments({QStringLiteral("--simple"), row.name, value});
+            QVERIFY2(r.error.size() < 300, qPrintable(row.name + ": " + r.error.left(300)));
+            refused += r.ok() ? 0 : 1;
+        }
+    }
+    const cli::ParseResult list = cli::parseArguments({QStringLiteral("--simple"), QStringLiteral("a.txt"), huge});
+    QVERIFY(!list.ok());
+    QVERIFY2(list.error.size() < 300, qPrintable(list.error.left(300)));
+    QVERIFY(refused > 0);
+}
+
+// With the labels on standard input, --pdf naming a list is taken for the list it names.
+void TestCli::listNamedAsOutput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("givenList");   // a list named as well: both were meant
+    QTest::addColumn<QString>("sentence");   // empty: the PDF replaces the file
+    QTest::newRow("a list") << "list.txt" << QByteArray("SHELF 1\n") << false
+                            << "\"%DIR%/list.txt\" is not a PDF and would be replaced by one; the labels come from standard input, "
+                               "so name the list after the output: --pdf OUT.pdf %DIR%/list.txt.";
+    QTest::newRow("an empty file") << "list.txt" << QByteArray() << false << "";
+    QTest::newRow("an old PDF") << "list.txt" << QByteArray("%PDF-1.5\n") << false << "";
+    QTest::newRow("named as a PDF") << "out.PDF" << QByteArray("SHELF 1\n") << false << "";
+    QTest::newRow("a list read from a file") << "list.txt" << QByteArray("SHELF 1\n") << true << "";
+}
+
+void TestCli::listNamedAsOutput()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, givenList);
+    QFETCH(QString, sentence);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(name);
+    writeFile(target, before);
+    writeFile(dir.filePath(QStringLiteral("other.txt")), "SHELF 2\n");
+    CliOptions o;
+    o.input = "SHELF 3\n";
+    QStringList args{QStringLiteral("--simple"), QStringLiteral("--pdf"), target};
+    if (givenList)
+        args << dir.filePath(QStringLiteral("other.txt"));
+    const CliRun r = runTagwright(args, o);
+    if (!sentence.isEmpty()) {
+        QCOMPARE(r.errText(), placeholders(sentence, dir));
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(readFile(target), before);
+        return;
+    }
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QVERIFY(readFile(target).startsWith("%PDF-"));
 }
 
 QTEST_MAIN(TestCli)

@@ -1,5 +1,6 @@
 // The command line's direct printing, run as the program itself against the loopback printer.
 #include "CliRunner.h"
+#include "PtouchDevice.h"
 #include "PtouchStream.h"
 #include "SimPrinter.h"
 #include "TcpPrinter.h"
@@ -16,6 +17,8 @@ private slots:
     void statusOverNetwork();
     void badArguments_data();
     void badArguments();
+    void addresses_data();
+    void addresses();
 };
 
 void TestPtouchCli::printsOnNetworkPrinter()
@@ -90,6 +93,16 @@ void TestPtouchCli::badArguments_data()
                                            << "Name the printer at printer.lan with --model (for example PT-P750W): it cannot be asked over the network.";
     QTest::newRow("half cut it has not") << QStringList{"--simple", "--device", "usb", "--model", "PT-P710BT", "--half-cut"}
                                          << "The PT-P710BT cannot half-cut.";
+    QTest::newRow("cut with a blank") << QStringList{"--simple", "--device", "usb", "--cut", " 5"}
+                                      << "The cut must be label, end or a number of labels from 1 to 99, not \" 5\".";
+    QTest::newRow("port with a plus") << QStringList{"--simple", "--device", "tcp:h:+80", "--model", "PT-P750W"}
+                                      << "The port must be a number from 1 to 65535, not \"+80\".";
+    QTest::newRow("a long port") << QStringList{"--simple", "--device", "tcp:h:" + QString(100000, u'X'), "--model", "PT-P750W"}
+                                 << "The port must be a number from 1 to 65535, not \"XXXXXXXXXXXXXXXXXXXXXXXXX...\" (100 000 characters).";
+    QTest::newRow("a long device") << QStringList{"--simple", "--device", QString(100000, u'u')}
+                                   << "The device must be usb, usb:SERIAL or tcp:HOST[:PORT], not \"uuuuuuuuuuuuuuuuuuuuuuuuu...\" (100 000 characters).";
+    QTest::newRow("device twice") << QStringList{"--simple", "--device", "usb", "--device", "usb"}
+                                  << "Choose one output: --pdf, --png, --print or --device.";
     QTest::newRow("status without device") << QStringList{"--status"}
                                            << "--status needs the printer: --device usb, usb:SERIAL or tcp:HOST.";
     QTest::newRow("status with labels") << QStringList{"--simple", "--device", "usb", "--status"}
@@ -105,6 +118,52 @@ void TestPtouchCli::badArguments()
     const CliRun run = runTagwright(args, o);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.errText(), message);
+}
+
+// Addresses are taken only as written; what toInt or a loose split would make of the rest is
+// refused with the sentence that names the part at fault.
+void TestPtouchCli::addresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("host");   // empty: refused
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("sentence");
+    const QString device = QStringLiteral("The device must be usb, usb:SERIAL or tcp:HOST[:PORT], not \"%1\".");
+    const QString port = QStringLiteral("The port must be a number from 1 to 65535, not \"%1\".");
+    QTest::newRow("name and port") << "tcp:printer.lan:9101" << "printer.lan" << 9101 << "";
+    QTest::newRow("IPv4") << "tcp:192.168.1.40" << "192.168.1.40" << 9100 << "";
+    QTest::newRow("IPv6 in brackets") << "tcp:[fe80::1]:9102" << "fe80::1" << 9102 << "";
+    QTest::newRow("IPv6 with a zone") << "tcp:[fe80::1%eth0]" << "fe80::1%eth0" << 9100 << "";
+    QTest::newRow("bare IPv6") << "tcp:2001:db8::7" << "2001:db8::7" << 9100 << "";
+    QTest::newRow("port with a plus") << "tcp:h:+80" << "" << 0 << port.arg("+80");
+    QTest::newRow("port after a blank") << "tcp:h: 80" << "" << 0 << port.arg(" 80");
+    QTest::newRow("port before a blank") << "tcp:h:80 " << "" << 0 << port.arg("80 ");
+    QTest::newRow("no port after the colon") << "tcp:h:" << "" << 0 << port.arg("");
+    QTest::newRow("port 65536") << "tcp:h:65536" << "" << 0 << port.arg("65536");
+    QTest::newRow("a host with two ports") << "tcp:127.0.0.1:9100:9" << "" << 0 << device.arg("tcp:127.0.0.1:9100:9");
+    QTest::newRow("brackets round a name") << "tcp:[printer]:9100" << "" << 0 << device.arg("tcp:[printer]:9100");
+    QTest::newRow("text after the brackets") << "tcp:[::1]9100" << "" << 0 << device.arg("tcp:[::1]9100");
+    QTest::newRow("a label ending in a dash") << "tcp:printer-.lan" << "" << 0 << device.arg("tcp:printer-.lan");
+    QTest::newRow("an empty label") << "tcp:printer..lan" << "" << 0 << device.arg("tcp:printer..lan");
+}
+
+void TestPtouchCli::addresses()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, sentence);
+    QString error;
+    const auto address = printing::ptouch::parseDeviceAddress(text, &error);
+    if (host.isEmpty()) {
+        QVERIFY(!address);
+        QCOMPARE(error, sentence);
+        return;
+    }
+    QVERIFY2(address, qPrintable(error));
+    QCOMPARE(address->host, host);
+    QCOMPARE(int(address->port), port);
+    QCOMPARE(printing::ptouch::parseDeviceAddress(address->text(), &error)->host, host);
 }
 
 QTEST_GUILESS_MAIN(TestPtouchCli)

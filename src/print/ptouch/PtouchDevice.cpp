@@ -5,6 +5,9 @@
 #include "PtouchUsb.h"
 #endif
 
+#include "QuotedText.h"
+
+#include <QHostAddress>
 #include <QRegularExpression>
 
 namespace printing::ptouch {
@@ -17,62 +20,76 @@ QString DeviceAddress::text() const
     return port == kRawPort ? QStringLiteral("tcp:%1").arg(h) : QStringLiteral("tcp:%1:%2").arg(h).arg(port);
 }
 
+namespace {
+
+// A host name or IPv4 address: labels of letters, digits, "-" and "_", dots between them.
+bool hostName(const QString& host)
+{
+    static const QRegularExpression name(
+        QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9_]([A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?(\\.[A-Za-z0-9_]([A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?)*$"));
+    return name.match(host).hasMatch();
+}
+
+bool ipv6(const QString& host)
+{
+    QHostAddress address;
+    return host.size() <= 64 && address.setAddress(host) && address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+} // namespace
+
 std::optional<DeviceAddress> parseDeviceAddress(const QString& text, QString* error)
 {
     DeviceAddress a;
-    const QString bad = QStringLiteral("The device must be usb, usb:SERIAL or tcp:HOST[:PORT], not \"%1\".").arg(text);
+    const auto bad = [&] {
+        *error = QStringLiteral("The device must be usb, usb:SERIAL or tcp:HOST[:PORT], not %1.").arg(report::quotedText(text));
+        return std::nullopt;
+    };
     if (text == QStringLiteral("usb"))
         return a;
     if (text.startsWith(QStringLiteral("usb:"))) {
         a.serial = text.mid(4);
         static const QRegularExpression serial(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
-        if (!serial.match(a.serial).hasMatch()) {
-            *error = bad;
-            return std::nullopt;
-        }
+        if (!serial.match(a.serial).hasMatch())
+            return bad();
         return a;
     }
-    if (!text.startsWith(QStringLiteral("tcp:"))) {
-        *error = bad;
-        return std::nullopt;
-    }
+    if (!text.startsWith(QStringLiteral("tcp:")))
+        return bad();
     a.kind = DeviceAddress::Kind::Tcp;
-    QString rest = text.mid(4);
+    const QString rest = text.mid(4);
     QString portText;
-    if (rest.startsWith(u'[')) {   // [IPv6]:port
+    bool hasPort = false;
+    if (rest.startsWith(u'[')) {   // [IPv6] or [IPv6]:PORT
         const qsizetype close = rest.indexOf(u']');
-        if (close < 0) {
-            *error = bad;
-            return std::nullopt;
-        }
+        if (close < 0)
+            return bad();
         a.host = rest.mid(1, close - 1);
         const QString after = rest.mid(close + 1);
-        if (!after.isEmpty()) {
-            if (!after.startsWith(u':')) {
-                *error = bad;
-                return std::nullopt;
-            }
-            portText = after.mid(1);
-        }
+        if (!after.isEmpty() && !after.startsWith(u':'))
+            return bad();
+        hasPort = !after.isEmpty();
+        portText = after.mid(1);
+        if (!ipv6(a.host))
+            return bad();
+    } else if (rest.count(u':') > 1) {   // a bare IPv6 address takes no port
+        a.host = rest;
+        if (!ipv6(a.host))
+            return bad();
     } else {
-        const qsizetype colon = rest.lastIndexOf(u':');
-        if (colon >= 0 && rest.indexOf(u':') == colon) {
-            a.host = rest.left(colon);
-            portText = rest.mid(colon + 1);
-        } else {
-            a.host = rest;
-        }
+        const qsizetype colon = rest.indexOf(u':');
+        hasPort = colon >= 0;
+        a.host = hasPort ? rest.left(colon) : rest;
+        portText = hasPort ? rest.mid(colon + 1) : QString();
+        if (!hostName(a.host))
+            return bad();
     }
-    static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9._:%-]{1,253}$"));
-    if (!host.match(a.host).hasMatch() || a.host.startsWith(u'-')) {
-        *error = bad;
-        return std::nullopt;
-    }
-    if (!portText.isNull()) {
-        bool ok = false;
-        const int port = portText.toInt(&ok, 10);
-        if (!ok || port < 1 || port > 65535) {
-            *error = QStringLiteral("The port must be a number from 1 to 65535, not \"%1\".").arg(portText);
+    if (hasPort) {
+        // Digits only: "+80", " 80" or "80 " are no port numbers, whatever toInt would make of them.
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        const int port = digits.match(portText).hasMatch() ? portText.toInt() : 0;
+        if (port < 1 || port > 65535) {
+            *error = QStringLiteral("The port must be a number from 1 to 65535, not %1.").arg(report::quotedText(portText));
             return std::nullopt;
         }
         a.port = quint16(port);
