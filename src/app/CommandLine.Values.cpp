@@ -51,7 +51,7 @@ QString checkName(const QString& name)
 {
     if (name.size() <= kMaxNameLength)
         return {};
-    return QStringLiteral("The name %1 is longer than the %2 characters a file name can have.").arg(quoted(name)).arg(kMaxNameLength);
+    return QStringLiteral("The name %1 is longer than the %2 characters a file name can have.").arg(quoted(name), QString::number(kMaxNameLength));
 }
 
 } // namespace cli

@@ -51,7 +51,7 @@ std::optional<QByteArray> readLimited(QIODevice& in, const QString& name, QStrin
         data.append(buffer, n);
         if (data.size() > kMaxInputBytes) {
             *error = QStringLiteral("%1 is larger than %2 MB, too large for a label list.")
-                         .arg(name).arg(kMaxInputBytes / (1024 * 1024));
+                         .arg(name, QString::number(kMaxInputBytes / (1024 * 1024)));
             return std::nullopt;
         }
     }
@@ -237,9 +237,7 @@ std::optional<QStringList> labelLines(const QByteArray& bytes, const QString& na
     }
     if (lines.size() > LabelLayout::kMaxSimpleLabelsPerRun) {
         *error = QStringLiteral("%1 holds %2 lines, more than the %3 labels of one run.")
-                     .arg(name)
-                     .arg(lines.size())
-                     .arg(LabelLayout::kMaxSimpleLabelsPerRun);
+                     .arg(name, QString::number(lines.size()), QString::number(LabelLayout::kMaxSimpleLabelsPerRun));
         return std::nullopt;
     }
     return lines;

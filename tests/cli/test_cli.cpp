@@ -331,6 +331,9 @@ void TestCli::badInput_data()
                                        << "\"%DIR%/big.txt\" is larger than 4 MB, too large for a label list.";
     QTest::newRow("one line too many") << (QStringList{"--simple", "%DIR%/many.txt"} + pdf) << QByteArray()
                                        << "\"%DIR%/many.txt\" holds 10001 lines, more than the 10000 labels of one run.";
+    // A name with what looks like a placeholder in it is shown as it is.
+    QTest::newRow("a name with %1 in it") << (QStringList{"--simple", "%DIR%/rack %1.txt"} + pdf) << QByteArray()
+                                          << "\"%DIR%/rack %1.txt\" holds 10001 lines, more than the 10000 labels of one run.";
     // A line is held to what Simple Labels would make of it, on the tape and margin asked for.
     QTest::newRow("a line past 10000 characters") << (QStringList{"--simple", "%DIR%/wide.txt"} + pdf) << QByteArray()
         << "Line 2 of \"%DIR%/wide.txt\" holds more than 10000 characters, more than a label can carry.";
@@ -364,6 +367,7 @@ void TestCli::badInput()
     for (int i = 0; i <= LabelLayout::kMaxSimpleLabelsPerRun; ++i)
         many += "P" + QByteArray::number(i) + "\n";
     writeFile(dir.filePath(QStringLiteral("many.txt")), many);
+    writeFile(dir.filePath(QStringLiteral("rack %1.txt")), many);
     writeFile(dir.filePath(QStringLiteral("list.tgp")), kList);
     writeFile(dir.filePath(QStringLiteral("wide.txt")), "A\n" + QByteArray(10001, 'I') + "\n");
     const double longMm = LabelLayout::tapeLabelLengthMm(QString(1200, u'W'), LabelLayout::simpleLabelFontSize(LabelLayout::TapeWidth::Tape12mm));

@@ -134,6 +134,7 @@ void TestPtouchCli::addresses_data()
     QTest::newRow("IPv4") << "tcp:192.168.1.40" << "192.168.1.40" << 9100 << "";
     QTest::newRow("IPv6 in brackets") << "tcp:[fe80::1]:9102" << "fe80::1" << 9102 << "";
     QTest::newRow("IPv6 with a zone") << "tcp:[fe80::1%eth0]" << "fe80::1%eth0" << 9100 << "";
+    QTest::newRow("a zone that looks like a placeholder") << "tcp:[fe80::1%1]:9101" << "fe80::1%1" << 9101 << "";
     QTest::newRow("bare IPv6") << "tcp:2001:db8::7" << "2001:db8::7" << 9100 << "";
     QTest::newRow("port with a plus") << "tcp:h:+80" << "" << 0 << port.arg("+80");
     QTest::newRow("port after a blank") << "tcp:h: 80" << "" << 0 << port.arg(" 80");
@@ -143,6 +144,8 @@ void TestPtouchCli::addresses_data()
     QTest::newRow("a host with two ports") << "tcp:127.0.0.1:9100:9" << "" << 0 << device.arg("tcp:127.0.0.1:9100:9");
     QTest::newRow("brackets round a name") << "tcp:[printer]:9100" << "" << 0 << device.arg("tcp:[printer]:9100");
     QTest::newRow("text after the brackets") << "tcp:[::1]9100" << "" << 0 << device.arg("tcp:[::1]9100");
+    QTest::newRow("a zone with a bracket in it") << "tcp:::1%eth]78" << "" << 0 << device.arg("tcp:::1%eth]78");
+    QTest::newRow("IPv6 with a letter past f") << "tcp:[fe80::g]" << "" << 0 << device.arg("tcp:[fe80::g]");
     QTest::newRow("a label ending in a dash") << "tcp:printer-.lan" << "" << 0 << device.arg("tcp:printer-.lan");
     QTest::newRow("an empty label") << "tcp:printer..lan" << "" << 0 << device.arg("tcp:printer..lan");
 }
@@ -163,7 +166,11 @@ void TestPtouchCli::addresses()
     QVERIFY2(address, qPrintable(error));
     QCOMPARE(address->host, host);
     QCOMPARE(int(address->port), port);
-    QCOMPARE(printing::ptouch::parseDeviceAddress(address->text(), &error)->host, host);
+    // Written out and read again, it is the same address.
+    const auto again = printing::ptouch::parseDeviceAddress(address->text(), &error);
+    QVERIFY2(again, qPrintable(error));
+    QCOMPARE(again->host, host);
+    QCOMPARE(int(again->port), port);
 }
 
 QTEST_GUILESS_MAIN(TestPtouchCli)

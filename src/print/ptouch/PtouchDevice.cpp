@@ -17,7 +17,7 @@ QString DeviceAddress::text() const
     if (kind == Kind::Usb)
         return serial.isEmpty() ? QStringLiteral("usb") : QStringLiteral("usb:%1").arg(serial);
     const QString h = host.contains(u':') ? QStringLiteral("[%1]").arg(host) : host;
-    return port == kRawPort ? QStringLiteral("tcp:%1").arg(h) : QStringLiteral("tcp:%1:%2").arg(h).arg(port);
+    return port == kRawPort ? QStringLiteral("tcp:%1").arg(h) : QStringLiteral("tcp:%1:%2").arg(h, QString::number(port));
 }
 
 namespace {
@@ -30,10 +30,18 @@ bool hostName(const QString& host)
     return name.match(host).hasMatch();
 }
 
+// An IPv6 address, with at most an interface's name or number after "%" (QHostAddress would
+// take any text there, brackets included).
 bool ipv6(const QString& host)
 {
+    static const QRegularExpression digits(QStringLiteral("^[0-9A-Fa-f:.]{2,45}$"));
+    static const QRegularExpression zone(QStringLiteral("^[A-Za-z0-9_.-]{1,15}$"));
+    const qsizetype percent = host.indexOf(u'%');
+    if (!digits.match(QStringView(host).left(percent)).hasMatch()
+        || (percent >= 0 && !zone.match(QStringView(host).mid(percent + 1)).hasMatch()))
+        return false;
     QHostAddress address;
-    return host.size() <= 64 && address.setAddress(host) && address.protocol() == QAbstractSocket::IPv6Protocol;
+    return host.size() <= 64 && address.setAddress(host.left(percent)) && address.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
 } // namespace
