@@ -125,6 +125,103 @@ QStringList outputForms()
     return forms;
 }
 
+// One argument that starts with "-": a task's flag or an option, with its value ("--pdf x"
+// or "--pdf=x"); one sentence when it is refused.
+QString readOption(const QStringList& args, qsizetype* i, Options& o, QList<const Task*>* chosen)
+{
+    const QString& arg = args[*i];
+    if (!arg.startsWith(QStringLiteral("--")))
+        return unknownOption(arg);
+    const qsizetype eq = arg.indexOf(u'=');
+    const QString name = eq < 0 ? arg : arg.left(eq);
+    const std::optional<QString> inlineValue = eq < 0 ? std::nullopt : std::optional<QString>(arg.mid(eq + 1));
+    const Task* task = taskNamed(name);
+    const OptionRow* row = task ? nullptr : optionNamed(name);
+    const QString wanted = task ? task->value : row ? row->value : QString();
+    if ((!task && !row) || (wanted.isEmpty() && inlineValue))
+        return unknownOption(arg);
+    QString value, error;
+    if (!wanted.isEmpty()) {
+        const std::optional<QString> typed = valueOf(args, i, name, inlineValue, &error);
+        if (!typed)
+            return error;
+        value = *typed;
+        if (row && row->output && o.output)
+            return QStringLiteral("Choose one output: %1.").arg(outputChoices());
+        if ((task && chosen->contains(task)) || o.named(name))
+            return QStringLiteral("Give %1 only once.").arg(name);
+    }
+    if (task) {
+        if (!wanted.isEmpty()) {
+            if (const QString why = checkName(value); !why.isEmpty())
+                return why;
+            o.input = value;
+        }
+        if (!chosen->contains(task))
+            *chosen << task;
+        return {};
+    }
+    if (const QString why = row->read(value, o); !why.isEmpty())
+        return why;
+    if (!o.named(name))
+        o.given << name;
+    return {};
+}
+
+// The one task of the run, or null with `error` set.
+const Task* chooseTask(const QList<const Task*>& chosen, QString* error)
+{
+    if (chosen.size() == 1)
+        return chosen.front();
+    for (const Task* task : chosen)
+        if (!task->takesNothingElse.isEmpty()) {
+            *error = task->takesNothingElse;
+            return nullptr;
+        }
+    QStringList made;
+    for (const Task& task : tasks())
+        if (task.makesLabels)
+            made << (chosen.isEmpty() && !task.value.isEmpty() ? task.flag + u' ' + task.value : task.flag);
+    *error = chosen.isEmpty() ? QStringLiteral("Say what to make: %1; see tagwright --help.").arg(either(made))
+                              : QStringLiteral("Choose one of %1.").arg(either(made, QStringLiteral(" and ")));
+    return nullptr;
+}
+
+// Every option named is one the task takes, with the output it needs.
+QString checkTaken(const Options& o)
+{
+    const Task& task = *o.task;
+    for (const QString& name : o.given) {
+        if (takes(task, name))
+            continue;
+        if (!task.takesNothingElse.isEmpty())
+            return task.takesNothingElse;
+        const QString only = QStringLiteral("%1 applies only to %2.").arg(name, servedBy(name));
+        return task.why.isEmpty() ? only : task.why + QStringLiteral("; ") + only;
+    }
+    for (const QString& name : o.given)
+        if (const OptionRow* row = optionNamed(name); row->needs && o.output != row->needs)
+            return QStringLiteral("%1 applies only to %2.").arg(name, outputOptionFor(*row->needs));
+    return {};
+}
+
+// At most one list, and only for a task that reads one.
+QString checkLists(Options& o)
+{
+    const Task& task = *o.task;
+    if (task.listName.isEmpty() && !o.lists.isEmpty()) {
+        if (!task.takesNothingElse.isEmpty())
+            return task.takesNothingElse;
+        return QStringLiteral("%1 takes no label list; %2 is not an option.").arg(task.flag, quoted(o.lists.front()));
+    }
+    if (o.lists.size() > 1)
+        return QStringLiteral("Give at most one %1; %2 is one too many.").arg(task.listName, quoted(o.lists[1]));
+    if (task.listName.isEmpty())
+        return {};
+    o.input = o.lists.value(0);
+    return checkName(o.input);
+}
+
 } // namespace
 
 QString outputChoices()
@@ -195,10 +292,6 @@ ParseResult parseArguments(const QStringList& args)
 {
     ParseResult r;
     Options& o = r.options;
-    const auto refuse = [&r](const QString& sentence) {
-        r.error = sentence;
-        return r;
-    };
     QList<const Task*> chosen;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -209,7 +302,7 @@ ParseResult parseArguments(const QStringList& args)
         if (arg == QStringLiteral("--version")) {
             // Asked with anything else, it would leave a script unsure which was done.
             if (args.size() != 1)
-                return refuse(QStringLiteral("--version takes no other arguments; run tagwright --version on its own."));
+                r.error = QStringLiteral("--version takes no other arguments; run tagwright --version on its own.");
             o.action = Options::Action::Version;
             return r;
         }
@@ -217,106 +310,21 @@ ParseResult parseArguments(const QStringList& args)
             o.lists << args.mid(i + 1);
             break;
         }
-        if (arg == QStringLiteral("-") || !arg.startsWith(u'-')) {
+        if (arg == QStringLiteral("-") || !arg.startsWith(u'-'))
             o.lists << arg;
-            continue;
-        }
-        if (!arg.startsWith(QStringLiteral("--")))
-            return refuse(unknownOption(arg));
-        const qsizetype eq = arg.indexOf(u'=');
-        const QString name = eq < 0 ? arg : arg.left(eq);
-        const std::optional<QString> inlineValue = eq < 0 ? std::nullopt : std::optional<QString>(arg.mid(eq + 1));
-        QString error;
-
-        if (const Task* task = taskNamed(name)) {
-            if (task->value.isEmpty()) {
-                if (inlineValue)
-                    return refuse(unknownOption(arg));
-                if (!chosen.contains(task))
-                    chosen << task;
-                continue;
-            }
-            const std::optional<QString> value = valueOf(args, &i, name, inlineValue, &error);
-            if (!value)
-                return refuse(error);
-            if (chosen.contains(task))
-                return refuse(QStringLiteral("Give %1 only once.").arg(name));
-            if (const QString why = checkName(*value); !why.isEmpty())
-                return refuse(why);
-            chosen << task;
-            o.input = *value;
-            continue;
-        }
-        const OptionRow* row = optionNamed(name);
-        if (!row || (row->value.isEmpty() && inlineValue))
-            return refuse(unknownOption(arg));
-        QString value;
-        if (!row->value.isEmpty()) {
-            const std::optional<QString> typed = valueOf(args, &i, name, inlineValue, &error);
-            if (!typed)
-                return refuse(error);
-            value = *typed;
-            if (row->output && o.output)
-                return refuse(QStringLiteral("Choose one output: %1.").arg(outputChoices()));
-            if (o.named(name))
-                return refuse(QStringLiteral("Give %1 only once.").arg(name));
-        }
-        if (const QString why = row->read(value, o); !why.isEmpty())
-            return refuse(why);
-        if (!o.named(name))
-            o.given << name;
+        else if (r.error = readOption(args, &i, o, &chosen); !r.error.isEmpty())
+            return r;
     }
-
-    if (chosen.isEmpty()) {
-        QStringList made;
-        for (const Task& task : tasks())
-            if (task.makesLabels)
-                made << (task.value.isEmpty() ? task.flag : task.flag + u' ' + task.value);
-        return refuse(QStringLiteral("Say what to make: %1; see tagwright --help.").arg(either(made)));
-    }
-    if (chosen.size() > 1) {
-        for (const Task* task : chosen)
-            if (!task->takesNothingElse.isEmpty())
-                return refuse(task->takesNothingElse);
-        QStringList made;
-        for (const Task& task : tasks())
-            if (task.makesLabels)
-                made << task.flag;
-        return refuse(QStringLiteral("Choose one of %1.").arg(either(made, QStringLiteral(" and "))));
-    }
-    const Task& task = *chosen.front();
-    o.task = &task;
-
-    for (const QString& name : o.given) {
-        if (takes(task, name))
-            continue;
-        if (!task.takesNothingElse.isEmpty())
-            return refuse(task.takesNothingElse);
-        const QString only = QStringLiteral("%1 applies only to %2.").arg(name, servedBy(name));
-        return refuse(task.why.isEmpty() ? only : task.why + QStringLiteral("; ") + only);
-    }
-    for (const QString& name : o.given)
-        if (const OptionRow* row = optionNamed(name); row->needs && o.output != row->needs)
-            return refuse(QStringLiteral("%1 applies only to %2.").arg(name, outputOptionFor(*row->needs)));
-
-    if (task.listName.isEmpty() && !o.lists.isEmpty()) {
-        if (!task.takesNothingElse.isEmpty())
-            return refuse(task.takesNothingElse);
-        return refuse(QStringLiteral("%1 takes no label list; %2 is not an option.").arg(task.flag, quoted(o.lists.front())));
-    }
-    if (o.lists.size() > 1)
-        return refuse(QStringLiteral("Give at most one %1; %2 is one too many.").arg(task.listName, quoted(o.lists[1])));
-    if (!task.listName.isEmpty()) {
-        if (const QString why = checkName(o.lists.value(0)); !why.isEmpty())
-            return refuse(why);
-        o.input = o.lists.value(0);
-    }
-    if (task.makesLabels)
-        if (const QString why = checkOutput(o); !why.isEmpty())
-            return refuse(why);
-    if (task.check)
-        if (const QString why = task.check(o); !why.isEmpty())
-            return refuse(why);
+    o.task = chooseTask(chosen, &r.error);
+    if (!o.task)
+        return r;
+    r.error = checkTaken(o);
+    if (r.error.isEmpty())
+        r.error = checkLists(o);
+    if (r.error.isEmpty() && o.task->makesLabels)
+        r.error = checkOutput(o);
+    if (r.error.isEmpty() && o.task->check)
+        r.error = o.task->check(o);
     return r;
 }
 
