@@ -35,7 +35,13 @@ Task openTask()
     t.value = QStringLiteral("RUN.tgp");
     t.synopsis = QStringLiteral("--open RUN.tgp output");
     t.help = QStringLiteral("the labels of a saved run (File, Save in the preview)");
-    t.why = QStringLiteral("A saved run keeps its own tape, margins and codes");
+    t.why = [](const QString& option) {
+        const QString kept = option == QStringLiteral("--tape")     ? QStringLiteral("tape")
+                             : option == QStringLiteral("--margin") ? QStringLiteral("margins")
+                             : option == QStringLiteral("--code")   ? QStringLiteral("codes")
+                                                                    : QStringLiteral("labels");
+        return QStringLiteral("A saved run keeps its own %1").arg(kept);
+    };
     t.check = checkOpen;
     t.pages = openPages;
     return t;

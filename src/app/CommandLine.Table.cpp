@@ -197,7 +197,7 @@ QString checkTaken(const Options& o)
         if (!task.takesNothingElse.isEmpty())
             return task.takesNothingElse;
         const QString only = QStringLiteral("%1 applies only to %2.").arg(name, servedBy(name));
-        return task.why.isEmpty() ? only : task.why + QStringLiteral("; ") + only;
+        return task.why ? task.why(name) + QStringLiteral("; ") + only : only;
     }
     for (const QString& name : o.given)
         if (const OptionRow* row = optionNamed(name); row->needs && o.output != row->needs)

@@ -41,8 +41,8 @@ struct Task {
     bool makesLabels = true;    // the outputs (--pdf ... --device and theirs) apply to it
     // The one sentence for anything it does not take, where it has one of its own.
     QString takesNothingElse;
-    // Else why it takes no other options, said before "X applies only to Y".
-    QString why;
+    // Else why it does not take an option, said before "X applies only to Y"; none: nothing.
+    std::function<QString(const QString& option)> why;
     // After every argument: what only this task checks; one sentence, or empty.
     std::function<QString(Options& o)> check;
     // Its labels, read from its input; null with `error` set when refused (bad input).

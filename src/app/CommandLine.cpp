@@ -257,7 +257,7 @@ int run(const QStringList& args, const Streams& s)
     if (o.task->run)
         return o.task->run(o, s);
     if (!o.output && s.outIsTerminal)
-        return fail(s, ExitBadInput, QStringLiteral("Say where the labels go (--pdf, --png or --print); a PDF is not written to a terminal."));
+        return fail(s, ExitBadInput, QStringLiteral("Say where the labels go (%1); a PDF is not written to a terminal.").arg(outputChoices()));
     if (const QString why = replacesAList(o); !why.isEmpty())
         return fail(s, ExitBadInput, why);
     QString error;

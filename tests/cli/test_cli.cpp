@@ -295,7 +295,9 @@ void TestCli::badArguments_data()
     QTest::newRow("from a name") << QStringList{"--simple", "--device", "usb", "--from", "P07"}
                                  << "--from must be the number of a label of the run, 1 for the first, not \"P07\".";
     QTest::newRow("open with tape") << QStringList{"--open", "r.tgp", "--tape", "12", "--pdf", "a.pdf"}
-                                    << "A saved run keeps its own tape, margins and codes; --tape applies only to --simple, --patch-panel or --wrap.";
+                                    << "A saved run keeps its own tape; --tape applies only to --simple, --patch-panel or --wrap.";
+    QTest::newRow("open with margin") << QStringList{"--open", "r.tgp", "--margin", "2", "--pdf", "a.pdf"}
+                                      << "A saved run keeps its own margins; --margin applies only to --simple.";
 }
 
 void TestCli::badArguments()
@@ -601,7 +603,7 @@ void TestCli::noPdfOntoATerminal()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 2);
     const QString shown = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    QCOMPARE(shown, QStringLiteral("Say where the labels go (--pdf, --png or --print); a PDF is not written to a terminal."));
+    QCOMPARE(shown, QStringLiteral("Say where the labels go (--pdf, --png, --print or --device); a PDF is not written to a terminal."));
 }
 
 void TestCli::deviceRun_data()
