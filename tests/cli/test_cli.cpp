@@ -87,6 +87,7 @@ private slots:
     void parse();
     void help();
     void helpNamesEveryOption();
+    void everyNameReadsOneWay();
     void readmeShowsTheUsage();
     void version();
     void deviceRun_data();
@@ -193,6 +194,22 @@ void TestCli::helpNamesEveryOption()
         QVERIFY2(outputLine.contains(row.name + (row.value.isEmpty() ? QString() : u' ' + row.value)), qPrintable(row.name));
         QVERIFY2(described(row.name), qPrintable(row.name));
     }
+}
+
+// An option is found by its name before the task is known: two rows of one name (a new label
+// type's --count beside the patch panel's) would store one's value in the other's settings.
+void TestCli::everyNameReadsOneWay()
+{
+    QStringList names;
+    for (const cli::Task& task : cli::tasks()) {
+        names << task.flag;
+        for (const cli::OptionRow& row : task.options)
+            names << row.name;
+    }
+    for (const cli::OptionRow& row : cli::sharedOptions() + cli::outputOptions())
+        names << row.name;
+    for (const QString& name : names)
+        QVERIFY2(names.count(name) == 1, qPrintable(name + " is the name of two rows"));
 }
 
 // The README's usage under "Command line" is the program's own.
