@@ -247,19 +247,43 @@ const Task* taskNamed(const QString& flag)
     return nullptr;
 }
 
+namespace {
+
+// The tapes --tape names, as typed; a new width is one more entry.
+struct TapeChoice {
+    const char* typed;
+    LabelLayout::TapeWidth width;
+};
+constexpr TapeChoice kTapes[] = {{"9", LabelLayout::TapeWidth::Tape9mm}, {"12", LabelLayout::TapeWidth::Tape12mm}};
+
+QString readTape(const QString& value, Options& o)
+{
+    QStringList typed;
+    for (const TapeChoice& tape : kTapes) {
+        if (value == QLatin1String(tape.typed)) {
+            o.tape = tape.width;
+            return {};
+        }
+        typed << QLatin1String(tape.typed);
+    }
+    return QStringLiteral("The tape must be %1 (mm), not %2.").arg(either(typed), quoted(value));
+}
+
+QString tapeChoices()
+{
+    QStringList typed;
+    for (const TapeChoice& tape : kTapes)
+        typed << QLatin1String(tape.typed);
+    return typed.join(u'|');
+}
+
+} // namespace
+
 const QList<OptionRow>& sharedOptions()
 {
     static const QList<OptionRow> rows{
-        {QStringLiteral("--tape"), QStringLiteral("9|12"), QStringLiteral("tape width in mm (default 9)"), std::nullopt, std::nullopt,
-         [](const QString& value, Options& o) -> QString {
-             if (value == QStringLiteral("9"))
-                 o.tape = LabelLayout::TapeWidth::Tape9mm;
-             else if (value == QStringLiteral("12"))
-                 o.tape = LabelLayout::TapeWidth::Tape12mm;
-             else
-                 return QStringLiteral("The tape must be 9 or 12 (mm), not %1.").arg(quoted(value));
-             return {};
-         }},
+        {QStringLiteral("--tape"), tapeChoices(),
+         QStringLiteral("tape width in mm (default %1)").arg(QLatin1String(kTapes[0].typed)), std::nullopt, std::nullopt, readTape},
     };
     return rows;
 }
