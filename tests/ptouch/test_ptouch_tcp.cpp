@@ -5,6 +5,7 @@
 #include "PtouchSnmp.h"
 #include "PtouchTcp.h"
 #include "SimPrinter.h"
+#include "SnmpAgent.h"
 #include "TcpPrinter.h"
 
 #include <QElapsedTimer>
@@ -187,53 +188,6 @@ struct SilentUdp {
     ~SilentUdp() { ::close(fd); }
 };
 
-// An SNMP agent on 127.0.0.1 that answers GETs for the status object after `delayMs`, as
-// long as it runs.
-class SnmpAgent {
-public:
-    explicit SnmpAgent(QByteArray status) : FStatus(std::move(status)), FThread([this] { serve(); }) {}
-    ~SnmpAgent()
-    {
-        FStop = true;
-        FThread.join();
-    }
-    quint16 port() const { return FSocket.port; }
-    std::atomic<int> delayMs{0};
-    std::atomic<int> questions{0};
-
-private:
-    void serve()
-    {
-        while (!FStop) {
-            pollfd p{FSocket.fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            char buffer[1500];
-            sockaddr_in from{};
-            socklen_t len = sizeof from;
-            const ssize_t n = ::recvfrom(FSocket.fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
-            // The request this program sends: 30 L 02 01 01 04 06 "public" A0 L 02 n id...
-            if (n < 17 || buffer[13] != char(0xA0) || buffer[15] != 0x02)
-                continue;
-            ++questions;
-            const QByteArray id(buffer + 15, 2 + buffer[16]);
-            QByteArray varbind = QByteArray::fromHex("060e2b06010401930303030901060100") + char(0x04) + char(FStatus.size()) + FStatus;
-            varbind = char(0x30) + QByteArray(1, char(varbind.size())) + varbind;
-            varbind = char(0x30) + QByteArray(1, char(varbind.size())) + varbind;
-            QByteArray pdu = id + QByteArray::fromHex("020100020100") + varbind;
-            pdu = char(0xA2) + QByteArray(1, char(pdu.size())) + pdu;
-            QByteArray msg = QByteArray::fromHex("0201010406") + "public" + pdu;
-            msg = char(0x30) + QByteArray(1, char(msg.size())) + msg;
-            ::usleep(useconds_t(delayMs) * 1000);
-            ::sendto(FSocket.fd, msg.constData(), size_t(msg.size()), 0, reinterpret_cast<sockaddr*>(&from), len);
-        }
-    }
-    QByteArray FStatus;
-    SilentUdp FSocket;
-    std::atomic<bool> FStop{false};
-    std::thread FThread;
-};
-
 qint64 timed(const std::function<void()>& f)
 {
     QElapsedTimer t;
@@ -414,19 +368,20 @@ void TestPtouchTcp::snmpRemembersWhoAnswers()
 {
     const QString host = QStringLiteral("127.0.0.1");
     // A printer without SNMP: a short wait the first time, hardly any after.
-    SilentUdp silent;
-    QVERIFY(silent.port);
+    const QByteArray status = SimPrinter::status(0x68, 12, 0x01, 0, 0x00);
+    SnmpAgent silent(status, false);
+    QVERIFY(silent.port());
     std::optional<Status> s;
-    const qint64 first = timed([&] { s = snmpStatus(host, silent.port, 1500); });
+    const qint64 first = timed([&] { s = snmpStatus(host, silent.port(), 1500); });
     QVERIFY(!s);
-    const qint64 second = timed([&] { s = snmpStatus(host, silent.port, 1500); });
+    const qint64 second = timed([&] { s = snmpStatus(host, silent.port(), 1500); });
     QVERIFY(!s);
+    QCOMPARE(silent.questions.load(), 2);
     qInfo("without SNMP: first %lld ms, then %lld ms (bound 1500 ms)", static_cast<long long>(first), static_cast<long long>(second));
     QVERIFY2(first < 600, qPrintable(QString::number(first)));
     QVERIFY2(second < 200, qPrintable(QString::number(second)));
 
     // A printer that answers is given its whole bound again, even when it is slow next time.
-    const QByteArray status = SimPrinter::status(0x68, 12, 0x01, 0, 0x00);
     SnmpAgent agent(status);
     s = snmpStatus(host, agent.port(), 1500);
     QVERIFY(s);
