@@ -201,11 +201,60 @@ qint64 timed(const std::function<void()>& f)
 class TestPtouchTcp : public QObject {
     Q_OBJECT
 private slots:
+    void opens_data();
+    void opens();
     void delivery_data();
     void delivery();
     void lookupsWithinTheirBound();
     void snmpRemembersWhoAnswers();
 };
+
+void TestPtouchTcp::opens_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("nobody listens") << "refused" << "The PT-P750W at 127.0.0.1:%1 could not be reached (Connection refused).";
+    QTest::newRow("a printer too busy to answer") << "full" << "The PT-P750W at 127.0.0.1:%1 did not answer within 0.5 s.";
+    QTest::newRow("not a host name") << "name" << "The PT-P750W at %1 could not be found (it is not a host name).";
+}
+
+void TestPtouchTcp::opens()
+{
+    QFETCH(QString, printer);
+    QFETCH(QString, sentence);
+    // A listener that never accepts: once its queue is full, the system drops new connections
+    // unanswered, as a printer busy with another job does.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) == 0);
+    const quint16 port = ntohs(a.sin_port);
+    std::vector<int> waiting;
+    if (printer == QStringLiteral("full")) {
+        QVERIFY(::listen(listener, 0) == 0);
+        for (int i = 0; i < 3; ++i) {
+            waiting.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+            ::connect(waiting.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+        }
+        QThread::msleep(50);
+    }
+    const QString host = printer == QStringLiteral("name") ? QString(254, u'x') : QStringLiteral("127.0.0.1");
+    TcpTransport link(host, printer == QStringLiteral("name") ? kRawPort : port, QStringLiteral("PT-P750W"));
+    QString error;
+    QElapsedTimer t;
+    t.start();
+    const bool opened = link.open(500, &error);
+    const qint64 ms = t.elapsed();
+    for (const int fd : waiting)
+        ::close(fd);
+    ::close(listener);
+    QVERIFY(!opened);
+    QCOMPARE(error, sentence.arg(printer == QStringLiteral("name") ? host : QString::number(port)));
+    QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+}
 
 void TestPtouchTcp::delivery_data()
 {

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -183,7 +184,8 @@ std::optional<QByteArray> snmpOctetValue(const QByteArray& response, qint32 requ
 
 std::optional<QByteArray> snmpGetStatus(const QString& host, quint16 port, int timeoutMs, int answerMs, QString* error)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    // Negative bounds are spent already (a QDeadlineTimer would wait for ever).
+    const QDeadlineTimer deadline(std::max(0, timeoutMs));
     QString why;
     const auto addresses = lookupHost(host, deadline, &why);
     if (!addresses) {
@@ -192,7 +194,7 @@ std::optional<QByteArray> snmpGetStatus(const QString& host, quint16 port, int t
     }
     const QHostAddress address = addresses->front();
     // The wait for the answer starts once the address is known, within the whole bound.
-    const QDeadlineTimer answer(std::min<qint64>(answerMs, std::max<qint64>(0, deadline.remainingTime())));
+    const QDeadlineTimer answer(std::clamp<qint64>(answerMs, 0, std::max<qint64>(0, deadline.remainingTime())));
     QUdpSocket socket;
     const qint32 id = qint32(QRandomGenerator::global()->bounded(1, 0x7FFFFFFF));
     const QByteArray request = snmpGetRequest(kStatusOid, "public", id);

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -42,9 +43,19 @@ QString seconds(qint64 ms)
     return QString::number(double(ms) / 1000.0);
 }
 
+constexpr qint64 kLongestWaitMs = 60 * 60 * 1000;
+
 int remainingMs(const QDeadlineTimer& deadline)
 {
-    return int(std::clamp<qint64>(deadline.remainingTime(), 0, 60 * 60 * 1000));
+    if (deadline.isForever())
+        return int(kLongestWaitMs);
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, kLongestWaitMs));
+}
+
+// A bound given in milliseconds; a negative one is spent already, never "for ever".
+QDeadlineTimer within(qint64 ms)
+{
+    return QDeadlineTimer(std::max<qint64>(0, ms));
 }
 
 // One lookup of a name, shared by everyone waiting for it. The thread that does it owns a
@@ -57,13 +68,14 @@ struct Lookup {
     QString error;
 };
 
+// Never destroyed, like the lookups: a lookup thread may outlive main().
 std::mutex& lookupsLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
-// Lookups under way by name. Never destroyed: a lookup thread may outlive main().
+// Lookups under way, by name.
 std::map<QByteArray, std::shared_ptr<Lookup>>& lookupsUnderWay()
 {
     static auto* underWay = new std::map<QByteArray, std::shared_ptr<Lookup>>;
@@ -114,7 +126,11 @@ socklen_t toSockaddr(const QHostAddress& address, quint16 port, sockaddr_storage
     in6->sin6_port = htons(port);
     const Q_IPV6ADDR bytes = address.toIPv6Address();
     std::memcpy(&in6->sin6_addr, bytes.c, 16);
-    in6->sin6_scope_id = address.scopeId().toUInt();
+    // A link-local address names its interface ("fe80::1%eth0") or its number.
+    const QString scope = address.scopeId();
+    bool numeric = false;
+    const uint index = scope.toUInt(&numeric);
+    in6->sin6_scope_id = numeric ? index : ::if_nametoindex(scope.toLocal8Bit().constData());
     return sizeof *in6;
 }
 
@@ -212,7 +228,7 @@ bool TcpTransport::open(int timeoutMs, QString* error)
 {
     QString who = name();
     who[0] = who[0].toUpper();
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline = within(timeoutMs);
     QString why;
     const auto addresses = lookupHost(FHost, deadline, &why);
     if (!addresses) {
@@ -288,7 +304,7 @@ bool TcpTransport::write(const QByteArray& data, int stallMs, QString* error)
     if (FSocket < 0 || FEndSent)
         return failed(QStringLiteral("the connection was lost (not connected)"), error);
     qsizetype at = 0;
-    QDeadlineTimer stall(stallMs);
+    QDeadlineTimer stall = within(stallMs);
     while (at < data.size()) {
         pollfd p{FSocket, short(POLLOUT | (FPeerEnded ? 0 : POLLIN)), 0};
         const int rc = ::poll(&p, 1, remainingMs(stall));
@@ -304,7 +320,7 @@ bool TcpTransport::write(const QByteArray& data, int stallMs, QString* error)
             if (n > 0) {
                 at += n;
                 FWritten += n;
-                stall = QDeadlineTimer(stallMs);
+                stall = within(stallMs);
                 continue;
             }
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -369,8 +385,8 @@ bool TcpTransport::finish(int timeoutMs, QString* error)
     }
     const qint64 left = unacknowledged();
     const qint64 boundMs = qint64(timeoutMs) + left * 1000 / kSlowestBytesPerSecond;
-    const QDeadlineTimer bound(boundMs);
-    QDeadlineTimer stall(timeoutMs);
+    const QDeadlineTimer bound = within(boundMs);
+    QDeadlineTimer stall = within(timeoutMs);
     qint64 last = left;
     for (;;) {
         if (const int e = socketError(FSocket))
@@ -385,7 +401,7 @@ bool TcpTransport::finish(int timeoutMs, QString* error)
         }
         if (const qint64 now = unacknowledged(); now < last) {
             last = now;
-            stall = QDeadlineTimer(timeoutMs);
+            stall = within(timeoutMs);
         }
         if (stall.hasExpired() || bound.hasExpired()) {
             const qint64 waited = stall.hasExpired() ? timeoutMs : boundMs;
