@@ -37,6 +37,9 @@ constexpr int kAckPollMs = 5;
 // allowed this rate on top of the stall bound (a P-touch prints a few kilobytes a second).
 constexpr qint64 kSlowestBytesPerSecond = 1024;
 constexpr qsizetype kMaxHostName = 253;
+// How long a printer that talks is given to read the rest and close its side once it has
+// acknowledged everything.
+constexpr int kEndGraceMs = 500;
 
 QString seconds(qint64 ms)
 {
@@ -196,7 +199,13 @@ TcpTransport::~TcpTransport()
 {
     if (FSocket < 0)
         return;
-    if (!FDelivered) {
+    if (FDelivered) {
+        // What the printer said last, read, so that closing ends the connection rather than resets it.
+        QString ignored;
+        for (int i = 0; i < 16 && !FPeerEnded; ++i)
+            if (!drain(&ignored))
+                break;
+    } else {
         // Abandoned: reset rather than leave the system to push the rest for minutes.
         linger off{1, 0};
         ::setsockopt(FSocket, SOL_SOCKET, SO_LINGER, &off, sizeof off);
@@ -226,6 +235,16 @@ QString TcpTransport::socketProblem() const
 
 bool TcpTransport::open(int timeoutMs, QString* error)
 {
+    if (FSocket >= 0) {
+        // Opened again: a new job on a new connection.
+        linger off{1, 0};
+        ::setsockopt(FSocket, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        ::close(FSocket);
+        FSocket = -1;
+    }
+    FWritten = FDropped = 0;
+    FEndSent = FPeerEnded = FDelivered = false;
+    FFailure.clear();
     QString who = name();
     who[0] = who[0].toUpper();
     const QDeadlineTimer deadline = within(timeoutMs);
@@ -370,6 +389,23 @@ std::optional<qint64> TcpTransport::bytesTaken() const
     return FWritten - unacknowledged();
 }
 
+bool TcpTransport::awaitEnd(int graceMs, QString* error)
+{
+    // A printer that talks: closing with its bytes unread would reset the connection, and a
+    // reset loses what the printer has been given and not yet read. Wait a little for its end.
+    const QDeadlineTimer grace = within(graceMs);
+    while (FDropped > 0 && !FPeerEnded && !grace.hasExpired()) {
+        pollfd p{FSocket, POLLIN, 0};
+        QString why;
+        if (::poll(&p, 1, remainingMs(grace)) > 0 && !drain(&why))
+            return failed(why, error);
+    }
+    if (const int e = socketError(FSocket))
+        return failed(lost(e), error);
+    FDelivered = true;
+    return true;
+}
+
 bool TcpTransport::finish(int timeoutMs, QString* error)
 {
     if (FDelivered)
@@ -395,10 +431,8 @@ bool TcpTransport::finish(int timeoutMs, QString* error)
         if (::ioctl(FSocket, SIOCOUTQ, &queued) != 0)
             return failed(lost(errno), error);
         // Every byte and the end acknowledged.
-        if (queued == 0) {
-            FDelivered = true;
-            return true;
-        }
+        if (queued == 0)
+            return awaitEnd(std::min(timeoutMs, kEndGraceMs), error);
         if (const qint64 now = unacknowledged(); now < last) {
             last = now;
             stall = within(timeoutMs);

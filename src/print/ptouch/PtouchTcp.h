@@ -33,7 +33,8 @@ public:
     QByteArray read(int maxBytes, int timeoutMs, QString* error) override;
     // Ends sending and waits until the printer acknowledged every byte (and the end), as long
     // as it keeps taking some within `timeoutMs` and within a bound that grows with what is
-    // left; true only then, with no error on the socket.
+    // left; true only then, with no error on the socket. A printer that talked back is given
+    // a moment more to close its side, since closing on its unread bytes would reset the link.
     bool finish(int timeoutMs, QString* error) override;
     // Bytes written less those the system still holds unacknowledged.
     std::optional<qint64> bytesTaken() const override;
@@ -47,6 +48,7 @@ private:
     QString socketProblem() const;
     // Reads and drops what the printer sent (a bounded amount); false when the link failed.
     bool drain(QString* error);
+    bool awaitEnd(int graceMs, QString* error);
     qint64 unacknowledged() const;
     QString FHost;
     quint16 FPort = kRawPort;
