@@ -2,9 +2,11 @@
 // and the lookups and SNMP questions around it. The side that talks to the printer runs in a
 // child process with a cap on its address space, so a fault that makes it hoard memory ends
 // the case, not the machine; each case is timed there.
+#include "PtouchRun.h"
 #include "PtouchSnmp.h"
 #include "PtouchTcp.h"
 #include "SimPrinter.h"
+#include "SimpleLabelPages.h"
 #include "SnmpAgent.h"
 #include "TcpPrinter.h"
 
@@ -205,6 +207,8 @@ private slots:
     void opens();
     void delivery_data();
     void delivery();
+    void runsEndOnlyWhenDelivered_data();
+    void runsEndOnlyWhenDelivered();
     void lookupsWithinTheirBound();
     void snmpRemembersWhoAnswers();
 };
@@ -347,6 +351,51 @@ void TestPtouchTcp::delivery()
     // Bounded whatever the printer does: a few stall bounds, and the chatter never kept.
     QVERIFY2(r[QStringLiteral("ms")].toDouble() < 6000, qPrintable(QString::number(r[QStringLiteral("ms")].toDouble())));
     QVERIFY2(r[QStringLiteral("peakKb")].toDouble() < 16 * 1024, qPrintable(QString::number(r[QStringLiteral("peakKb")].toDouble())));
+}
+
+void TestPtouchTcp::runsEndOnlyWhenDelivered_data()
+{
+    QTest::addColumn<TcpPrinter::Faults>("faults");
+    QTest::addColumn<QString>("sentence");   // empty: done
+    using F = TcpPrinter::Faults;
+    QTest::newRow("takes everything") << F{} << QString();
+    QTest::newRow("stops reading after 8 KB") << F{.stopReadingAfter = 8192} << QStringLiteral("bytes were not taken within 0.3 s");
+    QTest::newRow("closes after page 5") << F{.closeAfterPage = 5} << QStringLiteral("the connection was lost (");
+}
+
+void TestPtouchTcp::runsEndOnlyWhenDelivered()
+{
+    // Twenty short labels: the whole job fits in the systems' buffers, so every write succeeds
+    // and only the end of the job can tell whether the printer has it.
+    QFETCH(TcpPrinter::Faults, faults);
+    QFETCH(QString, sentence);
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i)
+        lines << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+    report::Report rep;
+    LabelLayout::AddSimpleLabelPages(rep, lines, LabelLayout::TapeWidth::Tape12mm, 1);
+    const auto prepared = rep.Prepare();
+    SimPrinter printer;
+    TcpPrinter sink(printer);
+    sink.faults = faults;
+    QString error;
+    QVERIFY2(sink.start(&error), qPrintable(error));
+    TcpTransport link(QStringLiteral("127.0.0.1"), sink.port(), QStringLiteral("PT-P750W"));
+    QVERIFY2(link.open(2000, &error), qPrintable(error));
+    RunRequest r;
+    r.report = prepared.get();
+    for (int i = 0; i < 20; ++i)
+        r.order.push_back(i);
+    r.model = modelNamed(QStringLiteral("PT-P750W"));
+    r.waits.stallMs = 300;
+    const RunOutcome out = printRun(link, r);
+    qInfo("%lld of %lld bytes taken, the printer read %lld: %s", static_cast<long long>(link.bytesTaken().value_or(-1)),
+          static_cast<long long>(link.bytesWritten()), static_cast<long long>(sink.bytesRead()), qPrintable(out.message));
+    QCOMPARE(out.ok, sentence.isEmpty());
+    QVERIFY2(out.message.contains(sentence), qPrintable(out.message));
+    QVERIFY(link.bytesTaken() <= link.bytesWritten());
+    if (!out.ok)
+        QVERIFY(*link.bytesTaken() < link.bytesWritten());
 }
 
 void TestPtouchTcp::lookupsWithinTheirBound()
