@@ -16,8 +16,10 @@ namespace printing::ptouch {
 namespace {
 
 // An agent on the local network answers in milliseconds; a printer not heard from yet is
-// given this long, so that one without SNMP costs a run little.
+// given this long, so that one without SNMP costs a run little, and more when its connection
+// on port 9100 was slow to be made (a far or sleepy printer): so many times that.
 constexpr int kFirstWaitMs = 300;
+constexpr int kFirstWaitPerConnectMs = 3;
 // A printer that did not answer is still asked, this briefly, in case it has woken up.
 constexpr int kKnownSilentWaitMs = 50;
 // More printers than anyone has; past it the memory starts again.
@@ -231,7 +233,8 @@ std::optional<Status> snmpStatus(const QString& host, quint16 port, int timeoutM
         if (const auto it = heardFrom().find(key); it != heardFrom().end())
             before = it->second;
     }
-    const int answerMs = !before ? std::min(timeoutMs, kFirstWaitMs)
+    const int firstMs = kFirstWaitMs + kFirstWaitPerConnectMs * std::min(timeoutMs, lastConnectMs(host).value_or(0));
+    const int answerMs = !before ? std::min(timeoutMs, firstMs)
                          : *before == Heard::Answers ? timeoutMs
                                                      : std::min(timeoutMs, kKnownSilentWaitMs);
     QString error;

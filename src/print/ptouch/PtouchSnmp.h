@@ -27,7 +27,8 @@ std::optional<QByteArray> snmpGetStatus(const QString& host, quint16 port, int t
 
 // The printer's status block over SNMP; nullopt when it does not answer with one. Whether a
 // printer answered is remembered while the program runs: one that answered is given
-// `timeoutMs` again, one not heard from yet a short wait, one that did not answer a brief one.
+// `timeoutMs` again, one not heard from yet a short wait (longer when connecting to it on
+// port 9100 was slow), one that did not answer a brief one.
 std::optional<Status> snmpStatus(const QString& host, quint16 port = kSnmpPort, int timeoutMs = 1000);
 
 } // namespace printing::ptouch

@@ -1,5 +1,6 @@
 #include "PtouchTcp.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 
 #include <arpa/inet.h>
@@ -114,6 +115,27 @@ void resolve(const QByteArray& name, const std::shared_ptr<Lookup>& lookup)
     lookup->ended.notify_all();
 }
 
+std::mutex& connectTimesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<QString, int>& connectTimes()
+{
+    static std::map<QString, int> times;
+    return times;
+}
+
+void rememberConnectMs(const QString& host, int ms)
+{
+    std::lock_guard hold(connectTimesLock());
+    auto& times = connectTimes();
+    if (times.size() >= 256 && !times.count(host))
+        times.clear();   // more printers than anyone has: start again
+    times[host.toLower()] = ms;
+}
+
 socklen_t toSockaddr(const QHostAddress& address, quint16 port, sockaddr_storage* out)
 {
     std::memset(out, 0, sizeof *out);
@@ -190,6 +212,15 @@ std::optional<QList<QHostAddress>> lookupHost(const QString& host, QDeadlineTime
     return lookup->addresses;
 }
 
+std::optional<int> lastConnectMs(const QString& host)
+{
+    std::lock_guard hold(connectTimesLock());
+    const auto& times = connectTimes();
+    if (const auto it = times.find(host.toLower()); it != times.end())
+        return it->second;
+    return std::nullopt;
+}
+
 TcpTransport::TcpTransport(QString host, quint16 port, QString printerName)
     : FHost(std::move(host)), FPort(port), FPrinterName(std::move(printerName))
 {
@@ -256,6 +287,8 @@ bool TcpTransport::open(int timeoutMs, QString* error)
         return false;
     }
     int lastError = ETIMEDOUT;
+    QElapsedTimer clock;
+    clock.start();
     for (const QHostAddress& address : *addresses) {
         if (deadline.hasExpired())
             break;
@@ -283,6 +316,7 @@ bool TcpTransport::open(int timeoutMs, QString* error)
         }
         if (rc == 0) {
             FSocket = fd;
+            rememberConnectMs(FHost, int(clock.elapsed()));
             return true;
         }
         ::close(fd);

@@ -16,6 +16,10 @@ inline constexpr quint16 kRawPort = 9100;
 // name still under way are shared, so callers that keep asking do not pile up threads.
 std::optional<QList<QHostAddress>> lookupHost(const QString& host, QDeadlineTimer deadline, QString* error);
 
+// How long the last connection to `host` took to be made in this program, if one was: a
+// measure of how far away the printer is, for waits on its other services.
+std::optional<int> lastConnectMs(const QString& host);
+
 // Raw printing on a TCP port. The printers say nothing on it, so it never waits for status.
 // A plain non-blocking socket: what the system still holds (unsent or unacknowledged) is
 // asked of the system itself, and nothing the printer sends back is kept.
