@@ -883,7 +883,8 @@ void TestPtouch::snmpStatusFromSnmpd()
                         QStringLiteral("-p"), dir.filePath(QStringLiteral("pid")), QStringLiteral("udp:127.0.0.1:%1").arg(port)});
     QVERIFY(agent.waitForStarted(5000));
     std::optional<Status> got;
-    for (int i = 0; i < 50 && !got; ++i)
+    // Asked until the agent is up; a printer not heard from is asked only briefly each time.
+    for (QDeadlineTimer up(10000); !got && !up.hasExpired();)
         got = snmpStatus(QStringLiteral("127.0.0.1"), port, 200);
     QVERIFY2(got, agent.readAll().constData());
     QCOMPARE(statusLine(QStringLiteral("PT-P750W"), *got), QStringLiteral("PT-P750W: 12 mm laminated tape, black on white, ready"));

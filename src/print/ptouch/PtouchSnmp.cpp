@@ -1,14 +1,48 @@
 #include "PtouchSnmp.h"
 
+#include "PtouchTcp.h"
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QList>
 #include <QRandomGenerator>
 #include <QUdpSocket>
 
+#include <algorithm>
+#include <map>
+#include <mutex>
+
 namespace printing::ptouch {
 namespace {
+
+// An agent on the local network answers in milliseconds; a printer not heard from yet is
+// given this long, so that one without SNMP costs a run little, and more when its connection
+// on port 9100 was slow to be made (a far or sleepy printer): so many times that.
+constexpr int kFirstWaitMs = 300;
+constexpr int kFirstWaitPerConnectMs = 3;
+// A printer that did not answer is still asked, this briefly, in case it has woken up.
+constexpr int kKnownSilentWaitMs = 50;
+// More printers than anyone has; past it the memory starts again.
+constexpr std::size_t kRememberedPrinters = 256;
+
+enum class Heard { Answers, Silent };
+
+std::mutex& heardLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<QString, Heard>& heardFrom()
+{
+    static std::map<QString, Heard> heard;
+    return heard;
+}
+
+QString printerKey(const QString& host, quint16 port)
+{
+    return host.toLower() + u'|' + QString::number(port);
+}
 
 QByteArray lengthOf(qsizetype n)
 {
@@ -150,18 +184,19 @@ std::optional<QByteArray> snmpOctetValue(const QByteArray& response, qint32 requ
     return value;
 }
 
-std::optional<QByteArray> snmpGetStatus(const QString& host, quint16 port, int timeoutMs, QString* error)
+std::optional<QByteArray> snmpGetStatus(const QString& host, quint16 port, int timeoutMs, int answerMs, QString* error)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QHostAddress address(host);
-    if (address.isNull()) {
-        const QHostInfo info = QHostInfo::fromName(host);
-        if (info.addresses().isEmpty()) {
-            *error = QStringLiteral("%1 could not be found (%2)").arg(host, info.errorString());
-            return std::nullopt;
-        }
-        address = info.addresses().front();
+    // Negative bounds are spent already (a QDeadlineTimer would wait for ever).
+    const QDeadlineTimer deadline(std::max(0, timeoutMs));
+    QString why;
+    const auto addresses = lookupHost(host, deadline, &why);
+    if (!addresses) {
+        *error = QStringLiteral("%1 could not be found (%2)").arg(host, why);
+        return std::nullopt;
     }
+    const QHostAddress address = addresses->front();
+    // The wait for the answer starts once the address is known, within the whole bound.
+    const QDeadlineTimer answer(std::clamp<qint64>(answerMs, 0, std::max<qint64>(0, deadline.remainingTime())));
     QUdpSocket socket;
     const qint32 id = qint32(QRandomGenerator::global()->bounded(1, 0x7FFFFFFF));
     const QByteArray request = snmpGetRequest(kStatusOid, "public", id);
@@ -169,8 +204,8 @@ std::optional<QByteArray> snmpGetStatus(const QString& host, quint16 port, int t
         *error = socket.errorString();
         return std::nullopt;
     }
-    while (!deadline.hasExpired()) {
-        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+    while (!answer.hasExpired()) {
+        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(int(std::max<qint64>(1, answer.remainingTime()))))
             break;
         while (socket.hasPendingDatagrams()) {
             QByteArray datagram(qsizetype(std::max<qint64>(0, socket.pendingDatagramSize())), '\0');
@@ -180,14 +215,37 @@ std::optional<QByteArray> snmpGetStatus(const QString& host, quint16 port, int t
                 return value;
         }
     }
-    *error = QStringLiteral("no SNMP answer within %1 s").arg(timeoutMs / 1000.0);
+    *error = QStringLiteral("no SNMP answer within %1 s").arg(std::min(answerMs, timeoutMs) / 1000.0);
     return std::nullopt;
+}
+
+std::optional<QByteArray> snmpGetStatus(const QString& host, quint16 port, int timeoutMs, QString* error)
+{
+    return snmpGetStatus(host, port, timeoutMs, timeoutMs, error);
 }
 
 std::optional<Status> snmpStatus(const QString& host, quint16 port, int timeoutMs)
 {
+    const QString key = printerKey(host, port);
+    std::optional<Heard> before;
+    {
+        std::lock_guard hold(heardLock());
+        if (const auto it = heardFrom().find(key); it != heardFrom().end())
+            before = it->second;
+    }
+    const int firstMs = kFirstWaitMs + kFirstWaitPerConnectMs * std::min(timeoutMs, lastConnectMs(host).value_or(0));
+    const int answerMs = !before ? std::min(timeoutMs, firstMs)
+                         : *before == Heard::Answers ? timeoutMs
+                                                     : std::min(timeoutMs, kKnownSilentWaitMs);
     QString error;
-    const auto value = snmpGetStatus(host, port, timeoutMs, &error);
+    const auto value = snmpGetStatus(host, port, timeoutMs, answerMs, &error);
+    {
+        std::lock_guard hold(heardLock());
+        auto& heard = heardFrom();
+        if (heard.size() >= kRememberedPrinters && !heard.count(key))
+            heard.clear();
+        heard[key] = value ? Heard::Answers : Heard::Silent;
+    }
     return value ? parseStatus(*value) : std::nullopt;
 }
 

@@ -20,10 +20,15 @@ QByteArray snmpGetRequest(const QByteArray& oid, const QByteArray& community, qi
 // such an answer (anything else a network may send back).
 std::optional<QByteArray> snmpOctetValue(const QByteArray& response, qint32 requestId);
 
-// Asks `host` within `timeoutMs`; nullopt with `error` set when it does not answer.
+// Asks `host` within `timeoutMs`, the name lookup included, waiting at most `answerMs` of it
+// for the answer; nullopt with `error` set when it does not answer.
+std::optional<QByteArray> snmpGetStatus(const QString& host, quint16 port, int timeoutMs, int answerMs, QString* error);
 std::optional<QByteArray> snmpGetStatus(const QString& host, quint16 port, int timeoutMs, QString* error);
 
-// The printer's status block over SNMP; nullopt when it does not answer with one.
+// The printer's status block over SNMP; nullopt when it does not answer with one. Whether a
+// printer answered is remembered while the program runs: one that answered is given
+// `timeoutMs` again, one not heard from yet a short wait (longer when connecting to it on
+// port 9100 was slow), one that did not answer a brief one.
 std::optional<Status> snmpStatus(const QString& host, quint16 port = kSnmpPort, int timeoutMs = 1000);
 
 } // namespace printing::ptouch
