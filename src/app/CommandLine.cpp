@@ -7,6 +7,7 @@
 #include "PreparedFile.h"
 #include "PreparedReport.h"
 #include "ReportModel.h"
+#include "RunPolicy.h"
 #include "SafeFile.h"
 #include "StagingFolder.h"
 #include "VersionInfo.h"
@@ -432,8 +433,9 @@ ParseResult parseArguments(const QStringList& args)
         if (address->kind == printing::ptouch::DeviceAddress::Kind::Tcp && o.model.isEmpty())
             return refuse(QStringLiteral("Name the printer at %1 with --model (for example PT-P750W): it cannot be asked over the network.")
                               .arg(address->host));
-        if (const auto* m = printing::ptouch::modelNamed(o.model); m && o.halfCut && !m->halfCut)
-            return refuse(QStringLiteral("The %1 cannot half-cut.").arg(QString::fromLatin1(m->name)));
+        if (const auto* m = printing::ptouch::modelNamed(o.model))
+            if (const QString why = printing::ptouch::checkHalfCut(*m, o.halfCut); !why.isEmpty())
+                return refuse(why);
     }
 
     if (int(simple) + int(open) + int(panel) + int(wrap) > 1 && (panel || wrap))

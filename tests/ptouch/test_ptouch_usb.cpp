@@ -124,7 +124,7 @@ void TestPtouchUsb::severalPrintersNeedASerial()
     {
         UsbTransport link;
         QVERIFY2(link.open(QStringLiteral("BBB2"), &error), qPrintable(error));
-        QCOMPARE(link.model(), modelNamed(QStringLiteral("PT-P750W")));
+        QCOMPARE(link.identifiedModel(), modelNamed(QStringLiteral("PT-P750W")));
         QCOMPARE(link.name(), QStringLiteral("the PT-P750W on USB"));
     }
     UsbTransport none;
