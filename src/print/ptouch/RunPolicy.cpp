@@ -53,6 +53,8 @@ QString notReadyReason(const Status& status)
 {
     if (const QString error = errorText(status); !error.isEmpty())
         return error;
+    if (status.type == StatusType::Error)
+        return QStringLiteral("it reports an error");
     if (!status.hasTape())
         return QStringLiteral("there is no tape in it");
     if (status.mediaType == 0xFF)
