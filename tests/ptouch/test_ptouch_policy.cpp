@@ -132,6 +132,8 @@ class TestPtouchPolicy : public QObject {
 private slots:
     void readiness_data();
     void readiness();
+    void statusCommandExitsZeroOnlyWhenReady_data();
+    void statusCommandExitsZeroOnlyWhenReady();
     void models_data();
     void models();
     void modelRowsAsPrinted_data();
@@ -215,6 +217,37 @@ void TestPtouchPolicy::readiness()
     QCOMPARE(out.message, run);
     QCOMPARE(out.ok, run.isEmpty());
     QCOMPARE(int(ptstream::decode(printer.received()).pages.size()), run.isEmpty() ? 2 : 0);
+}
+
+void TestPtouchPolicy::statusCommandExitsZeroOnlyWhenReady_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("media");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("laminated") << 12 << 0x01 << 0 << "PT-P750W: 12 mm laminated tape, black on white, ready";
+    QTest::newRow("incompatible") << 12 << 0xFF << 1 << "PT-P750W: a tape it cannot print on, not ready: it calls the tape incompatible";
+    QTest::newRow("a kind not known") << 9 << 0x42 << 1
+        << "PT-P750W: 9 mm tape, black on white, not ready: it reports a kind of tape this program does not know (0x42)";
+    QTest::newRow("no tape, no error bit") << 0 << 0x00 << 1 << "PT-P750W: no tape, not ready: there is no tape in it";
+}
+
+void TestPtouchPolicy::statusCommandExitsZeroOnlyWhenReady()
+{
+    QFETCH(int, width);
+    QFETCH(int, media);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    UsbBus bus;
+    SimPrinter printer;
+    printer.modelCode = 0x68;
+    printer.widthMm = width;
+    printer.mediaType = media;
+    QVERIFY(bus.addPrinter(printer, 0x2062, QStringLiteral("B2")));
+    const CliRun run = runTagwright({QStringLiteral("--device"), QStringLiteral("usb"), QStringLiteral("--status")});
+    QCOMPARE(run.errText(), QString());
+    QCOMPARE(QString::fromUtf8(run.out), line + u'\n');
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 void TestPtouchPolicy::models_data()
