@@ -132,8 +132,8 @@ class TestPtouchPolicy : public QObject {
 private slots:
     void readiness_data();
     void readiness();
-    void statusCommandExitsZeroOnlyWhenReady_data();
-    void statusCommandExitsZeroOnlyWhenReady();
+    void readyOnlyOnATapeItPrintsOn_data();
+    void readyOnlyOnATapeItPrintsOn();
     void models_data();
     void models();
     void modelRowsAsPrinted_data();
@@ -219,7 +219,7 @@ void TestPtouchPolicy::readiness()
     QCOMPARE(int(ptstream::decode(printer.received()).pages.size()), run.isEmpty() ? 2 : 0);
 }
 
-void TestPtouchPolicy::statusCommandExitsZeroOnlyWhenReady_data()
+void TestPtouchPolicy::readyOnlyOnATapeItPrintsOn_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("media");
@@ -232,7 +232,7 @@ void TestPtouchPolicy::statusCommandExitsZeroOnlyWhenReady_data()
     QTest::newRow("no tape, no error bit") << 0 << 0x00 << 1 << "PT-P750W: no tape, not ready: there is no tape in it";
 }
 
-void TestPtouchPolicy::statusCommandExitsZeroOnlyWhenReady()
+void TestPtouchPolicy::readyOnlyOnATapeItPrintsOn()
 {
     QFETCH(int, width);
     QFETCH(int, media);
@@ -248,6 +248,12 @@ void TestPtouchPolicy::statusCommandExitsZeroOnlyWhenReady()
     QCOMPARE(run.errText(), QString());
     QCOMPARE(QString::fromUtf8(run.out), line + u'\n');
     QCOMPARE(run.exitCode, exitCode);
+    // The print dialog shows the printer stopped, for the same reason.
+    QString error;
+    const auto info = directPrinterInfo(QStringLiteral("PT-P750W (USB B2)"), &error);
+    QVERIFY2(info, qPrintable(error));
+    QCOMPARE(info->stopped, exitCode != 0);
+    QCOMPARE(info->stateMessage, exitCode ? line.section(QStringLiteral("not ready: "), 1) : QString());
 }
 
 void TestPtouchPolicy::models_data()
