@@ -7,6 +7,7 @@
 #include "PtouchDevice.h"
 #include "PtouchRun.h"
 #include "PtouchSnmp.h"
+#include "RunPolicy.h"
 #include "TapeMedia.h"
 
 #include <QIODevice>
@@ -17,23 +18,20 @@ namespace {
 
 using namespace printing::ptouch;
 
-constexpr int kConnectMs = 5000;
-constexpr int kSnmpMs = 1500;
-
 // A network printer's status, where it answers SNMP.
 std::function<std::optional<Status>()> snmpFor(const Options& o)
 {
     if (o.device.kind != DeviceAddress::Kind::Tcp)
         return {};
     const QString host = o.device.host;
-    return [host] { return snmpStatus(host, kSnmpPort, kSnmpMs); };
+    return [host] { return snmpStatus(host, kSnmpPort, kLimits.snmpMs); };
 }
 
 
 std::unique_ptr<Transport> connect(const Options& o, const Model** model, QString* error)
 {
     const Model* named = o.model.isEmpty() ? nullptr : modelNamed(o.model);
-    auto link = openDevice(o.device, named, kConnectMs, error, model);
+    auto link = openDevice(o.device, named, kLimits.connectMs, error, model);
     if (link && !*model)
         *model = named;
     return link;
@@ -57,16 +55,14 @@ QueueOutcome printToDevice(const report::PreparedReport& report, const Options& 
     auto link = connect(o, &model, &out.error);
     if (!link)
         return out;
-    if (model && o.halfCut && !model->halfCut) {
-        out.error = QStringLiteral("The %1 cannot half-cut.").arg(QString::fromLatin1(model->name));
+    if (model)
+        out.error = checkHalfCut(*model, o.halfCut);
+    if (!out.error.isEmpty()) {
         out.unprintableRun = true;
         return out;
     }
     request.model = model;
-    request.options.cut = o.cutAtEnd ? Cut::AtEnd : o.cutEvery > 1 ? Cut::EveryN : Cut::EveryLabel;
-    request.options.cutEvery = o.cutEvery;
-    request.options.halfCut = o.halfCut;
-    request.options.chain = o.chain;
+    request.options = jobOptions({o.cutAtEnd, o.cutEvery, o.halfCut, o.chain});
     request.sideStatus = snmpFor(o);
     // No one to confirm a tape that differs from the run's: refused before any tape moves.
     const RunOutcome run = printRun(*link, request);
@@ -105,13 +101,12 @@ int printDeviceStatus(const Options& o, const Streams& s)
     }
     if (!asked.status)
         return say(asked.error, ExitOutputFailed, false);
-    if (const Model* reported = modelWithStatusCode(asked.status->modelCode))
-        model = reported;
-    const QString line = statusLine(model ? QString::fromLatin1(model->name) : name, *asked.status);
-    const bool ready = errorText(*asked.status).isEmpty() && asked.status->hasTape();
     QString finishError;
     link->finish(1000, &finishError);
-    return say(line, ready ? ExitOk : ExitOutputFailed);
+    model = resolveModel(link->name(), link->identifiedModel(), &*asked.status, model, &error);
+    if (!model)
+        return say(error, ExitOutputFailed, false);
+    return say(statusLine(QString::fromLatin1(model->name), *asked.status), isReady(*asked.status) ? ExitOk : ExitOutputFailed);
 }
 
 } // namespace cli

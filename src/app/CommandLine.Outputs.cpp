@@ -4,6 +4,7 @@
 
 #include "PngExport.h"
 #include "PtouchDevice.h"
+#include "RunPolicy.h"
 
 namespace cli {
 namespace {
@@ -55,15 +56,11 @@ QString readModel(const QString& value, Options& o)
 
 QString readCut(const QString& value, Options& o)
 {
-    const std::optional<int> every = wholeNumber(value);
-    if (value == QStringLiteral("label"))
-        o.cutEvery = 1;
-    else if (value == QStringLiteral("end"))
-        o.cutAtEnd = true;
-    else if (every && *every >= 1 && *every <= 99)
-        o.cutEvery = *every;
-    else
-        return QStringLiteral("The cut must be label, end or a number of labels from 1 to 99, not %1.").arg(quoted(value));
+    pt::RunSettings cut;
+    if (const QString why = pt::readCut(value, &cut); !why.isEmpty())
+        return why;
+    o.cutAtEnd = cut.cutAtEnd;
+    o.cutEvery = cut.cutEvery;
     return {};
 }
 
@@ -135,8 +132,8 @@ QString checkOutput(Options& o)
     if (o.device.kind == pt::DeviceAddress::Kind::Tcp && o.model.isEmpty())
         return QStringLiteral("Name the printer at %1 with --model (for example PT-P750W): it cannot be asked over the network.")
             .arg(o.device.host);
-    if (const pt::Model* m = pt::modelNamed(o.model); m && o.halfCut && !m->halfCut)
-        return QStringLiteral("The %1 cannot half-cut.").arg(QString::fromLatin1(m->name));
+    if (const pt::Model* m = pt::modelNamed(o.model))
+        return pt::checkHalfCut(*m, o.halfCut);
     return {};
 }
 

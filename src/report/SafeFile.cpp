@@ -15,7 +15,6 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>

@@ -141,7 +141,7 @@ void SimPrinter::parse()
             if (!have(len))
                 return;
             if (c == 'S' && answersStatus)
-                FOutgoing += statusNow(errors ? 0x02 : 0x00, errors);
+                FOutgoing += statusAnswer.isEmpty() ? statusNow(errors ? 0x02 : 0x00, errors) : statusAnswer;
             if (c == 'z')
                 FPageWidth = (at(d, i + 3) & 0x04) ? at(d, i + 5) : -1;
             if (FPageStart < 0 && c == 'a')

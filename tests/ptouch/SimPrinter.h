@@ -20,6 +20,7 @@ public:
     int unplugAfter = -1;        // the printer goes away when this many labels are out
     int stallAfterBytes = -1;    // takes no more bytes after this many
     int overheatAfter = -1;
+    QByteArray statusAnswer;     // when set, the answer to every status request, as it is
 
     // Takes what arrives; returns how many bytes were taken (fewer when stalled).
     qsizetype feed(const QByteArray& data);

@@ -15,8 +15,32 @@
 #include <cstring>
 #include <list>
 
+namespace {
+
+struct Halt {
+    int after = -1;
+    int times = 0;
+    int transfers = 0;
+    bool halted = false;
+
+    // Whether this transfer fails with a stall.
+    bool fails()
+    {
+        if (!halted && times > 0 && after >= 0 && transfers >= after) {
+            halted = true;
+            --times;
+        }
+        ++transfers;
+        return halted;
+    }
+};
+
+} // namespace
+
 struct UsbBus::Device {
     SimPrinter* printer = nullptr;
+    Halt haltOut;
+    Halt haltIn;
     QString serial;
     bool kernelDriver = false;
     Counts counts;
@@ -82,6 +106,7 @@ gboolean handleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer d
     const bool gone = dev.printer && dev.printer->unplugged();
     switch (request) {
     case USBDEVFS_GET_CAPABILITIES: {
+        ++dev.counts.opens;   // libusb asks once for every handle it opens
         UMockdevIoctlData* d = umockdev_ioctl_data_resolve(arg, 0, sizeof(guint32), nullptr);
         *reinterpret_cast<guint32*>(d->data) = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM
                                                | USBDEVFS_CAP_REAP_AFTER_DISCONNECT | USBDEVFS_CAP_ZERO_PACKET;
@@ -97,7 +122,15 @@ gboolean handleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer d
         ++dev.counts.releases;
         umockdev_ioctl_client_complete(client, 0, 0);
         return TRUE;
-    case USBDEVFS_CLEAR_HALT:
+    case USBDEVFS_CLEAR_HALT: {
+        UMockdevIoctlData* d = umockdev_ioctl_data_resolve(arg, 0, sizeof(guint32), nullptr);
+        const guint32 endpoint = *reinterpret_cast<guint32*>(d->data);
+        umockdev_ioctl_data_unref(d);
+        ++dev.counts.clears;
+        (endpoint & 0x80 ? dev.haltIn : dev.haltOut).halted = false;
+        umockdev_ioctl_client_complete(client, 0, 0);
+        return TRUE;
+    }
     case USBDEVFS_RESET:
     case USBDEVFS_RESETEP:
     case USBDEVFS_SETINTERFACE:
@@ -154,6 +187,10 @@ gboolean handleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer d
                 std::memcpy(static_cast<unsigned char*>(urb->buffer) + 8, answer.constData(), std::size_t(answer.size()));
                 urb->actual_length = int(answer.size());
             }
+            dev.done.push_back(d);
+        } else if ((urb->endpoint & 0x80 ? dev.haltIn : dev.haltOut).fails()) {
+            urb->status = -EPIPE;   // a halted endpoint takes and gives nothing
+            urb->actual_length = 0;
             dev.done.push_back(d);
         } else if (urb->endpoint & 0x80) {
             dev.waitingIn.push_back(d);
@@ -245,6 +282,14 @@ UsbBus::~UsbBus()
     }
     if (tb)
         g_object_unref(tb);
+}
+
+void UsbBus::haltEndpoint(int index, int endpoint, int after, int times)
+{
+    Device& dev = *FDevices[std::size_t(index)];
+    QMutexLocker lock(&dev.lock);
+    Halt& h = endpoint & 0x80 ? dev.haltIn : dev.haltOut;
+    h = Halt{after, times, 0, false};
 }
 
 UsbBus::Counts UsbBus::counts(int index) const

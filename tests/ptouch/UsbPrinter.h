@@ -21,11 +21,18 @@ public:
     // A device without a printer interface (a P-Lite disk, another Brother product).
     bool addDisk(int productId);
 
+    // The bulk endpoint `endpoint` (0x02 OUT, 0x81 IN) of device `index` halts at its
+    // transfer number `after` (0 the first), `times` times in a row: each halt fails every
+    // transfer until the program clears it, and the next begins with the next transfer.
+    void haltEndpoint(int index, int endpoint, int after, int times);
+
     struct Counts {
+        int opens = 0;
         int claims = 0;
         int releases = 0;
         int detaches = 0;
         int attaches = 0;
+        int clears = 0;   // halts cleared
     };
     Counts counts(int index) const;
 

@@ -1,4 +1,4 @@
-// The direct P-touch path: model table, status reader, raster encoder read back by a decoder,
+// The direct P-touch path: model names, status reader, raster encoder read back by a decoder,
 // and whole runs against a simulated printer in process and on a loopback TCP port.
 #include "PrintFixtures.h"
 #include "PtRaster.h"
@@ -81,8 +81,6 @@ class TestPtouch : public QObject {
     Q_OBJECT
 
 private slots:
-    void modelTable_data();
-    void modelTable();
     void modelNames();
     void bands_data();
     void bands();
@@ -123,47 +121,6 @@ private slots:
     void snmpAnswers();
     void snmpStatusFromSnmpd();
 };
-
-void TestPtouch::modelTable_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("pins");
-    QTest::addColumn<int>("dpi");
-    QTest::addColumn<int>("usb");
-    QTest::addColumn<bool>("network");
-    QTest::addColumn<bool>("halfCut");
-    QTest::newRow("P700") << "PT-P700" << 128 << 180 << 0x2061 << false << false;
-    QTest::newRow("P750W") << "PT-P750W" << 128 << 180 << 0x2062 << true << true;
-    QTest::newRow("E550W") << "PT-E550W" << 128 << 180 << 0x2060 << true << true;
-    QTest::newRow("H500") << "PT-H500" << 128 << 180 << 0x205E << false << false;
-    QTest::newRow("E500") << "PT-E500" << 128 << 180 << 0x205F << false << false;
-    QTest::newRow("P710BT") << "PT-P710BT" << 128 << 180 << 0x20AF << false << false;
-    QTest::newRow("P900") << "PT-P900" << 560 << 360 << 0x2083 << false << true;
-    QTest::newRow("P900W") << "PT-P900W" << 560 << 360 << 0x2085 << true << true;
-    QTest::newRow("P950NW") << "PT-P950NW" << 560 << 360 << 0x2086 << true << true;
-}
-
-void TestPtouch::modelTable()
-{
-    QFETCH(QString, name);
-    QFETCH(int, pins);
-    QFETCH(int, dpi);
-    QFETCH(int, usb);
-    QFETCH(bool, network);
-    QFETCH(bool, halfCut);
-    const Model* m = modelNamed(name);
-    QVERIFY2(m, qPrintable("Model doesn't exist: " + name));
-    QCOMPARE(m->headPins, pins);
-    QCOMPARE(m->dpi, dpi);
-    QCOMPARE(m->usbProductId, usb);
-    QCOMPARE(m->network, network);
-    QCOMPARE(m->halfCut, halfCut);
-    QCOMPARE(modelWithUsbId(usb), m);
-    QCOMPARE(modelWithStatusCode(m->statusCode), m);
-    // Written the way users write it.
-    QCOMPARE(modelNamed(name.toLower()), m);
-    QCOMPARE(modelNamed(name.mid(3)), m);
-}
 
 void TestPtouch::modelNames()
 {

@@ -70,9 +70,13 @@ private slots:
     void statusOverUsb();
     void failsOnCue_data();
     void failsOnCue();
+    void aStallIsClearedOnce_data();
+    void aStallIsClearedOnce();
     void commandLine_data();
     void commandLine();
     void printDialogListsDirectPrinters();
+    void aChosenPrinterIsOpenedAlone();
+    void anotherPrinterInItsPlaceIsPassedOver();
     void theRestIsOfferedAfterAStop();
 };
 
@@ -124,7 +128,7 @@ void TestPtouchUsb::severalPrintersNeedASerial()
     {
         UsbTransport link;
         QVERIFY2(link.open(QStringLiteral("BBB2"), &error), qPrintable(error));
-        QCOMPARE(link.model(), modelNamed(QStringLiteral("PT-P750W")));
+        QCOMPARE(link.identifiedModel(), modelNamed(QStringLiteral("PT-P750W")));
         QCOMPARE(link.name(), QStringLiteral("the PT-P750W on USB"));
     }
     UsbTransport none;
@@ -213,6 +217,53 @@ void TestPtouchUsb::failsOnCue()
     const RunOutcome out = printRun(link, r);
     QVERIFY(!out.ok);
     QCOMPARE(out.message, message);
+}
+
+void TestPtouchUsb::aStallIsClearedOnce_data()
+{
+    QTest::addColumn<int>("endpoint");
+    QTest::addColumn<int>("after");   // transfers on that endpoint before it halts
+    QTest::addColumn<int>("times");   // halts in a row
+    QTest::addColumn<QString>("message");   // empty: every label came out
+    QTest::addColumn<int>("clears");
+    QTest::newRow("out, once, on the status request") << 0x02 << 0 << 1 << "" << 1;
+    QTest::newRow("out, once, in the second label") << 0x02 << 2 << 1 << "" << 1;
+    QTest::newRow("in, once, on the answer") << 0x81 << 0 << 1 << "" << 1;
+    QTest::newRow("out, again once cleared") << 0x02 << 2 << 2
+        << "The PT-P700 on USB stopped taking the job: it stalled the USB transfer again after it was cleared; 1 of 3 labels came out." << 1;
+    QTest::newRow("in, again once cleared") << 0x81 << 0 << 2
+        << "The PT-P700 on USB was lost: it stalled the USB transfer again after it was cleared. Nothing was printed." << 1;
+}
+
+void TestPtouchUsb::aStallIsClearedOnce()
+{
+    QFETCH(int, endpoint);
+    QFETCH(int, after);
+    QFETCH(int, times);
+    QFETCH(QString, message);
+    QFETCH(int, clears);
+    UsbBus bus;
+    SimPrinter printer;
+    QVERIFY(bus.addPrinter(printer, 0x2061, QStringLiteral("A1")));
+    bus.haltEndpoint(0, endpoint, after, times);
+    UsbTransport link;
+    QString error;
+    QVERIFY2(link.open(QString(), &error), qPrintable(error));
+    const auto rep = framedRun({30, 30, 30}, 12);
+    RunRequest r;
+    r.report = rep.get();
+    r.order = {0, 1, 2};
+    r.waits = quick();
+    const RunOutcome out = printRun(link, r);
+    QCOMPARE(out.message, message);
+    QCOMPARE(out.ok, message.isEmpty());
+    QCOMPARE(bus.counts(0).clears, clears);
+    // What the printer took is a whole job or whole labels: nothing sent twice, nothing lost.
+    const ptstream::Stream s = ptstream::decode(printer.received());
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(printer.printed(), message.isEmpty() ? 3 : out.printed);
+    if (message.isEmpty())
+        QCOMPARE(int(s.pages.size()), 3);
 }
 
 void TestPtouchUsb::commandLine_data()
@@ -339,6 +390,76 @@ void TestPtouchUsb::printDialogListsDirectPrinters()
     QCOMPARE(directPrinterNames().last(), QStringLiteral("PT-P950NW at 127.0.0.1:9101"));
     QCOMPARE(networkPrinters().back().address, QStringLiteral("tcp:127.0.0.1:9101"));
     forgetNetworkPrinters();
+}
+
+void TestPtouchUsb::aChosenPrinterIsOpenedAlone()
+{
+    UsbBus bus;
+    SimPrinter a, b;
+    b.modelCode = 0x68;
+    QVERIFY(bus.addPrinter(a, 0x2061, QStringLiteral("A1")));
+    QVERIFY(bus.addPrinter(b, 0x2062, QStringLiteral("B2")));
+    forgetNetworkPrinters();
+    const auto rep = framedRun({30, 40}, 12);
+    printing::PrinterSource source{[](QString*) { return directPrinterNames(); },
+                                   [](const QString& name, QString* why) {
+                                       return isDirectPrinter(name) ? directPrinterInfo(name, why) : std::nullopt;
+                                   }};
+    printing::PrintDialog dialog(rep.get(), source);
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("cb_Printer"));
+    QVERIFY2(printers, "Combo box doesn't exist: cb_Printer");
+    QCOMPARE(printers->count(), 2);
+    printers->setCurrentText(QStringLiteral("PT-P700 (USB A1)"));
+    const UsbBus::Counts listedA = bus.counts(0), listedB = bus.counts(1);
+
+    // Choosing the other one asks it for its tape, and touches nothing else.
+    printers->setCurrentText(QStringLiteral("PT-P750W (USB B2)"));
+    auto* media = dialog.findChild<QLabel*>(QStringLiteral("lbl_Media"));
+    QVERIFY2(media, "Label doesn't exist: lbl_Media");
+    QCOMPARE(media->text(), QStringLiteral("12 mm tape (PT-P750W, 12 mm laminated tape, black on white, by USB)"));
+    QCOMPARE(bus.counts(1).opens, listedB.opens + 1);
+    QCOMPARE(bus.counts(0).opens, listedA.opens);
+
+    // The run on it opens it once more, and only it.
+    QVERIFY(dialog.printer());
+    const printing::PrintOutcome outcome = printOnDirectPrinter(*rep, *dialog.printer(), dialog.settings(), {});
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(b.printed(), 2);
+    QCOMPARE(a.printed(), 0);
+    QCOMPARE(bus.counts(1).opens, listedB.opens + 2);
+    QCOMPARE(bus.counts(0).opens, listedA.opens);
+}
+
+void TestPtouchUsb::anotherPrinterInItsPlaceIsPassedOver()
+{
+    // Listed, then unplugged; another PT-P700 takes its place on the bus and the first
+    // comes back at the next address.
+    {
+        UsbBus before;
+        SimPrinter first;
+        QVERIFY(before.addPrinter(first, 0x2061, QStringLiteral("A1")));
+        QCOMPARE(directPrinterNames(), QStringList{QStringLiteral("PT-P700 (USB A1)")});
+    }
+    UsbBus bus;
+    SimPrinter other, first;
+    QVERIFY(bus.addPrinter(other, 0x2061, QStringLiteral("C3")));
+    QVERIFY(bus.addPrinter(first, 0x2061, QStringLiteral("A1")));
+    const auto found = findDirectPrinter(QStringLiteral("PT-P700 (USB A1)"));
+    QVERIFY(found);
+    const Model* model = nullptr;
+    QString error;
+    auto link = openDirectPrinter(*found, &error, &model);
+    QVERIFY2(link, qPrintable(error));
+    const auto rep = framedRun({30}, 12);
+    RunRequest r;
+    r.report = rep.get();
+    r.order = {0};
+    r.waits = quick();
+    const RunOutcome out = printRun(*link, r);
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QCOMPARE(first.printed(), 1);
+    QCOMPARE(other.printed(), 0);
+    QCOMPARE(bus.counts(0).claims, 0);
 }
 
 void TestPtouchUsb::theRestIsOfferedAfterAStop()

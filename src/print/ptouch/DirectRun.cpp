@@ -8,12 +8,6 @@
 #include <QLocale>
 
 namespace printing::ptouch {
-namespace {
-
-constexpr int kConnectMs = 3000;
-constexpr int kSnmpMs = 800;
-
-} // namespace
 
 QString runTapeText(const report::PreparedReport& report, const PrintSettings& settings)
 {
@@ -22,8 +16,9 @@ QString runTapeText(const report::PreparedReport& report, const PrintSettings& s
     const int n = int(settings.pages.size()) * copies;
     if (run.kind != RunKind::Tape)
         return {};
-    const double margin = std::clamp(driverChoice(settings, kMarginOption, "2").toDouble(), kMinMarginMm, kMaxMarginMm);
-    const bool chain = driverChoice(settings, kChainOption, "No") == "Yes";
+    const JobOptions chosen = jobOptions(runSettings(settings));
+    const double margin = chosen.marginMm;
+    const bool chain = chosen.chain;
     const double mm = run.tapeLength.value() * copies + 2 * margin * n + (chain ? 0 : kLeaderMm);
     return QStringLiteral("%1 on %2 tape: %3 mm of tape")
         .arg(n == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(n), printing::tapeText(run.tapeWidth),
@@ -49,17 +44,12 @@ PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const Pr
     r.waits.idle = idle;
     if (address->kind == DeviceAddress::Kind::Tcp) {
         const QString host = address->host;
-        r.sideStatus = [host] { return snmpStatus(host, kSnmpPort, kSnmpMs); };
+        r.sideStatus = [host] { return snmpStatus(host, kSnmpPort, kLimits.snmpMs); };
     }
-    const QByteArray cut = driverChoice(settings, kCutOption, "label");
-    r.options.cut = cut == "end" ? Cut::AtEnd : cut == "label" ? Cut::EveryLabel : Cut::EveryN;
-    r.options.cutEvery = std::clamp(cut.toInt(), 1, 99);
-    r.options.halfCut = driverChoice(settings, kHalfCutOption, "No") == "Yes";
-    r.options.chain = driverChoice(settings, kChainOption, "No") == "Yes";
-    r.options.marginMm = std::clamp(driverChoice(settings, kMarginOption, "2").toDouble(), kMinMarginMm, kMaxMarginMm);
+    r.options = jobOptions(runSettings(settings));
     for (;;) {
         const Model* model = found->model;
-        auto link = openDevice(*address, model, kConnectMs, &out.error, &model);
+        auto link = openDirectPrinter(*found, &out.error, &model);
         if (!link)
             return out;
         r.model = model;

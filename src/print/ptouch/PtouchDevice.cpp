@@ -106,7 +106,7 @@ std::optional<DeviceAddress> parseDeviceAddress(const QString& text, QString* er
 }
 
 std::unique_ptr<Transport> openDevice(const DeviceAddress& address, const Model* model, int timeoutMs,
-                                      QString* error, const Model** found)
+                                      QString* error, const Model** found, const UsbPlace& place)
 {
     if (address.kind == DeviceAddress::Kind::Tcp) {
         auto tcp = std::make_unique<TcpTransport>(address.host, address.port,
@@ -119,12 +119,13 @@ std::unique_ptr<Transport> openDevice(const DeviceAddress& address, const Model*
     }
 #ifdef TW_HAVE_LIBUSB
     auto usb = std::make_unique<UsbTransport>();
-    if (!usb->open(address.serial, error))
+    if (!(place.address != 0 ? usb->open(place, error) : usb->open(address.serial, error)))
         return nullptr;
     if (found)
-        *found = usb->model() ? usb->model() : model;
+        *found = usb->identifiedModel() ? usb->identifiedModel() : model;
     return usb;
 #else
+    (void)place;
     *error = QStringLiteral("This build cannot print by USB.");
     return nullptr;
 #endif

@@ -7,17 +7,19 @@
 namespace printing::ptouch {
 namespace {
 
-//                name        status  usb     P-Lite  pins dpi  compr  half   net    notify
+// Every job is sent packed (PackBits), which the PT-E550W, PT-P750W and PT-P950NW need: without
+// it they print blank tape.
+//                name        status  usb     P-Lite  pins dpi  half   net    notify
 constexpr Model kModels[] = {
-    {"PT-H500",   0x64, 0x205E, 0,      128, 180, false, false, false, true},
-    {"PT-E500",   0x65, 0x205F, 0,      128, 180, false, false, false, true},
-    {"PT-E550W",  0x66, 0x2060, 0,      128, 180, true,  true,  true,  false},
-    {"PT-P700",   0x67, 0x2061, 0x2064, 128, 180, false, false, false, true},
-    {"PT-P750W",  0x68, 0x2062, 0x2065, 128, 180, true,  true,  true,  false},
-    {"PT-P710BT", 0x76, 0x20AF, 0,      128, 180, false, false, false, false},
-    {"PT-P900W",  0x69, 0x2085, 0,      560, 360, false, true,  true,  true},
-    {"PT-P950NW", 0x70, 0x2086, 0,      560, 360, true,  true,  true,  true},
-    {"PT-P900",   0x71, 0x2083, 0,      560, 360, false, true,  false, true},
+    {"PT-H500",   0x64, 0x205E, 0,      128, 180, false, false, true},
+    {"PT-E500",   0x65, 0x205F, 0,      128, 180, false, false, true},
+    {"PT-E550W",  0x66, 0x2060, 0,      128, 180, true,  true,  false},
+    {"PT-P700",   0x67, 0x2061, 0x2064, 128, 180, false, false, true},
+    {"PT-P750W",  0x68, 0x2062, 0x2065, 128, 180, true,  true,  false},
+    {"PT-P710BT", 0x76, 0x20AF, 0,      128, 180, false, false, false},
+    {"PT-P900W",  0x69, 0x2085, 0,      560, 360, true,  true,  true},
+    {"PT-P950NW", 0x70, 0x2086, 0,      560, 360, true,  true,  true},
+    {"PT-P900",   0x71, 0x2083, 0,      560, 360, true,  false, true},
 };
 
 struct BandRow {

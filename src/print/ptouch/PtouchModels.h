@@ -18,7 +18,6 @@ struct Model {
     int massStorageId = 0;       // "P-Lite" mode (a USB disk), 0 when the model has none
     int headPins = 128;
     int dpi = 180;
-    bool compressionRequired = false;   // prints blank tape without PackBits
     bool halfCut = false;
     bool network = false;               // raw TCP on port 9100
     bool statusNotification = true;     // takes ESC i ! (automatic status)

@@ -7,19 +7,94 @@
 #include "PtouchUsb.h"
 #endif
 
+#include <QMutex>
+#include <QMutexLocker>
+
 namespace printing::ptouch {
 namespace {
 
-constexpr int kConnectMs = 3000;
-constexpr int kSnmpMs = 800;
+struct Listed {
+    QString name;
+    FoundPrinter printer;
+};
 
-#ifdef TW_HAVE_LIBUSB
-QString usbName(const UsbPrinter& p)
+// What the last listing found on USB (the print dialog lists, then asks about the one chosen).
+struct UsbListing {
+    QMutex lock;
+    bool done = false;
+    std::vector<Listed> printers;
+};
+
+UsbListing& usbListing()
 {
-    const QString model = p.model ? QString::fromLatin1(p.model->name) : QStringLiteral("Brother printer");
-    return p.serial.isEmpty() ? QStringLiteral("%1 (USB)").arg(model) : QStringLiteral("%1 (USB %2)").arg(model, p.serial);
+    static UsbListing listing;
+    return listing;
 }
+
+std::vector<Listed> listUsb()
+{
+    std::vector<Listed> out;
+#ifdef TW_HAVE_LIBUSB
+    QString error;
+    for (const UsbPrinter& p : findUsbPrinters(&error)) {
+        const QString model = p.model ? QString::fromLatin1(p.model->name) : QStringLiteral("Brother printer");
+        Listed l;
+        l.name = p.serial.isEmpty() ? QStringLiteral("%1 (USB)").arg(model) : QStringLiteral("%1 (USB %2)").arg(model, p.serial);
+        l.printer.address.serial = p.serial;
+        l.printer.model = p.model;
+        l.printer.massStorageAdvice = p.massStorage ? massStorageAdvice(p) : QString();
+        l.printer.usbPlace = p.place();
+        out.push_back(l);
+    }
 #endif
+    UsbListing& listing = usbListing();
+    QMutexLocker lock(&listing.lock);
+    listing.printers = out;
+    listing.done = true;
+    return out;
+}
+
+// The USB printer of that name as the last listing found it; `fresh` lists again first.
+std::optional<FoundPrinter> listedUsb(const QString& name, bool fresh)
+{
+    const std::vector<Listed> printers = [&] {
+        UsbListing& listing = usbListing();
+        {
+            QMutexLocker lock(&listing.lock);
+            if (listing.done && !fresh)
+                return listing.printers;
+        }
+        return listUsb();
+    }();
+    for (const Listed& l : printers)
+        if (l.name == name)
+            return l.printer;
+    return std::nullopt;
+}
+
+std::optional<FoundPrinter> networkPrinterNamed(const QString& name)
+{
+    for (const NetworkPrinter& p : networkPrinters()) {
+        if (networkName(p) != name)
+            continue;
+        QString error;
+        if (const auto a = parseDeviceAddress(p.address, &error))
+            return FoundPrinter{*a, modelNamed(p.model), {}, {}};
+    }
+    return std::nullopt;
+}
+
+// The tape the printer reports, and whether it can print.
+void showStatus(PrinterInfo* info, const Status& s)
+{
+    info->loadedMediaName = tapeText(s);
+    if (s.hasTape())
+        info->loadedWidth = report::Mm(s.tapeWidthMm());
+    if (const QString why = notReadyReason(s); !why.isEmpty()) {
+        info->stopped = true;
+        info->stateMessage = why;
+    }
+}
 
 DriverOption yesNo(const char* keyword, const QString& text)
 {
@@ -31,11 +106,8 @@ DriverOption yesNo(const char* keyword, const QString& text)
 QStringList directPrinterNames()
 {
     QStringList out;
-#ifdef TW_HAVE_LIBUSB
-    QString error;
-    for (const UsbPrinter& p : findUsbPrinters(&error))
-        out << usbName(p);
-#endif
+    for (const Listed& l : listUsb())
+        out << l.name;
     for (const NetworkPrinter& p : networkPrinters())
         out << networkName(p);
     return out;
@@ -43,7 +115,22 @@ QStringList directPrinterNames()
 
 bool isDirectPrinter(const QString& name)
 {
-    return directPrinterNames().contains(name);
+    // A queue's name is no reason to walk the bus again.
+    return networkPrinterNamed(name) || listedUsb(name, false);
+}
+
+std::optional<FoundPrinter> findDirectPrinter(const QString& name)
+{
+    if (auto p = networkPrinterNamed(name))
+        return p;
+    if (auto p = listedUsb(name, false))
+        return p;
+    return listedUsb(name, true);   // plugged in since the last listing
+}
+
+std::unique_ptr<Transport> openDirectPrinter(const FoundPrinter& printer, QString* error, const Model** model)
+{
+    return openDevice(printer.address, printer.model, kLimits.connectMs, error, model, printer.usbPlace);
 }
 
 std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error)
@@ -65,43 +152,28 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
     info.minLength = report::Mm(kMinLabelMm);
     const Model* model = found->model;
     if (found->address.kind == DeviceAddress::Kind::Usb) {
-        const Model* fromUsb = nullptr;
-        auto link = openDevice(found->address, model, kConnectMs, error, &fromUsb);
+        auto link = openDirectPrinter(*found, error, &model);
         if (!link)
             return std::nullopt;
-        model = fromUsb ? fromUsb : model;
         const StatusOutcome asked = askStatus(*link);
-        link->finish(1000, error);
-        error->clear();
+        QString finishError;
+        link->finish(1000, &finishError);
         if (!asked.status) {
             *error = asked.error;
             return std::nullopt;
         }
-        if (const Model* reported = modelWithStatusCode(asked.status->modelCode))
-            model = reported;
-        const Status& s = *asked.status;
-        info.loadedMediaName = tapeText(s);
-        if (s.hasTape())
-            info.loadedWidth = report::Mm(s.tapeWidthMm());
-        const QString problem = errorText(s);
-        if (!problem.isEmpty() || !s.hasTape()) {
-            info.stopped = true;
-            info.stateMessage = problem.isEmpty() ? QStringLiteral("there is no tape in it") : problem;
-        }
-        info.description = QStringLiteral("%1, %2, by USB").arg(model ? QString::fromLatin1(model->name) : name, info.loadedMediaName);
-    } else if (const auto s = snmpStatus(found->address.host, kSnmpPort, kSnmpMs)) {
+        model = resolveModel(link->name(), link->identifiedModel(), &*asked.status, model, error);
+        if (!model)
+            return std::nullopt;
+        showStatus(&info, *asked.status);
+        info.description = QStringLiteral("%1, %2, by USB").arg(QString::fromLatin1(model->name), info.loadedMediaName);
+    } else if (const auto s = snmpStatus(found->address.host, kSnmpPort, kLimits.snmpMs)) {
         // The printer answers SNMP: its tape as by USB.
-        if (const Model* reported = modelWithStatusCode(s->modelCode))
-            model = reported;
-        info.loadedMediaName = tapeText(*s);
-        if (s->hasTape())
-            info.loadedWidth = report::Mm(s->tapeWidthMm());
-        const QString problem = errorText(*s);
-        if (!problem.isEmpty() || !s->hasTape()) {
-            info.stopped = true;
-            info.stateMessage = problem.isEmpty() ? QStringLiteral("there is no tape in it") : problem;
-        }
-        info.description = QStringLiteral("%1, %2, on the network").arg(model ? QString::fromLatin1(model->name) : name, info.loadedMediaName);
+        model = resolveModel(QStringLiteral("the printer \"%1\"").arg(name), nullptr, &*s, model, error);
+        if (!model)
+            return std::nullopt;
+        showStatus(&info, *s);
+        info.description = QStringLiteral("%1, %2, on the network").arg(QString::fromLatin1(model->name), info.loadedMediaName);
     } else {
         info.description = QStringLiteral("%1 on the network; the tape cannot be read there").arg(model ? QString::fromLatin1(model->name) : name);
     }
@@ -123,35 +195,23 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
     return info;
 }
 
-std::optional<FoundPrinter> findDirectPrinter(const QString& name)
-{
-    for (const NetworkPrinter& p : networkPrinters()) {
-        if (networkName(p) != name)
-            continue;
-        QString error;
-        const auto a = parseDeviceAddress(p.address, &error);
-        if (a)
-            return FoundPrinter{*a, modelNamed(p.model), {}};
-    }
-#ifdef TW_HAVE_LIBUSB
-    QString error;
-    for (const UsbPrinter& p : findUsbPrinters(&error)) {
-        if (usbName(p) != name)
-            continue;
-        DeviceAddress a;
-        a.serial = p.serial;
-        return FoundPrinter{a, p.model, p.massStorage ? massStorageAdvice(p) : QString()};
-    }
-#endif
-    return std::nullopt;
-}
-
 QByteArray driverChoice(const PrintSettings& s, const char* keyword, const QByteArray& otherwise)
 {
     for (const auto& [k, v] : s.driverOptions)
         if (k == keyword)
             return v;
     return otherwise;
+}
+
+RunSettings runSettings(const PrintSettings& s)
+{
+    RunSettings r;
+    // A choice the dialog never offers leaves the cut after every label.
+    static_cast<void>(readCut(QString::fromLatin1(driverChoice(s, kCutOption, "label")), &r));
+    r.halfCut = driverChoice(s, kHalfCutOption, "No") == "Yes";
+    r.chain = driverChoice(s, kChainOption, "No") == "Yes";
+    r.margin = report::Mm(driverChoice(s, kMarginOption, "2").toDouble());
+    return r;
 }
 
 } // namespace printing::ptouch

@@ -1,6 +1,7 @@
 #include "PtouchRaster.h"
 
 #include "Renderer.h"
+#include "RunPolicy.h"
 #include "TapeMedia.h"
 #include "Units.h"
 
@@ -209,8 +210,8 @@ Job encodeJob(const report::PreparedReport& report, const std::vector<int>& orde
     if (!band)
         return refuse(QStringLiteral("The %1 cannot print on %2 tape.")
                           .arg(QString::fromLatin1(model.name), printing::tapeText(report::Mm(tapeWidthMm))));
-    if (options.halfCut && !model.halfCut)
-        return refuse(QStringLiteral("The %1 cannot half-cut.").arg(QString::fromLatin1(model.name)));
+    if (const QString why = checkHalfCut(model, options.halfCut); !why.isEmpty())
+        return refuse(why);
     if (order.empty())
         return refuse(QStringLiteral("There is nothing to print."));
     // Each page drawn once; copies share its lines.

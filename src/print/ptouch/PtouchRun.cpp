@@ -99,7 +99,7 @@ StatusOutcome askStatus(Transport& link, const Waits& waits)
 
 QString statusLine(const QString& modelName, const Status& status)
 {
-    const QString error = errorText(status);
+    const QString error = notReadyReason(status);
     const QString tape = tapeText(status);
     if (error.isEmpty())
         return QStringLiteral("%1: %2, ready").arg(modelName, tape);
@@ -124,7 +124,6 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         return stop(run.kind == RunKind::Empty ? QStringLiteral("There is nothing to print.")
                                                : QStringLiteral("Only tape labels of one width can be printed on %1.").arg(link.name()));
 
-    const Model* model = request.model;
     JobOptions options = request.options;
     double tapeWidth = run.tapeWidth.value();
     std::optional<Status> before;
@@ -136,19 +135,15 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
     } else if (request.sideStatus) {
         before = request.sideStatus();
     }
+    QString error;
+    const Model* model = resolveModel(printer, link.identifiedModel(), before ? &*before : nullptr, request.model, &error);
+    if (!model)
+        return stop(error);
     if (before) {
         const Status& s = *before;
         out.status = s;
-        if (const Model* reported = modelWithStatusCode(s.modelCode))
-            model = reported;
-        if (!model)
-            return stop(QStringLiteral("%1 reports itself as model 0x%2, which this program does not know; name it with --model (%3).")
-                            .arg(printer).arg(s.modelCode, 2, 16, QLatin1Char('0')).arg(modelNames()));
-        const QString error = errorText(s);
-        if (!error.isEmpty() && (s.blocking() || s.type == StatusType::Error))
-            return stop(QStringLiteral("%1 cannot print: %2; nothing was printed.").arg(printer, error));
-        if (!s.hasTape())
-            return stop(QStringLiteral("%1 cannot print: there is no tape in it; nothing was printed.").arg(printer));
+        if (const QString why = notReadyReason(s); !why.isEmpty())
+            return stop(QStringLiteral("%1 cannot print: %2; nothing was printed.").arg(printer, why));
         if (std::abs(s.tapeWidthMm() - run.tapeWidth.value()) > 0.3) {
             const QString question = QStringLiteral("%1 has %2 tape loaded, but these labels are for %3 tape.")
                                          .arg(printer, mmText(report::Mm(s.tapeWidthMm())), printing::tapeText(run.tapeWidth));
@@ -160,13 +155,9 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         if (s.mediaType != 0xFF && s.mediaType != 0)
             options.mediaType = s.mediaType;
     } else {
-        if (!model)
-            return stop(QStringLiteral("%1 cannot be asked which model it is; name it with --model (%2).")
-                            .arg(printer, modelNames()));
         out.notes << QStringLiteral("%1 cannot be asked for its tape over this connection; the tape is not checked.").arg(printer);
     }
 
-    QString error;
     options.otherTapeConfirmed = tapeWidth != run.tapeWidth.value();
     const Job job = encodeJob(*request.report, request.order, *model, tapeWidth, options, &error);
     if (job.pages.empty())

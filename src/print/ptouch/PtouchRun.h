@@ -3,8 +3,7 @@
 #include "PtouchRaster.h"
 #include "PtouchStatus.h"
 #include "PtouchTransport.h"
-
-#include <functional>
+#include "RunPolicy.h"
 
 #include <QStringList>
 
@@ -16,7 +15,7 @@
 namespace printing::ptouch {
 
 struct Waits {
-    int statusMs = 3000;        // the answer to a status request
+    int statusMs = kLimits.statusMs;   // the answer to a status request
     int stallMs = 10000;        // a write that takes no byte
     int pageMs = 15000;         // a page's "printing completed", plus the time its tape takes
     double mmPerSecond = 15;    // slowest tape speed of the models

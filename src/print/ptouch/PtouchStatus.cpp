@@ -37,10 +37,9 @@ std::optional<Status> parseStatus(const QByteArray& d)
     s.widthMm = at(d, 10);
     s.mediaType = at(d, 11);
     s.mode = at(d, 15);
-    s.rawType = at(d, 18);
-    switch (s.rawType) {
+    switch (const int type = at(d, 18)) {
     case 0x00: case 0x01: case 0x02: case 0x04: case 0x05: case 0x06:
-        s.type = StatusType(s.rawType);
+        s.type = StatusType(type);
         break;
     default:
         s.type = StatusType::Other;
@@ -73,6 +72,11 @@ std::optional<Status> takeStatus(QByteArray* pending)
         pending->remove(0, 1);
     }
     return std::nullopt;
+}
+
+bool knownMediaType(int type)
+{
+    return !mediaName(type).isEmpty();
 }
 
 QString colourName(int code)

@@ -27,7 +27,6 @@ struct Status {
     int mediaType = 0;      // 0x01 laminated, 0x03 non-laminated, 0x11 heat-shrink, 0xFF incompatible
     int mode = 0;
     StatusType type = StatusType::Other;
-    int rawType = 0;
     bool printingPhase = false;
     int phaseNumber = 0;
     int notification = 0;   // 0x01 cover open, 0x02 cover closed
@@ -52,5 +51,7 @@ QString tapeText(const Status& s);
 // The first error in the printer's words for a user: "there is no tape in it", "its cover is open".
 QString errorText(const Status& s);
 QString colourName(int code);
+// Whether `type` (byte 11) is a tape this program knows: laminated, non-laminated, heat-shrink ...
+bool knownMediaType(int type);
 
 } // namespace printing::ptouch

@@ -9,11 +9,15 @@
 // is given, so that a printer that stops answering never hangs the program.
 namespace printing::ptouch {
 
+struct Model;
+
 class Transport {
 public:
     virtual ~Transport() = default;
     // The printer as the user knows it in a sentence: "the PT-P750W at 10.0.0.5".
     virtual QString name() const = 0;
+    // The model the connection itself names (by a USB product id); null where it names none.
+    virtual const Model* identifiedModel() const { return nullptr; }
     // Whether the printer answers on this connection (USB does; port 9100 does not).
     virtual bool readsStatus() const = 0;
     // Writes all of `data`; false with `error` set when the link failed or no byte could

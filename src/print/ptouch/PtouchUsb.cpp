@@ -54,16 +54,12 @@ Endpoints printerInterface(libusb_device* dev)
     return e;
 }
 
-QString serialOf(libusb_device* dev, const libusb_device_descriptor& desc)
+QString serialOf(libusb_device_handle* h, const libusb_device_descriptor& desc)
 {
     if (desc.iSerialNumber == 0)
         return {};
-    libusb_device_handle* h = nullptr;
-    if (libusb_open(dev, &h) != 0)
-        return {};
     unsigned char text[128] = {};
     const int n = libusb_get_string_descriptor_ascii(h, desc.iSerialNumber, text, sizeof text - 1);
-    libusb_close(h);
     return n > 0 ? QString::fromLatin1(reinterpret_cast<const char*>(text), n).trimmed() : QString();
 }
 
@@ -88,6 +84,7 @@ bool eachBrother(libusb_context* ctx, QString* error, Visit visit)
     return true;
 }
 
+// What the descriptors say, without opening the device: no serial number yet.
 std::optional<UsbPrinter> describe(libusb_device* dev, const libusb_device_descriptor& desc, Endpoints* endpoints)
 {
     UsbPrinter p;
@@ -103,11 +100,19 @@ std::optional<UsbPrinter> describe(libusb_device* dev, const libusb_device_descr
     } else {
         return std::nullopt;   // a Brother scanner, a label printer without a printer interface ...
     }
-    if (!p.massStorage)
-        p.serial = serialOf(dev, desc);
     if (endpoints)
         *endpoints = e;
     return p;
+}
+
+bool atPlace(const UsbPrinter& p, const UsbPlace& place)
+{
+    return !p.massStorage && p.bus == place.bus && p.address == place.address && p.productId == place.productId;
+}
+
+QString usbError(const char* what, const UsbPrinter& p, int rc)
+{
+    return QString::fromUtf8(what).arg(p.label(), QString::fromUtf8(libusb_strerror(rc)));
 }
 
 } // namespace
@@ -136,8 +141,15 @@ std::vector<UsbPrinter> findUsbPrinters(QString* error)
         return out;
     }
     eachBrother(ctx, error, [&](libusb_device* dev, const libusb_device_descriptor& desc) {
-        if (auto p = describe(dev, desc, nullptr))
-            out.push_back(*p);
+        auto p = describe(dev, desc, nullptr);
+        if (!p)
+            return true;
+        libusb_device_handle* h = nullptr;
+        if (!p->massStorage && libusb_open(dev, &h) == 0) {
+            p->serial = serialOf(h, desc);
+            libusb_close(h);
+        }
+        out.push_back(*p);
         return true;
     });
     libusb_exit(ctx);
@@ -184,42 +196,54 @@ bool UsbTransport::open(const QString& serial, QString* error)
         return false;
     }
     std::vector<UsbPrinter> printers, diskMode;
-    std::vector<std::pair<libusb_device*, Endpoints>> candidates;
-    libusb_device** keep = nullptr;
-    const ssize_t n = libusb_get_device_list(FContext, &keep);
-    if (n < 0) {
-        *error = QStringLiteral("The USB devices could not be listed (%1).").arg(QString::fromUtf8(libusb_strerror(int(n))));
-        return false;
-    }
-    for (ssize_t i = 0; i < n; ++i) {
-        libusb_device_descriptor desc{};
-        if (libusb_get_device_descriptor(keep[i], &desc) != 0 || desc.idVendor != kBrotherVendorId)
-            continue;
+    // The first printer that fits stays open; the others were opened only for their serial.
+    libusb_device_handle* chosen = nullptr;
+    UsbPrinter chosenPrinter;
+    Endpoints chosenEndpoints;
+    int openError = 0;
+    const bool listed = eachBrother(FContext, error, [&](libusb_device* dev, const libusb_device_descriptor& desc) {
         Endpoints e;
-        const auto p = describe(keep[i], desc, &e);
+        auto p = describe(dev, desc, &e);
         if (!p)
-            continue;
+            return true;
         if (p->massStorage) {
             diskMode.push_back(*p);
-            continue;
+            return true;
         }
-        if (!serial.isEmpty() && p->serial != serial)
-            continue;
+        libusb_device_handle* h = nullptr;
+        const int rc = libusb_open(dev, &h);
+        if (rc == 0)
+            p->serial = serialOf(h, desc);
+        if (!serial.isEmpty() && p->serial != serial) {
+            if (h)
+                libusb_close(h);
+            return true;
+        }
         printers.push_back(*p);
-        candidates.emplace_back(keep[i], e);
-    }
-    auto done = [&](bool ok) {
-        libusb_free_device_list(keep, 1);
-        return ok;
+        if (!chosen && !openError) {
+            chosen = h;
+            chosenPrinter = *p;
+            chosenEndpoints = e;
+            openError = rc;
+        } else if (h) {
+            libusb_close(h);
+        }
+        return true;
+    });
+    auto fail = [&](const QString& sentence) {
+        if (chosen)
+            libusb_close(chosen);
+        *error = sentence;
+        return false;
     };
+    if (!listed)
+        return fail(*error);
     if (printers.empty()) {
         if (!diskMode.empty())
-            *error = massStorageAdvice(diskMode.front());
-        else if (!serial.isEmpty())
-            *error = QStringLiteral("No Brother tape printer with serial number %1 is connected by USB.").arg(serial);
-        else
-            *error = QStringLiteral("No Brother tape printer is connected by USB.");
-        return done(false);
+            return fail(massStorageAdvice(diskMode.front()));
+        if (!serial.isEmpty())
+            return fail(QStringLiteral("No Brother tape printer with serial number %1 is connected by USB.").arg(serial));
+        return fail(QStringLiteral("No Brother tape printer is connected by USB."));
     }
     if (printers.size() > 1) {
         std::sort(printers.begin(), printers.end(), [](const UsbPrinter& a, const UsbPrinter& b) {
@@ -228,44 +252,103 @@ bool UsbTransport::open(const QString& serial, QString* error)
         QStringList names;
         for (const UsbPrinter& p : printers)
             names << (p.serial.isEmpty() ? p.label() : QStringLiteral("usb:%1 (%2)").arg(p.serial, p.label()));
-        *error = QStringLiteral("There are %1 Brother tape printers on USB; choose one with --device usb:SERIAL: %2.")
-                     .arg(printers.size()).arg(names.join(QStringLiteral(", ")));
-        return done(false);
+        return fail(QStringLiteral("There are %1 Brother tape printers on USB; choose one with --device usb:SERIAL: %2.")
+                        .arg(printers.size()).arg(names.join(QStringLiteral(", "))));
     }
-    FModel = printers.front().model;
-    FProductId = printers.front().productId;
-    FSerial = printers.front().serial;
-    const Endpoints e = candidates.front().second;
-    if (const int rc = libusb_open(candidates.front().first, &FHandle); rc != 0) {
-        FHandle = nullptr;
-        *error = QStringLiteral("The %1 on USB could not be opened (%2).")
-                     .arg(printers.front().label(), QString::fromUtf8(libusb_strerror(rc)));
-        return done(false);
+    if (openError != 0)
+        return fail(usbError("The %1 on USB could not be opened (%2).", chosenPrinter, openError));
+    return claim(chosen, chosenPrinter, chosenEndpoints.interface, chosenEndpoints.out, chosenEndpoints.in, error);
+}
+
+bool UsbTransport::open(const UsbPlace& place, QString* error)
+{
+    close();
+    if (const int rc = libusb_init(&FContext); rc != 0) {
+        FContext = nullptr;
+        *error = QStringLiteral("USB cannot be used here (%1).").arg(QString::fromUtf8(libusb_strerror(rc)));
+        return false;
     }
-    FInterface = e.interface;
-    FOut = e.out;
-    FIn = e.in;
+    libusb_device_handle* handle = nullptr;
+    UsbPrinter printer;
+    Endpoints endpoints;
+    int openError = 0;
+    bool there = false;
+    if (!eachBrother(FContext, error, [&](libusb_device* dev, const libusb_device_descriptor& desc) {
+            Endpoints e;
+            const auto p = describe(dev, desc, &e);
+            if (!p || !atPlace(*p, place))
+                return true;
+            there = true;
+            printer = *p;
+            endpoints = e;
+            openError = libusb_open(dev, &handle);
+            return false;
+        }))
+        return false;
+    if (there && openError == 0) {
+        libusb_device_descriptor desc{};
+        if (libusb_get_device_descriptor(libusb_get_device(handle), &desc) == 0)
+            printer.serial = serialOf(handle, desc);
+        if (printer.serial == place.serial)
+            return claim(handle, printer, endpoints.interface, endpoints.out, endpoints.in, error);
+        libusb_close(handle);   // another printer of the same model in its place
+        there = false;
+    }
+    if (there) {
+        *error = usbError("The %1 on USB could not be opened (%2).", printer, openError);
+        return false;
+    }
+    // Unplugged and plugged in again elsewhere: the printer with its serial, wherever it is.
+    if (!place.serial.isEmpty())
+        return open(place.serial, error);
+    *error = QStringLiteral("The Brother tape printer found on USB is no longer connected.");
+    return false;
+}
+
+bool UsbTransport::claim(libusb_device_handle* handle, const UsbPrinter& printer, int interface, unsigned char out,
+                         unsigned char in, QString* error)
+{
+    FHandle = handle;
+    FModel = printer.model;
+    FInterface = interface;
+    FOut = out;
+    FIn = in;
     // The kernel's usblp driver holds the interface; it gets it back when the job is done.
     if (libusb_kernel_driver_active(FHandle, FInterface) == 1) {
         if (const int rc = libusb_detach_kernel_driver(FHandle, FInterface); rc != 0) {
-            *error = QStringLiteral("The %1 on USB is held by the system's printer driver (%2).")
-                         .arg(printers.front().label(), QString::fromUtf8(libusb_strerror(rc)));
-            return done(false);
+            *error = usbError("The %1 on USB is held by the system's printer driver (%2).", printer, rc);
+            close();
+            return false;
         }
         FReattach = true;
     }
     if (const int rc = libusb_claim_interface(FHandle, FInterface); rc != 0) {
-        *error = QStringLiteral("The %1 on USB is in use by another program (%2).")
-                     .arg(printers.front().label(), QString::fromUtf8(libusb_strerror(rc)));
-        return done(false);
+        *error = usbError("The %1 on USB is in use by another program (%2).", printer, rc);
+        close();
+        return false;
     }
-    return done(true);
+    return true;
+}
+
+int UsbTransport::transfer(unsigned char endpoint, unsigned char* data, int size, int* done, int timeoutMs)
+{
+    const unsigned wait = unsigned(std::max(1, timeoutMs));
+    const int rc = libusb_bulk_transfer(FHandle, endpoint, data, size, done, wait);
+    if (rc != LIBUSB_ERROR_PIPE || libusb_clear_halt(FHandle, endpoint) != 0)
+        return rc;
+    // The printer halted the endpoint; cleared, what is left is tried once more.
+    int more = 0;
+    const int again = libusb_bulk_transfer(FHandle, endpoint, data + *done, size - *done, &more, wait);
+    *done += more;
+    return again;
 }
 
 QString UsbTransport::transferError(int code) const
 {
     if (code == LIBUSB_ERROR_NO_DEVICE)
         return QStringLiteral("it was unplugged");
+    if (code == LIBUSB_ERROR_PIPE)
+        return QStringLiteral("it stalled the USB transfer again after it was cleared");
     return QString::fromUtf8(libusb_strerror(code));
 }
 
@@ -280,9 +363,8 @@ bool UsbTransport::write(const QByteArray& data, int stallMs, QString* error)
     while (at < data.size()) {
         const int n = int(std::min<qsizetype>(kChunk, data.size() - at));
         int sent = 0;
-        const int rc = libusb_bulk_transfer(FHandle, FOut,
-                                            reinterpret_cast<unsigned char*>(const_cast<char*>(data.constData() + at)), n, &sent,
-                                            unsigned(std::max(1, stallMs)));
+        const int rc = transfer(FOut, reinterpret_cast<unsigned char*>(const_cast<char*>(data.constData() + at)), n, &sent,
+                                stallMs);
         at += sent;
         if (rc == LIBUSB_ERROR_TIMEOUT && sent > 0)
             continue;   // some went; the wait starts again
@@ -311,8 +393,7 @@ QByteArray UsbTransport::read(int maxBytes, int timeoutMs, QString* error)
     for (;;) {
         int got = 0;
         const int wait = int(std::clamp<qint64>(deadline.remainingTime(), 1, 500));
-        const int rc = libusb_bulk_transfer(FHandle, FIn, reinterpret_cast<unsigned char*>(out.data()), int(out.size()), &got,
-                                            unsigned(wait));
+        const int rc = transfer(FIn, reinterpret_cast<unsigned char*>(out.data()), int(out.size()), &got, wait);
         if (rc != 0 && rc != LIBUSB_ERROR_TIMEOUT) {
             FLost = rc == LIBUSB_ERROR_NO_DEVICE;
             *error = transferError(rc);

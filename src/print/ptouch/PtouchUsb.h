@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PtouchDevice.h"
 #include "PtouchModels.h"
 #include "PtouchTransport.h"
 
@@ -20,24 +21,31 @@ struct UsbPrinter {
     const Model* model = nullptr;   // nullptr: a Brother printer not in the table
     bool massStorage = false;       // in "P-Lite" mode: a USB disk, not a printer
     QString label() const;          // "PT-P700 (serial A1B2C3)"
+    UsbPlace place() const { return {bus, address, productId, serial}; }
 };
 
 // Every Brother printer on USB, those in mass-storage mode included; `error` set when USB
-// cannot be looked at.
+// cannot be looked at. Each printer is opened once, for its serial number.
 std::vector<UsbPrinter> findUsbPrinters(QString* error);
 
 // The one sentence that tells how to get a printer out of its mass-storage mode.
 QString massStorageAdvice(const UsbPrinter& printer);
 
 // The printer class interface of one Brother printer: bulk OUT for the job, bulk IN for
-// its status. The kernel's printer driver is detached while the job runs.
+// its status. The kernel's printer driver is detached while the job runs. A transfer the
+// printer stalls (halts its endpoint) is cleared and tried once more, as CUPS's USB backend
+// does; a second stall ends it.
 class UsbTransport final : public Transport {
 public:
     UsbTransport();
     ~UsbTransport() override;
-    // `serial` empty: the one Brother printer there is.
+    // `serial` empty: the one Brother printer there is. Every Brother printer is opened once
+    // to read its serial number; the one chosen stays open.
     bool open(const QString& serial, QString* error);
-    const Model* model() const { return FModel; }
+    // The printer seen at `place`, opened without touching any other device; when another
+    // device is there now, found again by its serial number.
+    bool open(const UsbPlace& place, QString* error);
+    const Model* identifiedModel() const override { return FModel; }
     QString name() const override;
     bool readsStatus() const override { return true; }
     bool write(const QByteArray& data, int stallMs, QString* error) override;
@@ -46,6 +54,9 @@ public:
 
 private:
     void close();
+    bool claim(libusb_device_handle* handle, const UsbPrinter& printer, int interface, unsigned char out,
+               unsigned char in, QString* error);
+    int transfer(unsigned char endpoint, unsigned char* data, int size, int* done, int timeoutMs);
     QString transferError(int code) const;
     libusb_context* FContext = nullptr;
     libusb_device_handle* FHandle = nullptr;
@@ -54,8 +65,6 @@ private:
     unsigned char FIn = 0x81;
     bool FReattach = false;
     const Model* FModel = nullptr;
-    int FProductId = 0;
-    QString FSerial;
     bool FLost = false;
 };
 
