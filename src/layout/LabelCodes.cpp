@@ -125,7 +125,9 @@ double codeBandMm(double tapeMm)
     return b ? b->printableMm - kBandSafetyMm : 0;
 }
 
-std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tapeMm)
+namespace {
+
+std::optional<TCodeFit> fitCodeAnew(TCodeKind kind, const QString& text, double tapeMm)
 {
     const Band* band = bandFor(tapeMm);
     if (!band || kind == TCodeKind::None || text.isEmpty())
@@ -137,13 +139,24 @@ std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tape
     const int bandDots = bandBottom - bandTop;
     const int tapeDots = int(std::floor(tapeMm / kDotMm + 1e-9));
     const QByteArray utf8 = text.toUtf8();
+    // The encoder's own choice of Micro QR size is the smallest that holds the text, module
+    // for module what trying each size in turn gives: one encoding instead of up to four.
+    std::optional<std::optional<report::CodeModules>> smallestMicro;
 
     for (const Candidate& c : candidates(kind)) {
         const int minModule = c.bars ? kMinBarModuleDots : kMinMatrixModuleDots;
         // What cannot fit the band at the smallest module is not encoded at all.
         if (!c.bars && (c.rows * minModule > bandDots || (c.rows + 2 * c.quiet) * minModule > tapeDots))
             continue;
-        const std::optional<report::CodeModules> modules = encode(c, utf8);
+        std::optional<report::CodeModules> modules;
+        if (c.symbology == BARCODE_MICROQR) {
+            if (!smallestMicro)
+                smallestMicro = encode({BARCODE_MICROQR, 0, 0, 0, c.quiet, false}, utf8);
+            if (*smallestMicro && (*smallestMicro)->columns() == c.columns)
+                modules = *smallestMicro;
+        } else {
+            modules = encode(c, utf8);
+        }
         if (!modules)
             continue;
         TCodeFit fit;
@@ -168,6 +181,24 @@ std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tape
         return fit;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tapeMm)
+{
+    // A run asks for the same label's code more than once in a row (its check, its length,
+    // its page): the last answer is kept.
+    struct Last {
+        TCodeKind kind = TCodeKind::None;
+        QString text;
+        double tapeMm = 0;
+        std::optional<TCodeFit> fit;
+    };
+    thread_local Last last;
+    if (last.kind != kind || last.tapeMm != tapeMm || last.text != text)
+        last = {kind, text, tapeMm, fitCodeAnew(kind, text, tapeMm)};
+    return last.fit;
 }
 
 double codeSlotMm(const TCodeFit& fit, double leadMm)
