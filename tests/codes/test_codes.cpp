@@ -123,6 +123,10 @@ void TestCodes::readsBack_data()
     QTest::newRow("Data Matrix 9 mm port") << dmx << 9 << QStringLiteral("2A4S1C201P3") << dm << false;
     QTest::newRow("Data Matrix 9 mm longest capitals") << dmx << 9 << repeated(kCapitals, 72) << dm << false;
     QTest::newRow("Data Matrix 9 mm longest other") << dmx << 9 << repeated(kMixed, 55) << dm << false;
+    // Any ASCII text of 49 characters fits: alternating case is the worst (no compaction).
+    QTest::newRow("Data Matrix 9 mm alternating case") << dmx << 9 << repeated(QStringLiteral("aB"), 49) << dm << false;
+    QTest::newRow("Data Matrix 9 mm beyond ASCII") << dmx << 9 << repeated(QStringLiteral("\u00e9\u00fc"), 47) << dm << false;
+    QTest::newRow("Data Matrix 12 mm alternating case") << dmx << 12 << repeated(QStringLiteral("Ba"), 49) << dm << false;
     QTest::newRow("Data Matrix 12 mm short") << dmx << 12 << QStringLiteral("P1") << dm << false;
     QTest::newRow("Data Matrix 12 mm longest capitals") << dmx << 12 << repeated(kCapitals, 72) << dm << false;
     QTest::newRow("Code 128 9 mm short") << bar << 9 << QStringLiteral("P1") << c128 << true;
@@ -185,6 +189,12 @@ void TestCodes::tooLongIsRefused_data()
                                       << of + QStringLiteral("Data Matrix code on 9 mm tape.");
     QTest::newRow("Data Matrix 12 mm") << int(TCodeKind::DataMatrix) << 12 << repeated(kMixed, 56)
                                        << of + QStringLiteral("Data Matrix code on 12 mm tape.");
+    QTest::newRow("Data Matrix 9 mm alternating case") << int(TCodeKind::DataMatrix) << 9 << repeated(QStringLiteral("aB"), 50)
+                                                       << of + QStringLiteral("Data Matrix code on 9 mm tape.");
+    QTest::newRow("Data Matrix 9 mm beyond ASCII") << int(TCodeKind::DataMatrix) << 9 << repeated(QStringLiteral("\u00e9\u00fc"), 48)
+                                                   << of + QStringLiteral("Data Matrix code on 9 mm tape.");
+    QTest::newRow("Data Matrix 12 mm alternating case") << int(TCodeKind::DataMatrix) << 12 << repeated(QStringLiteral("Ba"), 50)
+                                                        << of + QStringLiteral("Data Matrix code on 12 mm tape.");
     QTest::newRow("Code 128 9 mm") << int(TCodeKind::Code128) << 9 << repeated(kMixed, 61)
                                    << of + QStringLiteral("Code 128 bar code on 9 mm tape.");
     QTest::newRow("Code 128 12 mm") << int(TCodeKind::Code128) << 12 << repeated(kMixed, 61)
