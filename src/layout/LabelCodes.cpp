@@ -31,7 +31,7 @@ struct Candidate {
     bool bars = false; // a one-row bar code, its bars as high as the band
 };
 
-std::vector<Candidate> candidates(TCodeKind kind)
+std::vector<Candidate> makeCandidates(TCodeKind kind)
 {
     std::vector<Candidate> out;
     switch (kind) {
@@ -64,6 +64,14 @@ std::vector<Candidate> candidates(TCodeKind kind)
         break;
     }
     return out;
+}
+
+// Made once a kind: a label's code is fitted more than once a run.
+const std::vector<Candidate>& candidates(TCodeKind kind)
+{
+    static const std::vector<Candidate> all[] = {makeCandidates(TCodeKind::None), makeCandidates(TCodeKind::QR),
+                                                 makeCandidates(TCodeKind::DataMatrix), makeCandidates(TCodeKind::Code128)};
+    return all[int(kind)];
 }
 
 struct Deleter {
