@@ -32,7 +32,7 @@ for f in plain qr; do
 done
 
 printf '%d labels on 9 mm tape to PDF (whole process, wall clock)\n' "$labels"
-printf '%s\t%s\t%s\t%s\t%s\t%s\n' "--simple --code qr --pdf" "$coded" "--simple --pdf" "$plain" peer 2 |
+printf '%s\t%s\t%s\t%s\t%s\t%s\n' "--simple --code qr --pdf" "$coded" "--simple --pdf" "$plain" self 2 |
     python3 "$paired" "$runs"
 printf 'PDF: %s bytes with QR, %s without (%.2f)\n' "$(stat -c %s "$work/qr.pdf")" "$(stat -c %s "$work/plain.pdf")" \
     "$(awk -v a="$(stat -c %s "$work/qr.pdf")" -v b="$(stat -c %s "$work/plain.pdf")" 'BEGIN { print a / b }')"

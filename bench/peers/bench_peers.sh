@@ -9,9 +9,9 @@
 # Targets: sheets no slower than QPdfWriter at its default 1200 dpi, fresh and from a saved
 # run; a tape run and its saved run within 1.1x of the bare cairo loop, the saved run's peak
 # within 1.2x of the fresh one's; start-up to first idle within 1.5x of a bare QMainWindow.
-# The table says what each reference is: a peer (another program doing the same job) or a
+# The table says what each reference is: a peer (another program doing the same job), a
 # floor (the least the job takes: a bare cairo loop, a scan that builds nothing, a bare
-# window); the rows named "floor:" measure a floor itself against the peer.
+# window) or the program itself; the rows named "floor:" measure a floor against the peer.
 set -eu
 
 build=${1:-build/release}
@@ -56,7 +56,7 @@ row() { printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$@"; }
         "a bare cairo loop" "$peers bare $work/c.pdf" floor -
     # Its peak column is the target here (<= 1.2).
     row "the saved tape run (its peak: target <= 1.2)" "$tagwright --open $work/tapes.tgp --pdf $work/b.pdf" \
-        "the fresh tape run" "$peers tapes $work/a.pdf" peer -
+        "the fresh tape run" "$peers tapes $work/a.pdf" self -
 
     row "start-up to first idle, offscreen" "env LD_PRELOAD=$quit $tagwright" \
         "a bare QMainWindow" "env LD_PRELOAD=$quit $bare_window" floor 1.5

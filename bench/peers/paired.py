@@ -8,8 +8,9 @@ ratio of the median CPU times (user + system), which a busy machine disturbs les
 
 ROWS: one row a line, fields separated by tabs:
     LABEL  COMMAND  REFERENCE-LABEL  REFERENCE-COMMAND  KIND  TARGET
-KIND is "peer" (another program doing the same job) or "floor" (the least work the job
-needs, which the program cannot beat); TARGET the ratio the row must stay within, or "-".
+KIND says what the reference is: "peer" (another program doing the same job), "floor" (the
+least work the job needs, which the program cannot beat) or "self" (the program's own run
+of another job); TARGET the ratio the row must stay within, or "-".
 A command is split as a shell would split it, without a shell: every run is one process,
 and its peak memory is the kernel's account of that process (wait4's ru_maxrss).
 """
