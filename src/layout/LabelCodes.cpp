@@ -1,6 +1,9 @@
 #include "LabelCodes.h"
 
+#include "OutputLimits.h"
 #include "Units.h"
+
+#include <QHash>
 
 #include <zint.h>
 
@@ -195,18 +198,16 @@ std::optional<TCodeFit> fitCodeAnew(TCodeKind kind, const QString& text, double 
 
 std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tapeMm)
 {
-    // A run asks for the same label's code more than once in a row (its check, its length,
-    // its page): the last answer is kept.
-    struct Last {
-        TCodeKind kind = TCodeKind::None;
-        QString text;
-        double tapeMm = 0;
-        std::optional<TCodeFit> fit;
-    };
-    thread_local Last last;
-    if (last.kind != kind || last.tapeMm != tapeMm || last.text != text)
-        last = {kind, text, tapeMm, fitCodeAnew(kind, text, tapeMm)};
-    return last.fit;
+    // A run fits each label's code when it checks the run and again when it lays it out,
+    // and encoding is most of a code's cost: the answers of a whole run are kept (a few
+    // hundred bytes each, a run at most kMaxRunPages labels), then dropped all at once.
+    thread_local QHash<QString, std::optional<TCodeFit>> known;
+    const QString key = QString::number(int(kind)) + u'/' + QString::number(tapeMm, 'g', 17) + u'/' + text;
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    if (known.size() >= qsizetype(report::limits::kMaxRunPages))
+        known.clear();
+    return *known.insert(key, fitCodeAnew(kind, text, tapeMm));
 }
 
 double codeSlotMm(const TCodeFit& fit, double leadMm)
