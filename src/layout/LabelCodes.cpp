@@ -89,6 +89,12 @@ std::optional<report::CodeModules> encode(const Candidate& c, const QByteArray& 
         return std::nullopt;
     s->symbology = c.symbology;
     s->input_mode = UNICODE_MODE;
+    // Beyond Latin-1 the encoder would pick a code page of its own (ISO 8859-7 for "€"),
+    // which readers decode wrongly or not at all: such a text goes as UTF-8, the one every
+    // reader that knows ECIs reads. Micro QR has no ECIs; it takes what Shift JIS holds.
+    const bool beyondLatin1 = std::any_of(utf8.begin(), utf8.end(), [](char b) { return quint8(b) >= 0xC4; });
+    if (beyondLatin1 && (c.symbology == BARCODE_DATAMATRIX || c.symbology == BARCODE_QRCODE))
+        s->eci = 26;
     if (c.version)
         s->option_2 = c.version;
     const int status = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),

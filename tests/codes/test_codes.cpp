@@ -130,6 +130,8 @@ void TestCodes::readsBack_data()
     QTest::newRow("Data Matrix 9 mm alternating case") << dmx << 9 << repeated(QStringLiteral("aB"), 49) << dm << false;
     QTest::newRow("Data Matrix 9 mm beyond ASCII") << dmx << 9 << repeated(QStringLiteral("\u00e9\u00fc"), 47) << dm << false;
     QTest::newRow("Data Matrix 12 mm alternating case") << dmx << 12 << repeated(QStringLiteral("Ba"), 49) << dm << false;
+    // Beyond Latin-1 as UTF-8, which readers decode: "€" is three bytes.
+    QTest::newRow("Data Matrix 9 mm beyond Latin-1") << dmx << 9 << repeated(QStringLiteral("\u20ac"), 15) << dm << false;
     QTest::newRow("Data Matrix 12 mm short") << dmx << 12 << QStringLiteral("P1") << dm << false;
     QTest::newRow("Data Matrix 12 mm longest capitals") << dmx << 12 << repeated(kCapitals, 72) << dm << false;
     QTest::newRow("Code 128 9 mm short") << bar << 9 << QStringLiteral("P1") << c128 << true;
@@ -196,6 +198,8 @@ void TestCodes::tooLongIsRefused_data()
                                                        << of + QStringLiteral("Data Matrix code on 9 mm tape.");
     QTest::newRow("Data Matrix 9 mm beyond ASCII") << int(TCodeKind::DataMatrix) << 9 << repeated(QStringLiteral("\u00e9\u00fc"), 48)
                                                    << of + QStringLiteral("Data Matrix code on 9 mm tape.");
+    QTest::newRow("Data Matrix 9 mm beyond Latin-1") << int(TCodeKind::DataMatrix) << 9 << repeated(QStringLiteral("\u20ac"), 16)
+                                                     << of + QStringLiteral("Data Matrix code on 9 mm tape.");
     QTest::newRow("Data Matrix 12 mm alternating case") << int(TCodeKind::DataMatrix) << 12 << repeated(QStringLiteral("Ba"), 50)
                                                         << of + QStringLiteral("Data Matrix code on 12 mm tape.");
     QTest::newRow("Code 128 9 mm") << int(TCodeKind::Code128) << 9 << repeated(kMixed, 61)
