@@ -207,6 +207,10 @@ std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tape
     // A run fits each label's code when it checks the run and again when it lays it out,
     // and encoding is most of a code's cost: the answers of a whole run are kept (a few
     // hundred bytes each, a run at most kMaxRunPages labels), then dropped all at once.
+    // A text longer than any code holds is not kept.
+    constexpr qsizetype kMaxKeptText = 160;
+    if (text.size() > kMaxKeptText)
+        return fitCodeAnew(kind, text, tapeMm);
     thread_local QHash<QString, std::optional<TCodeFit>> known;
     const QString key = QString::number(int(kind)) + u'/' + QString::number(tapeMm, 'g', 17) + u'/' + text;
     if (const auto found = known.constFind(key); found != known.cend())
