@@ -1,6 +1,9 @@
 #include "LabelCodes.h"
 
+#include "OutputLimits.h"
 #include "Units.h"
+
+#include <QHash>
 
 #include <zint.h>
 
@@ -31,7 +34,7 @@ struct Candidate {
     bool bars = false; // a one-row bar code, its bars as high as the band
 };
 
-std::vector<Candidate> candidates(TCodeKind kind)
+std::vector<Candidate> makeCandidates(TCodeKind kind)
 {
     std::vector<Candidate> out;
     switch (kind) {
@@ -66,6 +69,14 @@ std::vector<Candidate> candidates(TCodeKind kind)
     return out;
 }
 
+// Made once a kind: a label's code is fitted more than once a run.
+const std::vector<Candidate>& candidates(TCodeKind kind)
+{
+    static const std::vector<Candidate> all[] = {makeCandidates(TCodeKind::None), makeCandidates(TCodeKind::QR),
+                                                 makeCandidates(TCodeKind::DataMatrix), makeCandidates(TCodeKind::Code128)};
+    return all[int(kind)];
+}
+
 struct Deleter {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
@@ -78,6 +89,12 @@ std::optional<report::CodeModules> encode(const Candidate& c, const QByteArray& 
         return std::nullopt;
     s->symbology = c.symbology;
     s->input_mode = UNICODE_MODE;
+    // Beyond Latin-1 the encoder would pick a code page of its own (ISO 8859-7 for "€"),
+    // which readers decode wrongly or not at all: such a text goes as UTF-8, the one every
+    // reader that knows ECIs reads. Micro QR has no ECIs; it takes what Shift JIS holds.
+    const bool beyondLatin1 = std::any_of(utf8.begin(), utf8.end(), [](char b) { return quint8(b) >= 0xC4; });
+    if (beyondLatin1 && (c.symbology == BARCODE_DATAMATRIX || c.symbology == BARCODE_QRCODE))
+        s->eci = 26;
     if (c.version)
         s->option_2 = c.version;
     const int status = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),
@@ -125,7 +142,9 @@ double codeBandMm(double tapeMm)
     return b ? b->printableMm - kBandSafetyMm : 0;
 }
 
-std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tapeMm)
+namespace {
+
+std::optional<TCodeFit> fitCodeAnew(TCodeKind kind, const QString& text, double tapeMm)
 {
     const Band* band = bandFor(tapeMm);
     if (!band || kind == TCodeKind::None || text.isEmpty())
@@ -137,13 +156,24 @@ std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tape
     const int bandDots = bandBottom - bandTop;
     const int tapeDots = int(std::floor(tapeMm / kDotMm + 1e-9));
     const QByteArray utf8 = text.toUtf8();
+    // The encoder's own choice of Micro QR size is the smallest that holds the text, module
+    // for module what trying each size in turn gives: one encoding instead of up to four.
+    std::optional<std::optional<report::CodeModules>> smallestMicro;
 
     for (const Candidate& c : candidates(kind)) {
         const int minModule = c.bars ? kMinBarModuleDots : kMinMatrixModuleDots;
         // What cannot fit the band at the smallest module is not encoded at all.
         if (!c.bars && (c.rows * minModule > bandDots || (c.rows + 2 * c.quiet) * minModule > tapeDots))
             continue;
-        const std::optional<report::CodeModules> modules = encode(c, utf8);
+        std::optional<report::CodeModules> modules;
+        if (c.symbology == BARCODE_MICROQR) {
+            if (!smallestMicro)
+                smallestMicro = encode({BARCODE_MICROQR, 0, 0, 0, c.quiet, false}, utf8);
+            if (*smallestMicro && (*smallestMicro)->columns() == c.columns)
+                modules = *smallestMicro;
+        } else {
+            modules = encode(c, utf8);
+        }
         if (!modules)
             continue;
         TCodeFit fit;
@@ -168,6 +198,26 @@ std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tape
         return fit;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TCodeFit> fitCode(TCodeKind kind, const QString& text, double tapeMm)
+{
+    // A run fits each label's code when it checks the run and again when it lays it out,
+    // and encoding is most of a code's cost: the answers of a whole run are kept (a few
+    // hundred bytes each, a run at most kMaxRunPages labels), then dropped all at once.
+    // A text longer than any code holds is not kept.
+    constexpr qsizetype kMaxKeptText = 160;
+    if (text.size() > kMaxKeptText)
+        return fitCodeAnew(kind, text, tapeMm);
+    thread_local QHash<QString, std::optional<TCodeFit>> known;
+    const QString key = QString::number(int(kind)) + u'/' + QString::number(tapeMm, 'g', 17) + u'/' + text;
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    if (known.size() >= qsizetype(report::limits::kMaxRunPages))
+        known.clear();
+    return *known.insert(key, fitCodeAnew(kind, text, tapeMm));
 }
 
 double codeSlotMm(const TCodeFit& fit, double leadMm)

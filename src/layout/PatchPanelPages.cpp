@@ -156,8 +156,10 @@ void AddPatchPanelPages(report::Report& report, const TRec_PatchPanel& rec)
         const bool groupEnd = rec.Group > 0 && (i + 1) % rec.Group == 0;
         const double blockEnd = patchPanelBlockCentreMm(rec, i) + rec.Pitch / 2;
         report::MemoView* mark = page->AddMemo();
-        mark->SetBounds(mm(groupEnd ? blockEnd + rec.GroupGap / 2 : blockEnd), 0, 0, height);
+        // A line's square ends reach half its width past them: it stays inside the band.
+        const double width = groupEnd ? kPanelGroupMarkUnits : kPanelSeparatorUnits;
+        mark->SetBounds(mm(groupEnd ? blockEnd + rec.GroupGap / 2 : blockEnd), width / 2, 0, height - width);
         mark->Frame.Typ = report::ftLeft;
-        mark->Frame.Width = groupEnd ? kPanelGroupMarkUnits : kPanelSeparatorUnits;
+        mark->Frame.Width = width;
     }
 }

@@ -1,15 +1,19 @@
 #include "TapeTextFit.h"
 
 #include "EmbeddedFont.h"
+#include "LabelCodes.h"
 #include "ReportModel.h"
 
 namespace LabelLayout {
 
 TapeBand tapeBand(std::uint8_t tape)
 {
+    // Across the tape everything keeps to the band the head prints, as the codes do.
+    const double paper = tape == 1 ? 12 : 9;
+    const double margin = (paper - codeBandMm(paper)) / 2;
     if (tape == 1)
-        return TapeBand{12, 0, 1, 12, 30};
-    return TapeBand{9, 1, 1, 9, 16};
+        return TapeBand{paper, margin, margin, 12, 30};
+    return TapeBand{paper, margin, margin, 9, 16};
 }
 
 QStringList listLines(const QString& text)

@@ -9,7 +9,8 @@
 // or two lines, and the font size that fits them.
 namespace LabelLayout {
 
-// The paper of a tape page across the tape, in mm: what a tape choice (0 9 mm, 1 12 mm) gives.
+// The paper of a tape page across the tape, in mm: what a tape choice (0 9 mm, 1 12 mm) gives;
+// its margins leave the band the head prints (codeBandMm), centred on the tape.
 struct TapeBand {
     double paperHeight = 9;
     double topMargin = 1;

@@ -1,8 +1,11 @@
 #include "PageView.h"
 
 #include "Renderer.h"
+#include "TapeMedia.h"
 #include "Units.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -237,6 +240,10 @@ void PageView::paintEvent(QPaintEvent* event)
             image.setDevicePixelRatio(dpr);
             painter.drawImage(part.topLeft(), image);
         }
+        if (FShowPrintBand) {
+            for (const QRect& edge : unprintedEdges(i, onScreen))
+                painter.fillRect(edge, QColor(0, 0, 0, 38));
+        }
         if (i == FCurrent && FTops.size() > 1) {
             // Several pages are in view at once: show which one the page box and size mean.
             painter.setPen(QPen(accent, 2));
@@ -250,6 +257,50 @@ void PageView::paintEvent(QPaintEvent* event)
                 painter.drawRect(highlightPixels(h).translated(-sx, int(-sy)));
         }
     }
+}
+
+void PageView::setShowPrintBand(bool show)
+{
+    if (show == FShowPrintBand)
+        return;
+    FShowPrintBand = show;
+    viewport()->update();
+}
+
+std::vector<QRect> PageView::unprintedEdges(int index, const QRect& onScreen) const
+{
+    if (!FReport || index < 0 || index >= int(FReport->pages.size()))
+        return {};
+    const auto label = printing::tapeLabelOf(FReport->pages[std::size_t(index)]);
+    if (!label || label->width <= report::Mm(0))
+        return {};
+    const auto tape = printing::tapeSpecFor(label->width);
+    if (!tape)
+        return {};
+    // The band is centred on the tape, as the head's pins are.
+    const double share = std::max(0.0, (label->width - tape->printable).value() / 2 / label->width.value());
+    if (label->alongX) {
+        const int edge = int(std::lround(onScreen.height() * share));
+        if (edge <= 0)
+            return {};
+        return {QRect(onScreen.left(), onScreen.top(), onScreen.width(), edge),
+                QRect(onScreen.left(), onScreen.bottom() + 1 - edge, onScreen.width(), edge)};
+    }
+    const int edge = int(std::lround(onScreen.width() * share));
+    if (edge <= 0)
+        return {};
+    return {QRect(onScreen.left(), onScreen.top(), edge, onScreen.height()),
+            QRect(onScreen.right() + 1 - edge, onScreen.top(), edge, onScreen.height())};
+}
+
+void PageView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* band = menu.addAction(tr("Shade what the printer does not print"));
+    band->setCheckable(true);
+    band->setChecked(FShowPrintBand);
+    connect(band, &QAction::toggled, this, &PageView::setShowPrintBand);
+    menu.exec(event->globalPos());
 }
 
 void PageView::resizeEvent(QResizeEvent* event)

@@ -44,6 +44,15 @@ public:
     int highlightPage() const { return FHighlightPage; }
     const std::vector<QRectF>& highlightRects() const { return FHighlight; }
 
+    // Shades the edges of each tape label that the print head does not reach, so that what
+    // is shown is what prints. On screen only: exported and printed pages never carry it.
+    // The view's context menu switches it too.
+    void setShowPrintBand(bool show);
+    bool showPrintBand() const { return FShowPrintBand; }
+    // The parts of a page (its rectangle on screen) that the head does not print; none for a
+    // sheet or a tape the print path does not know.
+    std::vector<QRect> unprintedEdges(int index, const QRect& onScreen) const;
+
 signals:
     void currentPageChanged(int index);
     void zoomChanged(double zoom);
@@ -56,6 +65,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void relayout();
@@ -77,5 +87,6 @@ private:
     int FWheelRemainder = 0;
     int FHighlightPage = -1;
     std::vector<QRectF> FHighlight;
+    bool FShowPrintBand = true;
     std::list<std::pair<int, QImage>> FCache;   // most recently used first
 };

@@ -7,6 +7,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -273,53 +275,63 @@ void drawFrames(cairo_t* cr, const PreparedPage& page, double ox, double oy)
     cairo_restore(cr);
 }
 
-// The codes of the page, a symbol one fill, so that modules that touch leave no hairline
-// between them on any device. Each rectangle is a dark run of a row carried down the rows
-// below while they are dark there too: a PDF holds a number per corner, and a symbol's
-// rectangles are most of what a label with a code costs to write.
+// A code as a 1-bit image, one pixel a module: cairo's A1 pixels run from the low bit of
+// each native 32-bit word.
+cairo_surface_t* codeMask(const CodeModules& code)
+{
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, code.columns(), code.rows());
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS)
+        return mask;
+    cairo_surface_flush(mask);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int row = 0; row < code.rows(); ++row) {
+        auto* words = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(row) * stride);
+        for (int col = 0; col < code.columns(); ++col) {
+            if (!code.dark(col, row))
+                continue;
+            const unsigned bit = unsigned(col) & 31u;
+            words[col >> 5] |= std::endian::native == std::endian::little ? 1u << bit : 0x80000000u >> bit;
+        }
+    }
+    cairo_surface_mark_dirty(mask);
+    return mask;
+}
+
+// Each code is one image of its modules, stretched over its box and sampled nearest: no
+// module edge is smoothed, a module on whole device pixels stays whole pixels, and a PDF
+// holds one small stencil mask instead of a rectangle's numbers per run of modules.
+// poppler inks an image up to the pixel after its right and bottom edges even when they lie
+// on a pixel's edge, one dot more at 180 dpi; in a PDF the image is drawn a hundredth of a
+// point inside its box, which moves no module's centre.
 void drawCodes(cairo_t* cr, const PreparedPage& page, double ox, double oy)
 {
     if (!page.boxes.mayHoldCodes())
         return;
-    std::vector<char> drawn;
+    double insetX = 0, insetY = 0;
+    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF) {
+        insetX = insetY = 0.01;
+        cairo_device_to_user_distance(cr, &insetX, &insetY);
+        insetX = std::abs(insetX);
+        insetY = std::abs(insetY);
+    }
     for (std::size_t i = 0; i < page.boxes.size(); ++i) {
         const BoxRef b = page.boxes.place(i);
-        if (!b.code || b.code->columns() <= 0 || b.code->rows() <= 0)
+        if (!b.code || b.code->columns() <= 0 || b.code->rows() <= 0 || b.width <= 2 * insetX || b.height <= 2 * insetY)
             continue;
         const CodeModules& code = *b.code;
-        const double mw = b.width / code.columns();
-        const double mh = b.height / code.rows();
-        const double x = ox + b.left;
-        const double y = oy + b.top;
-        const int columns = code.columns();
-        drawn.assign(std::size_t(columns) * std::size_t(code.rows()), 0);
-        auto free = [&](int col, int row) {
-            return code.dark(col, row) && !drawn[std::size_t(row) * std::size_t(columns) + std::size_t(col)];
-        };
-        for (int row = 0; row < code.rows(); ++row) {
-            for (int col = 0; col < columns;) {
-                if (!free(col, row)) {
-                    ++col;
-                    continue;
-                }
-                const int start = col;
-                while (col < columns && free(col, row))
-                    ++col;
-                int end = row + 1;
-                for (; end < code.rows(); ++end) {
-                    bool all = true;
-                    for (int c = start; c < col && all; ++c)
-                        all = free(c, end);
-                    if (!all)
-                        break;
-                }
-                for (int r = row; r < end; ++r)
-                    std::fill_n(drawn.begin() + std::ptrdiff_t(std::size_t(r) * std::size_t(columns) + std::size_t(start)),
-                                col - start, char(1));
-                cairo_rectangle(cr, x + start * mw, y + row * mh, (col - start) * mw, (end - row) * mh);
-            }
+        cairo_surface_t* mask = codeMask(code);
+        if (cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
+            cairo_save(cr);
+            cairo_translate(cr, ox + b.left + insetX, oy + b.top + insetY);
+            cairo_scale(cr, (b.width - 2 * insetX) / code.columns(), (b.height - 2 * insetY) / code.rows());
+            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask);
+            cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+            cairo_mask(cr, pattern);
+            cairo_pattern_destroy(pattern);
+            cairo_restore(cr);
         }
-        cairo_fill(cr);
+        cairo_surface_destroy(mask);
     }
 }
 

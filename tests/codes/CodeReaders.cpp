@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace codereaders {
@@ -33,6 +34,20 @@ QStringList zxing(const QString& png, const QString& format)
         const QString head = png + QLatin1Char(' ') + format + QStringLiteral(" \"");
         if (line.startsWith(head) && line.endsWith(QLatin1Char('"')))
             texts << line.mid(head.size(), line.size() - head.size() - 1);
+    }
+    // It writes a character beyond ASCII as "<U+E9>": read back as the character.
+    static const QRegularExpression escaped(QStringLiteral("<U\\+([0-9A-Fa-f]{1,6})>"));
+    for (QString& text : texts) {
+        QString plain;
+        qsizetype from = 0;
+        for (auto it = escaped.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            plain += QStringView(text).mid(from, m.capturedStart() - from);
+            const char32_t cp = char32_t(m.captured(1).toUInt(nullptr, 16));
+            plain += QString::fromUcs4(&cp, 1);
+            from = m.capturedEnd();
+        }
+        text = plain + text.mid(from);
     }
     return texts;
 }

@@ -8,6 +8,7 @@
 #include "OutputLimits.h"
 #include "PreparedFile.h"
 #include "PrintPdf.h"
+#include "PtouchRaster.h"
 #include "TapeMedia.h"
 #include "Renderer.h"
 #include "SimpleLabelPages.h"
@@ -87,6 +88,8 @@ private slots:
     void damagedCodeInFile_data();
     void damagedCodeInFile();
     void printPathImageReads();
+    void rasterModulesOnWholeDots_data();
+    void rasterModulesOnWholeDots();
     void cableFlagsCarryEachEnd();
     void codeOptionOnlyWithSimple();
 
@@ -123,6 +126,12 @@ void TestCodes::readsBack_data()
     QTest::newRow("Data Matrix 9 mm port") << dmx << 9 << QStringLiteral("2A4S1C201P3") << dm << false;
     QTest::newRow("Data Matrix 9 mm longest capitals") << dmx << 9 << repeated(kCapitals, 72) << dm << false;
     QTest::newRow("Data Matrix 9 mm longest other") << dmx << 9 << repeated(kMixed, 55) << dm << false;
+    // Any ASCII text of 49 characters fits: alternating case is the worst (no compaction).
+    QTest::newRow("Data Matrix 9 mm alternating case") << dmx << 9 << repeated(QStringLiteral("aB"), 49) << dm << false;
+    QTest::newRow("Data Matrix 9 mm beyond ASCII") << dmx << 9 << repeated(QStringLiteral("\u00e9\u00fc"), 47) << dm << false;
+    QTest::newRow("Data Matrix 12 mm alternating case") << dmx << 12 << repeated(QStringLiteral("Ba"), 49) << dm << false;
+    // Beyond Latin-1 as UTF-8, which readers decode: "€" is three bytes.
+    QTest::newRow("Data Matrix 9 mm beyond Latin-1") << dmx << 9 << repeated(QStringLiteral("\u20ac"), 15) << dm << false;
     QTest::newRow("Data Matrix 12 mm short") << dmx << 12 << QStringLiteral("P1") << dm << false;
     QTest::newRow("Data Matrix 12 mm longest capitals") << dmx << 12 << repeated(kCapitals, 72) << dm << false;
     QTest::newRow("Code 128 9 mm short") << bar << 9 << QStringLiteral("P1") << c128 << true;
@@ -185,6 +194,14 @@ void TestCodes::tooLongIsRefused_data()
                                       << of + QStringLiteral("Data Matrix code on 9 mm tape.");
     QTest::newRow("Data Matrix 12 mm") << int(TCodeKind::DataMatrix) << 12 << repeated(kMixed, 56)
                                        << of + QStringLiteral("Data Matrix code on 12 mm tape.");
+    QTest::newRow("Data Matrix 9 mm alternating case") << int(TCodeKind::DataMatrix) << 9 << repeated(QStringLiteral("aB"), 50)
+                                                       << of + QStringLiteral("Data Matrix code on 9 mm tape.");
+    QTest::newRow("Data Matrix 9 mm beyond ASCII") << int(TCodeKind::DataMatrix) << 9 << repeated(QStringLiteral("\u00e9\u00fc"), 48)
+                                                   << of + QStringLiteral("Data Matrix code on 9 mm tape.");
+    QTest::newRow("Data Matrix 9 mm beyond Latin-1") << int(TCodeKind::DataMatrix) << 9 << repeated(QStringLiteral("\u20ac"), 16)
+                                                     << of + QStringLiteral("Data Matrix code on 9 mm tape.");
+    QTest::newRow("Data Matrix 12 mm alternating case") << int(TCodeKind::DataMatrix) << 12 << repeated(QStringLiteral("Ba"), 50)
+                                                        << of + QStringLiteral("Data Matrix code on 12 mm tape.");
     QTest::newRow("Code 128 9 mm") << int(TCodeKind::Code128) << 9 << repeated(kMixed, 61)
                                    << of + QStringLiteral("Code 128 bar code on 9 mm tape.");
     QTest::newRow("Code 128 12 mm") << int(TCodeKind::Code128) << 12 << repeated(kMixed, 61)
@@ -351,6 +368,72 @@ void TestCodes::printPathImageReads()
             QCOMPARE(codereaders::zxing(png, format), QStringList{text});
         }
     }
+}
+
+void TestCodes::rasterModulesOnWholeDots_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("tape");
+    QTest::addColumn<QString>("text");
+    for (int tape : {9, 12}) {
+        const QString mm = QStringLiteral(" %1 mm").arg(tape);
+        QTest::newRow(qPrintable(QStringLiteral("QR") + mm)) << int(TCodeKind::QR) << tape << QStringLiteral("2A4S1C201P3");
+        QTest::newRow(qPrintable(QStringLiteral("Data Matrix") + mm)) << int(TCodeKind::DataMatrix) << tape << repeated(kMixed, 40);
+        QTest::newRow(qPrintable(QStringLiteral("Code 128") + mm)) << int(TCodeKind::Code128) << tape << repeated(kMixed, 20);
+    }
+}
+
+void TestCodes::rasterModulesOnWholeDots()
+{
+    // What the head gets: every module exactly its dots, each dot inked as its module is.
+    QFETCH(int, kind);
+    QFETCH(int, tape);
+    QFETCH(QString, text);
+    using namespace printing::ptouch;
+    const auto fit = LabelLayout::fitCode(TCodeKind(kind), text, tape);
+    QVERIFY(fit);
+    report::Report rep;
+    LabelLayout::AddSimpleLabelPages(rep, {text}, tape == 12 ? LabelLayout::TapeWidth::Tape12mm : LabelLayout::TapeWidth::Tape9mm,
+                                     1, TCodeKind(kind));
+    const Model& model = *modelNamed(QStringLiteral("PT-P700"));
+    const auto band = tapeBand(model, tape);
+    QVERIFY(band);
+    const Bitmap b = labelBitmap(rep.Prepare()->pages[0], model, *band);
+    QVERIFY(b.lines > 0);
+    auto ink = [&](int line, int pin) { return (b.dots[qsizetype(line) * b.bytesPerLine + (pin >> 3)] >> (7 - (pin & 7))) & 1; };
+    // The code is the first ink from the label's left end, its last line; the top of the
+    // symbol is its highest pin.
+    int first = -1, topPin = -1, lowPin = model.headPins;
+    for (int line = b.lines - 1; line >= 0 && (first < 0 || first - line < fit->widthDots()); --line) {
+        for (int pin = 0; pin < model.headPins; ++pin) {
+            if (ink(line, pin)) {
+                if (first < 0)
+                    first = line;
+                topPin = std::max(topPin, pin);
+                lowPin = std::min(lowPin, pin);
+            }
+        }
+    }
+    QVERIFY(first >= 0);
+    QCOMPARE(topPin - lowPin + 1, fit->heightDots);
+    const report::CodeModules& m = fit->modules;
+    const int mh = fit->heightDots / m.rows();
+    for (int row = 0; row < m.rows(); ++row) {
+        for (int col = 0; col < m.columns(); ++col) {
+            for (int dx = 0; dx < fit->moduleDots; ++dx) {
+                for (int dy = 0; dy < mh; ++dy) {
+                    const int line = first - (col * fit->moduleDots + dx), pin = topPin - (row * mh + dy);
+                    if (ink(line, pin) != int(m.dark(col, row)))
+                        QFAIL(qPrintable(QStringLiteral("module %1,%2: line %3 pin %4 is %5").arg(col).arg(row).arg(line).arg(pin)
+                                             .arg(m.dark(col, row) ? QStringLiteral("blank") : QStringLiteral("inked"))));
+                }
+            }
+        }
+    }
+    // Nothing inked in the quiet zone after it.
+    for (int line = first - fit->widthDots(); line > first - fit->widthDots() - fit->quietDots; --line)
+        for (int pin = 0; pin < model.headPins; ++pin)
+            QVERIFY2(!ink(line, pin), qPrintable(QStringLiteral("line %1 of the quiet zone is inked").arg(line)));
 }
 
 void TestCodes::cableFlagsCarryEachEnd()

@@ -7,6 +7,7 @@
 #include "PreparedReport.h"
 #include "Renderer.h"
 #include "TestFiles.h"
+#include "TapeTextFit.h"
 #include "TextFind.h"
 #include "Units.h"
 
@@ -215,7 +216,7 @@ void TestLayoutRack::stripGeometry()
 
     // The marks, on a row above the texts: a thin one between two blocks of a group, a
     // heavy one in the middle of each gap between groups.
-    const double row = (rec.Tape == 1 ? 0 : 1) + 0.35;
+    const double row = LabelLayout::tapeBand(rec.Tape).topMargin + 0.35;
     const QList<Run> runs = darkRuns(pdf, 600, row);
     QCOMPARE(runs.size(), ports - 1);
     for (int i = 0; i + 1 < ports; ++i) {
@@ -379,7 +380,7 @@ void TestLayoutRack::wrapRefusals_data()
     QTest::newRow("overlap over 20") << wrap("A", 10, 20.01) << f(TWrapField::Overlap) << "Overlap must be from 0 to 20 mm";
     QTest::newRow("too long across") << wrap("A1\nABCDEFG", 10, 5) << f(TWrapField::Texts)
                                      << "Line 2 (ABCDEFG) is too long to go across 9 mm tape even at 6 points";
-    QTest::newRow("12 mm takes it") << wrap("A1\nABCDEFG", 10, 5, 1) << 0 << QString();
+    QTest::newRow("12 mm takes it") << wrap("A1\nABCDEF", 10, 5, 1) << 0 << QString();
     QTest::newRow("too long across 12 mm") << wrap("ABCDEFGHIJ", 10, 5, 1) << f(TWrapField::Texts)
                                            << "Line 1 (ABCDEFGHIJ) is too long to go across 12 mm tape even at 6 points";
     QTest::newRow("three lines") << wrap("A\tB\tC", 10, 5, 1) << f(TWrapField::Texts) << "Line 1 (A B C) has more than two lines";
