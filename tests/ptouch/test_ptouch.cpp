@@ -626,7 +626,7 @@ void TestPtouch::runFailsMidway_data()
     QTest::newRow("overheats") << "heat" << 0 << 0 << "The PT-P700 on USB stopped: its print head is overheated; let it cool down; none of the 5 labels came out.";
     QTest::newRow("unplugged") << "unplug" << 3 << 3 << "The PT-P700 on USB stopped taking the job: it was unplugged; 3 of 5 labels came out.";
     QTest::newRow("stalls") << "stall" << 0 << 1 << "The PT-P700 on USB stopped taking the job: it took no data for 0.3 s; 1 of 5 labels came out.";
-    QTest::newRow("never reports a page") << "silent" << 0 << 0 << "The PT-P700 on USB did not report label 1 printed within 0 s; none of the 5 labels came out.";
+    QTest::newRow("never reports a page") << "silent" << 0 << 0 << "The PT-P700 on USB did not report label 1 printed within 0 s; at least 0, at most 1 of 5 labels came out.";
 }
 
 void TestPtouch::runFailsMidway()
@@ -797,7 +797,7 @@ void TestPtouch::tcpFailures()
     const RunOutcome out = printRun(link, r);
     QVERIFY(!out.ok);
     QVERIFY2(out.message.startsWith(start), qPrintable(out.message));
-    QVERIFY2(out.message.contains(QStringLiteral("labels were sent, and this connection cannot tell how many came out")), qPrintable(out.message));
+    QVERIFY2(out.message.contains(QStringLiteral("this connection cannot tell how many of the 60 labels reached the printer or came out")), qPrintable(out.message));
     QVERIFY(out.printed < 60);
     if (cue == QStringLiteral("stall"))
         QVERIFY2(out.message.contains(QStringLiteral("it took no data for 0.5 s")), qPrintable(out.message));

@@ -6,8 +6,6 @@
 
 #include <cairo.h>
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
@@ -196,14 +194,14 @@ QByteArray encodePage(const Bitmap& label, const Model& model, const TapeBand& b
     return out;
 }
 
-Job encodeJob(const report::PreparedReport& report, const std::vector<int>& order, const Model& model,
-              double tapeWidthMm, const JobOptions& options, QString* error)
+std::optional<JobEncoder> JobEncoder::make(const report::PreparedReport& report, const std::vector<int>& order,
+                                           const Model& model, double tapeWidthMm, const JobOptions& options,
+                                           QString* error, int first)
 {
-    Job job;
-    auto refuse = [&](const QString& why) {
+    auto refuse = [&](const QString& why) -> std::optional<JobEncoder> {
         if (error)
             *error = why;
-        return Job{};
+        return std::nullopt;
     };
     const auto band = tapeBand(model, tapeWidthMm);
     if (!band)
@@ -211,21 +209,24 @@ Job encodeJob(const report::PreparedReport& report, const std::vector<int>& orde
                           .arg(QString::fromLatin1(model.name), printing::tapeText(report::Mm(tapeWidthMm))));
     if (options.halfCut && !model.halfCut)
         return refuse(QStringLiteral("The %1 cannot half-cut.").arg(QString::fromLatin1(model.name)));
-    if (order.empty())
+    if (order.empty() || first < 0 || first >= int(order.size()))
         return refuse(QStringLiteral("There is nothing to print."));
-    // Each page drawn once; copies share its lines.
-    QHash<int, QByteArray> encodedMiddle;
-    std::vector<Bitmap> bitmaps(report.pages.size());
-    job.start = jobStart();
-    const int count = int(order.size());
-    const double margins = 2 * std::max(options.marginMm, kMinMarginMm);
-    job.tapeMm = options.chain ? 0 : kLeaderMm;
-    for (int i = 0; i < count; ++i) {
+    JobEncoder e;
+    e.FReport = &report;
+    e.FOrder = order;
+    e.FModel = &model;
+    e.FBand = *band;
+    e.FOptions = options;
+    e.FFirst = first;
+    e.FLines.assign(report.pages.size(), 0);
+    e.FTapeMm = options.chain ? 0 : kLeaderMm;
+    // Every label checked once, before anything is drawn or sent.
+    for (int i = first; i < int(order.size()); ++i) {
         const int p = order[std::size_t(i)];
         if (p < 0 || p >= int(report.pages.size()))
             return refuse(QStringLiteral("There is no page %1 to print.").arg(p + 1));
-        Bitmap& b = bitmaps[std::size_t(p)];
-        if (b.lines == 0) {
+        int& lines = e.FLines[std::size_t(p)];
+        if (lines == 0) {
             const auto label = tapeLabelOf(report.pages[std::size_t(p)]);
             if (!label)
                 return refuse(QStringLiteral("Page %1 is a sheet, not a tape label.").arg(p + 1));
@@ -236,25 +237,69 @@ Job encodeJob(const report::PreparedReport& report, const std::vector<int>& orde
                 return refuse(QStringLiteral("Label %1 is %2 long, shorter than the %3 the %4 prints.")
                                   .arg(p + 1).arg(mmText(label->length), mmText(report::Mm(kMinLabelMm)),
                                                   QString::fromLatin1(model.name)));
-            b = labelBitmap(report.pages[std::size_t(p)], model, *band);
-            if (b.lines == 0)
+            if (label->length.value() <= 0 || label->length.value() > kMaxLabelMm)
                 return refuse(QStringLiteral("Label %1 could not be drawn for the printer.").arg(p + 1));
+            lines = std::max(1, dotsFor(label->length.value(), model.dpi));
         }
-        const PageRole role{i, count, cutAfter(options, i, count)};
-        // Middle pages with the same label and cut are the same bytes.
-        const bool middle = i > 0 && i + 1 < count;
-        const int key = p * 2 + (role.cutAfter ? 1 : 0);
-        if (middle) {
-            auto found = encodedMiddle.constFind(key);
-            if (found == encodedMiddle.cend())
-                found = encodedMiddle.insert(key, encodePage(b, model, *band, options, role));
-            job.pages.push_back(*found);
-        } else {
-            job.pages.push_back(encodePage(b, model, *band, options, role));
-        }
-        job.lengths.push_back(b.lines);
-        job.tapeMm += report::Mm::fromDots(b.lines, model.dpi).value() + margins;
+        e.FTapeMm += e.labelTapeMm(i);
     }
+    return e;
+}
+
+int JobEncoder::lines(int position) const
+{
+    return FLines[std::size_t(FOrder[std::size_t(position)])];
+}
+
+double JobEncoder::labelTapeMm(int position) const
+{
+    return report::Mm::fromDots(lines(position), FModel->dpi).value() + 2 * std::max(FOptions.marginMm, kMinMarginMm);
+}
+
+QByteArray JobEncoder::page(int position, QString* error)
+{
+    const int p = FOrder[std::size_t(position)];
+    if (p != FDrawnPage) {
+        FDrawn = labelBitmap(FReport->pages[std::size_t(p)], *FModel, FBand);
+        FDrawnPage = FDrawn.lines ? p : -1;
+        FMiddleKey = -1;
+        FMiddle.clear();
+        if (FDrawn.lines == 0) {
+            if (error)
+                *error = QStringLiteral("Label %1 could not be drawn for the printer.").arg(p + 1);
+            return {};
+        }
+    }
+    // Positions count within this job; cuts within the whole run.
+    const PageRole role{position - FFirst, count() - FFirst, cutAfter(FOptions, position, count())};
+    // Middle pages with the same label and cut are the same bytes.
+    if (role.index > 0 && role.index + 1 < role.count) {
+        const int key = role.cutAfter ? 1 : 0;
+        if (FMiddleKey != key) {
+            FMiddle = encodePage(FDrawn, *FModel, FBand, FOptions, role);
+            FMiddleKey = key;
+        }
+        return FMiddle;
+    }
+    return encodePage(FDrawn, *FModel, FBand, FOptions, role);
+}
+
+Job encodeJob(const report::PreparedReport& report, const std::vector<int>& order, const Model& model,
+              double tapeWidthMm, const JobOptions& options, QString* error)
+{
+    Job job;
+    auto encoder = JobEncoder::make(report, order, model, tapeWidthMm, options, error);
+    if (!encoder)
+        return job;
+    for (int i = 0; i < encoder->count(); ++i) {
+        QByteArray page = encoder->page(i, error);
+        if (page.isEmpty())
+            return Job{};
+        job.pages.push_back(std::move(page));
+        job.lengths.push_back(encoder->lines(i));
+    }
+    job.start = jobStart();
+    job.tapeMm = encoder->tapeMm();
     return job;
 }
 
