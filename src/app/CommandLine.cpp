@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "QuotedText.h"
+
 #include "PastedLines.h"
 #include "PtouchDevice.h"
 #include "PdfExport.h"
@@ -248,6 +250,9 @@ QString usage()
         "  --cut label|end|N  full cut after every label (default), only after the last, or every N\n"
         "  --half-cut       half cut between labels (models that have it)\n"
         "  --chain          no feed after the last label: the next run wastes no tape\n"
+        "  --from N         start at label N (1-based): what a stopped run says to print the rest\n"
+        "  --quiet          no progress line on a terminal\n"
+        "  --trace FILE     every byte to and from the printer, with times, into FILE (for support)\n"
         "  --status         print one line about the printer and its tape; exit 0 when it is ready\n"
         "\n"
         "Exit codes: 0 done; 1 the output could not be written or printed; 2 bad arguments or input.\n")
@@ -409,6 +414,16 @@ ParseResult parseArguments(const QStringList& args)
         } else if ((name == QStringLiteral("--half-cut") || name == QStringLiteral("--chain")) && !hasInline) {
             (name == QStringLiteral("--chain") ? o.chain : o.halfCut) = true;
             deviceOptions = true;
+        } else if (name == QStringLiteral("--from") || name == QStringLiteral("--trace")) {
+            if (!reader.value(name, inlineValue, hasInline, &value))
+                return refuse(reader.error);
+            if (name == QStringLiteral("--trace"))
+                o.trace = value;
+            else if (!wholeNumber(value, &o.from) || o.from < 1)
+                return refuse(QStringLiteral("--from takes the number of a label, from 1, not %1.").arg(report::quotedText(value)));
+            deviceOptions = true;
+        } else if (name == QStringLiteral("--quiet") && !hasInline) {
+            o.quiet = true;
         } else if (name == QStringLiteral("--status") && !hasInline) {
             status = true;
         } else {
@@ -417,7 +432,7 @@ ParseResult parseArguments(const QStringList& args)
     }
 
     if (deviceOptions && o.output != Output::Device)
-        return refuse(QStringLiteral("--model, --cut, --half-cut and --chain apply only to --device."));
+        return refuse(QStringLiteral("--model, --cut, --half-cut, --chain, --from and --trace apply only to --device."));
     if (status) {
         if (o.output != Output::Device)
             return refuse(QStringLiteral("--status needs the printer: --device usb, usb:SERIAL or tcp:HOST."));

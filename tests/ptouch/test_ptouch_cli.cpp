@@ -83,7 +83,7 @@ void TestPtouchCli::badArguments_data()
     QTest::newRow("cut 100") << QStringList{"--simple", "--device", "usb", "--cut", "100"}
                              << "The cut must be label, end or a number of labels from 1 to 99, not \"100\".";
     QTest::newRow("half cut on a queue") << QStringList{"--simple", "--print", "P700", "--half-cut"}
-                                         << "--model, --cut, --half-cut and --chain apply only to --device.";
+                                         << "--model, --cut, --half-cut, --chain, --from and --trace apply only to --device.";
     QTest::newRow("two outputs") << QStringList{"--simple", "--print", "P700", "--device", "usb"}
                                  << "Choose one output: --pdf, --png, --print or --device.";
     QTest::newRow("network without model") << QStringList{"--simple", "--device", "tcp:printer.lan"}
