@@ -76,6 +76,14 @@ QString labelsOut(int printed, int atMost, int labels)
     return ofLabels(printed, labels) + QStringLiteral(" came out");
 }
 
+// A wait as a sentence says it: "0.4 s", "15 s", "10 min".
+QString duration(qint64 ms)
+{
+    if (ms >= 120000)
+        return QStringLiteral("%1 min").arg(QString::number(ms / 60000.0, 'g', 3));
+    return QStringLiteral("%1 s").arg(QString::number(ms / 1000.0, 'f', ms < 10000 ? 1 : 0));
+}
+
 // Over a connection that reports nothing: what the printer took whole, if that is known.
 QString labelsTaken(std::optional<int> taken, int labels)
 {
@@ -332,9 +340,9 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
             }
             if (!s) {
                 out.atMost = out.printed + 1;
-                return reportedStop(paused ? QStringLiteral("%1 did not end its pause within %2 min").arg(printer).arg(w.pauseMs / 60000.0)
-                                           : QStringLiteral("%1 did not report label %2 printed within %3 s")
-                                                 .arg(printer).arg(i + 1).arg(std::lround(pageMs / 1000.0)));
+                return reportedStop(paused ? QStringLiteral("%1 did not end its pause within %2").arg(printer, duration(w.pauseMs))
+                                           : QStringLiteral("%1 did not report label %2 printed within %3")
+                                                 .arg(printer).arg(i + 1).arg(duration(pageMs)));
             }
             if (s->type == StatusType::Completed) {
                 ++out.printed;
