@@ -20,6 +20,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,6 +48,15 @@ qint64 peakKiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+// CPU time of the whole process so far (the sink's thread included, alike in every mode):
+// steadier than the wall clock on a shared machine.
+double cpuMs()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 double ms(Clock::time_point a, Clock::time_point b)
@@ -124,6 +134,7 @@ int direct(int labels)
     const auto rep = prepared(labels);
     Sink sink;
     using namespace printing::ptouch;
+    const double cpu0 = cpuMs();
     const auto start = Clock::now();
     TcpTransport link(QStringLiteral("127.0.0.1"), sink.port(), QStringLiteral("PT-P750W"));
     QString error;
@@ -139,7 +150,7 @@ int direct(int labels)
     if (!out.ok)
         qFatal("%s", qPrintable(out.message));
     sink.wait();
-    std::printf("ms=%.1f\nfirst=%.2f\nconnect=%.2f\nbytes=%lld\npeak=%lld\n", ms(start, sink.lastByte),
+    std::printf("cpu=%.1f\nms=%.1f\nfirst=%.2f\nconnect=%.2f\nbytes=%lld\npeak=%lld\n", cpuMs() - cpu0, ms(start, sink.lastByte),
                 ms(sink.accepted, sink.firstByte), ms(start, connected), static_cast<long long>(sink.bytes), peakKiB());
     return 0;
 }
@@ -168,6 +179,7 @@ int plain(int labels)
             lengths.push_back(int(std::lround(page.paperWidth.value() * 180 / 25.4)));
     }
     Sink sink;
+    const double cpu0 = cpuMs();
     const auto start = Clock::now();
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -195,9 +207,9 @@ int plain(int labels)
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_translate(cr, pins / 2.0 + 14, lines - 14);
+        cairo_translate(cr, pins / 2.0 + 22, lines - 14);   // the text across the band, as large as ours
         cairo_rotate(cr, -M_PI / 2);
-        cairo_set_font_size(cr, 44);
+        cairo_set_font_size(cr, 64);
         cairo_move_to(cr, 0, 0);
         cairo_show_text(cr, text.constData());
         cairo_destroy(cr);
@@ -232,7 +244,7 @@ int plain(int labels)
     ::shutdown(fd, SHUT_WR);
     sink.wait();
     ::close(fd);
-    std::printf("ms=%.1f\nfirst=%.2f\nbytes=%lld\npeak=%lld\n", ms(start, sink.lastByte), ms(sink.accepted, sink.firstByte),
+    std::printf("cpu=%.1f\nms=%.1f\nfirst=%.2f\nbytes=%lld\npeak=%lld\n", cpuMs() - cpu0, ms(start, sink.lastByte), ms(sink.accepted, sink.firstByte),
                 static_cast<long long>(sink.bytes), peakKiB());
     return 0;
 }
@@ -270,25 +282,26 @@ int main(int argc, char** argv)
         counts << a.toInt();
     if (counts.isEmpty())
         counts = {1000, 10000, 100000};
-    std::printf("%7s %10s %10s %6s %9s %9s %6s %9s %10s\n", "labels", "direct ms", "plain ms", "x", "direct MB", "pdf MB", "x",
-                "1st byte", "MB sent");
+    std::printf("%7s %10s %10s %6s %10s %10s %6s %9s %9s %6s %9s %16s\n", "labels", "direct ms", "plain ms", "x", "direct cpu",
+                "plain cpu", "x", "direct MB", "pdf MB", "x", "1st byte", "MB sent (plain)");
     for (int n : counts) {
-        // Paired: direct, plain, then the PDF; the best of two rounds each.
+        // Paired: direct, plain, then the PDF; the best of three rounds each (by CPU time).
         QHash<QString, double> d, p, f;
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 3; ++round) {
             const auto d1 = measure(QStringLiteral("direct"), n), p1 = measure(QStringLiteral("plain"), n),
                        f1 = measure(QStringLiteral("pdf"), n);
-            if (round == 0 || d1[QStringLiteral("ms")] < d[QStringLiteral("ms")])
+            if (round == 0 || d1[QStringLiteral("cpu")] < d[QStringLiteral("cpu")])
                 d = d1;
-            if (round == 0 || p1[QStringLiteral("ms")] < p[QStringLiteral("ms")])
+            if (round == 0 || p1[QStringLiteral("cpu")] < p[QStringLiteral("cpu")])
                 p = p1;
             if (round == 0 || f1[QStringLiteral("peak")] < f[QStringLiteral("peak")])
                 f = f1;
         }
-        const QString ms = QStringLiteral("ms"), peak = QStringLiteral("peak");
-        std::printf("%7d %10.1f %10.1f %6.2f %9.1f %9.1f %6.2f %7.2fms %10.2f\n", n, d[ms], p[ms], d[ms] / p[ms],
-                    d[peak] / 1024, f[peak] / 1024, d[peak] / f[peak], d[QStringLiteral("first")],
-                    d[QStringLiteral("bytes")] / 1e6);
+        const QString ms = QStringLiteral("ms"), cpu = QStringLiteral("cpu"), peak = QStringLiteral("peak"),
+                      bytes = QStringLiteral("bytes");
+        std::printf("%7d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f %9.1f %9.1f %6.2f %7.2fms %7.1f (%6.1f)\n", n, d[ms], p[ms],
+                    d[ms] / p[ms], d[cpu], p[cpu], d[cpu] / p[cpu], d[peak] / 1024, f[peak] / 1024, d[peak] / f[peak],
+                    d[QStringLiteral("first")], d[bytes] / 1e6, p[bytes] / 1e6);
         std::fflush(stdout);
     }
     return 0;

@@ -77,15 +77,26 @@ Bitmap labelBitmap(const report::PreparedPage& page, const Model& model, const T
         char* dots = out.dots.data();
         for (int row = 0; row < lines; ++row) {
             const auto* px = reinterpret_cast<const quint32*>(data + qsizetype(row) * stride);
+            // Most lines of a label are blank: one pass without branches tells.
+            quint32 ink = 0;
+            for (int c = 0; c < pins; ++c)
+                ink |= ~px[c] & 0xFFFFFF;
+            if (!ink)
+                continue;
             char* line = dots + qsizetype(row) * out.bytesPerLine;
-            for (int c = 0; c < pins; ++c) {
+            // Bits gathered a byte at a time in a register: no guesses at the text's grey
+            // edges, and no store to wait for between neighbouring dots.
+            unsigned byte = 0;
+            for (int c = 0, pin = band.firstPin; c < pins; ++c, ++pin) {
                 const quint32 v = px[c] & 0xFFFFFF;
-                if (v == 0xFFFFFF)
-                    continue;   // most of a label is blank
-                const unsigned lum = (((v >> 16) & 0xFF) * 77 + ((v >> 8) & 0xFF) * 150 + (v & 0xFF) * 29) >> 8;
-                if (lum < 128) {
-                    const int pin = band.firstPin + c;
-                    line[pin >> 3] = char(line[pin >> 3] | (0x80 >> (pin & 7)));
+                const unsigned blue = v & 0xFF;
+                // A grey's luminance is its own level (the weights add up to 256).
+                const unsigned lum = v == blue * 0x010101u ? blue
+                                                           : ((v >> 16) * 77 + ((v >> 8) & 0xFF) * 150 + blue * 29) >> 8;
+                byte |= unsigned(lum < 128) << (7 - (pin & 7));
+                if ((pin & 7) == 7 || c + 1 == pins) {
+                    line[pin >> 3] = char(line[pin >> 3] | byte);
+                    byte = 0;
                 }
             }
         }
@@ -94,9 +105,12 @@ Bitmap labelBitmap(const report::PreparedPage& page, const Model& model, const T
     return out;
 }
 
-QByteArray packBits(const char* data, int size)
+namespace {
+
+// Appends `data` PackBits-packed to `out`; a line that would grow is sent as literals.
+void appendPacked(QByteArray& out, const char* data, int size)
 {
-    QByteArray out;
+    const qsizetype begin = out.size();
     int i = 0;
     while (i < size) {
         int run = 1;
@@ -119,14 +133,22 @@ QByteArray packBits(const char* data, int size)
         out.append(data + i, n);
         i += n;
     }
-    if (out.size() > size + (size + 127) / 128) {
-        out.clear();
+    if (out.size() - begin > size + (size + 127) / 128) {
+        out.truncate(begin);
         for (int at = 0; at < size; at += 128) {
             const int n = std::min(128, size - at);
             out.append(char(n - 1));
             out.append(data + at, n);
         }
     }
+}
+
+} // namespace
+
+QByteArray packBits(const char* data, int size)
+{
+    QByteArray out;
+    appendPacked(out, data, size);
     return out;
 }
 
@@ -158,7 +180,7 @@ QByteArray encodePage(const Bitmap& label, const Model& model, const TapeBand& b
                       const JobOptions& options, const PageRole& role)
 {
     QByteArray out;
-    out.reserve(64 + label.lines * 4);
+    out.reserve(64 + qsizetype(label.lines) * (label.bytesPerLine + 4));
     append(out, {0x1B, 0x69, 0x61, 0x01});   // raster mode
     if (model.statusNotification)
         append(out, {0x1B, 0x69, 0x21, 0x00});   // tell each page's end
@@ -185,10 +207,13 @@ QByteArray encodePage(const Bitmap& label, const Model& model, const TapeBand& b
             out.append('Z');
             continue;
         }
-        const QByteArray packed = packBits(label.dots.constData() + qsizetype(row) * label.bytesPerLine,
-                                           label.bytesPerLine);
-        append(out, {0x47, int(packed.size()), int(packed.size()) >> 8});
-        out.append(packed);
+        // The line's length goes before it once it is packed.
+        const qsizetype at = out.size();
+        append(out, {0x47, 0, 0});
+        appendPacked(out, label.dots.constData() + qsizetype(row) * label.bytesPerLine, label.bytesPerLine);
+        const qsizetype n = out.size() - at - 3;
+        out[at + 1] = char(n & 0xFF);
+        out[at + 2] = char((n >> 8) & 0xFF);
     }
     out.append(role.index + 1 >= role.count ? '\x1A' : '\x0C');
     return out;

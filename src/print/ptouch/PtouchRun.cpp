@@ -299,12 +299,12 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
             }
             return reportedStop(sentence);
         }
-        const report::PreparedPage page = request.report->pages[std::size_t(request.order[std::size_t(i)])];
         progress.label = i + 1;
-        progress.text = labelName(page);
         progress.pause.clear();
-        if (request.progress)
+        if (request.progress) {
+            progress.text = labelName(request.report->pages[std::size_t(request.order[std::size_t(i)])]);
             request.progress(progress);
+        }
         const QByteArray bytes = job->page(i, &error);
         if (bytes.isEmpty())
             return out.reported ? reportedStop(QStringLiteral("%1 could not be sent: %2").arg(printer, error.chopped(1)))
