@@ -197,8 +197,11 @@ void TestPtouchRun::runs()
         }
         out = printRun(sim, r);
     }
-    // Every wait is bounded, whatever the printer sends.
+    // Every wait is bounded, whatever the printer sends: the question by one wait for the
+    // whole answer, however many blocks come that are not it.
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    if (message.contains(QStringLiteral("status request")))
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(out.ok == ok, qPrintable(out.message));
     if (message.endsWith(QStringLiteral("...")))
         QVERIFY2(out.message.startsWith(message.chopped(3)), qPrintable(out.message));
