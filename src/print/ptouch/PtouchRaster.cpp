@@ -84,16 +84,18 @@ Bitmap labelBitmap(const report::PreparedPage& page, const Model& model, const T
             if (!ink)
                 continue;
             char* line = dots + qsizetype(row) * out.bytesPerLine;
-            // Bits gathered a byte at a time in a register: no guesses at the text's grey
-            // edges, and no store to wait for between neighbouring dots.
+            // Bits gathered a byte at a time in a register: no store to wait for between
+            // neighbouring dots.
             unsigned byte = 0;
             for (int c = 0, pin = band.firstPin; c < pins; ++c, ++pin) {
                 const quint32 v = px[c] & 0xFFFFFF;
-                const unsigned blue = v & 0xFF;
-                // A grey's luminance is its own level (the weights add up to 256).
-                const unsigned lum = v == blue * 0x010101u ? blue
-                                                           : ((v >> 16) * 77 + ((v >> 8) & 0xFF) * 150 + blue * 29) >> 8;
-                byte |= unsigned(lum < 128) << (7 - (pin & 7));
+                if (v != 0xFFFFFF) {
+                    const unsigned blue = v & 0xFF;
+                    // A grey's luminance is its own level (the weights add up to 256).
+                    const unsigned lum = v == blue * 0x010101u ? blue
+                                                               : ((v >> 16) * 77 + ((v >> 8) & 0xFF) * 150 + blue * 29) >> 8;
+                    byte |= unsigned(lum < 128) << (7 - (pin & 7));
+                }
                 if ((pin & 7) == 7 || c + 1 == pins) {
                     line[pin >> 3] = char(line[pin >> 3] | byte);
                     byte = 0;
