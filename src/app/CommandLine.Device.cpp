@@ -95,7 +95,7 @@ QueueOutcome printToDevice(const report::PreparedReport& report, const Options& 
             const QString text = p.text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(p.text);
             const QString pause = p.pause.isEmpty() ? QString() : QStringLiteral(", %1").arg(p.pause);
             const QString line = QStringLiteral("Printing label %1 of %2%3, %4 of tape used%5")
-                                     .arg(p.label).arg(p.labels).arg(text, printing::mmText(report::Mm(p.tapeMm)), pause);
+                                     .arg(p.label).arg(p.labels).arg(text, tapeUsedText(p.tapeMm), pause);
             std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
             std::fflush(stderr);
         };

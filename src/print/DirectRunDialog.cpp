@@ -1,7 +1,5 @@
 #include "DirectRunDialog.h"
 
-#include "TapeMedia.h"
-
 #include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
@@ -34,7 +32,7 @@ void DirectRunDialog::showProgress(const ptouch::RunProgress& p)
 {
     const QString text = p.text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(p.text);
     FLabel->setText(tr("Printing label %1 of %2%3").arg(p.label).arg(p.labels).arg(text));
-    FTape->setText(tr("%1 of tape used").arg(mmText(report::Mm(p.tapeMm))));
+    FTape->setText(tr("%1 of tape used").arg(ptouch::tapeUsedText(p.tapeMm)));
     FPause->setText(p.pause.isEmpty() ? QString() : tr("%1; printing goes on when it is done.").arg(ptouch::capitalised(p.pause)));
     FPause->setVisible(!p.pause.isEmpty());
 }

@@ -127,6 +127,10 @@ void TestPtouchRun::runs_data()
     // The printer took labels 1 to 5, but they may still be in its buffer: all are printed again.
     QTest::newRow("net closes after label 5") << "net" << "unplug" << 5 << false
                                               << net + "stopped taking the job: the connection was lost; the printer took 5 of 8 labels whole, so at most that many came out." << 1 << false;
+    // Long labels (about 40 KB each): those more than 128 KiB behind what the printer took
+    // are out of its buffer, so the run would print again from label 4.
+    QTest::newRow("net closes after long label 10") << "net long" << "unplug" << 10 << false
+                                                    << net + "stopped taking the job: the connection was lost; the printer took 10 of 20 labels whole, so at most that many came out." << 4 << false;
     QTest::newRow("net stops reading after 8 KB") << "net" << "stall" << 8192 << false << net + "stopped taking the job: it took no data for 0.3 s; the printer took ..." << 1 << false;
     QTest::newRow("net says it is done but is not") << "net" << "lies" << 8192 << false << net + "did not take the whole job; the printer took ..." << 1 << false;
 
@@ -160,7 +164,7 @@ void TestPtouchRun::runs()
     printer.floodsNotifications = fault.startsWith(QStringLiteral("flood"));
     printer.sendsJunkHeaders = fault.startsWith(QStringLiteral("junk"));
 
-    const auto rep = link == QStringLiteral("tcp") ? stripes(30) : labelsP(8);
+    const auto rep = link == QStringLiteral("tcp") ? stripes(30) : link == QStringLiteral("net long") ? stripes(20) : labelsP(8);
     const int labels = int(rep->pages.size());
     RunRequest r;
     r.report = rep.get();

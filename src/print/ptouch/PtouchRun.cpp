@@ -50,10 +50,10 @@ constexpr int kCoolingFinished = 0x04;
 
 // A network printer takes a job into its receive window and raster memory before it prints,
 // so bytes it acknowledged may still be in there, and lost, when it resets or drops the
-// connection. A label counts as out of the printer only once this many more bytes were
-// acknowledged after its end. The models do not state their buffer; this is a guess on the
-// safe side (several times a TCP window of the small stacks, and more than a long label's
-// raster): a run resumed from there prints some labels twice and skips none.
+// connection. A label counts as out of the printer only once this many more bytes (or two of
+// the longest pages sent, if more) were acknowledged after its end. The models do not state
+// their buffer; this is a guess on the safe side, several times the receive window of a small
+// network stack: a run resumed from there prints some labels twice and skips none.
 constexpr qint64 kPrinterHoldsBytes = 128 * 1024;
 
 QString ofLabels(int n, int labels)
@@ -151,6 +151,13 @@ QString statusLine(const QString& modelName, const Status& status)
     if (error.isEmpty())
         return QStringLiteral("%1: %2, ready").arg(modelName, tape);
     return QStringLiteral("%1: %2, not ready: %3").arg(modelName, tape, error);
+}
+
+QString tapeUsedText(double mm)
+{
+    if (mm < 1000)
+        return QStringLiteral("%1 mm").arg(QString::number(mm, 'f', 1));
+    return QStringLiteral("%1 m").arg(QString::number(mm / 1000, 'f', 2));
 }
 
 QString labelName(const report::PreparedPage& page)
@@ -256,6 +263,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
     };
     std::deque<Sent> inFlight;
     std::optional<int> taken = 0;   // labels of this run the printer took whole; nullopt: unknown
+    qint64 longestPage = 0;
     auto account = [&] {
         const std::optional<qint64> acked = link.bytesTaken();
         if (!acked) {
@@ -263,7 +271,8 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
             inFlight.clear();
             return;
         }
-        while (!inFlight.empty() && inFlight.front().end <= *acked - kPrinterHoldsBytes) {
+        const qint64 held = std::max(kPrinterHoldsBytes, 2 * longestPage);
+        while (!inFlight.empty() && inFlight.front().end <= *acked - held) {
             ++out.printed;
             out.resumeAt = inFlight.front().position + 1;
             inFlight.pop_front();
@@ -314,6 +323,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
                                 : unreportedStop(QStringLiteral("%1 stopped taking the job: %2").arg(printer, error));
         out.nothingMoved = false;
         written += bytes.size();
+        longestPage = std::max<qint64>(longestPage, bytes.size());
         progress.tapeMm += job->labelTapeMm(i);
         if (!out.reported) {
             if (taken) {

@@ -76,6 +76,9 @@ struct RunOutcome {
     std::optional<Status> status;   // the printer's status before the run
 };
 
+// Tape as a run shows it going: "352.0 mm", "10.49 m".
+QString tapeUsedText(double mm);
+
 // A label's text as a run names it: "P07"; the head of a long one; empty for a label without text.
 QString labelName(const report::PreparedPage& page);
 
