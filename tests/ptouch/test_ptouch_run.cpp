@@ -127,7 +127,7 @@ void TestPtouchRun::runs_data()
     // The printer took labels 1 to 5, but they may still be in its buffer: all are printed again.
     QTest::newRow("net closes after label 5") << "net" << "unplug" << 5 << false
                                               << net + "stopped taking the job: the connection was lost; the printer took 5 of 8 labels whole, so at most that many came out." << 1 << false;
-    // Long labels (about 40 KB each): those more than 128 KiB behind what the printer took
+    // Long labels (about 20 KB each): those more than 128 KiB behind what the printer took
     // are out of its buffer, so the run would print again from label 4.
     QTest::newRow("net closes after long label 10") << "net long" << "unplug" << 10 << false
                                                     << net + "stopped taking the job: the connection was lost; the printer took 10 of 20 labels whole, so at most that many came out." << 4 << false;
