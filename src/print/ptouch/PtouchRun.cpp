@@ -89,6 +89,9 @@ QString labelsTaken(std::optional<int> taken, int labels)
 {
     if (!taken)
         return QStringLiteral("this connection cannot tell how many of the %1 labels reached the printer or came out").arg(labels);
+    if (*taken == 0)
+        return labels == 1 ? QStringLiteral("the printer did not take the label whole, so it did not come out")
+                           : QStringLiteral("the printer took none of the %1 labels whole, so none came out").arg(labels);
     return QStringLiteral("the printer took %1 whole, so at most that many came out").arg(ofLabels(*taken, labels));
 }
 
