@@ -14,7 +14,11 @@
 #include <QTextStream>
 
 #include <cstdio>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace cli {
 namespace {
@@ -89,7 +93,11 @@ QueueOutcome printToDevice(const report::PreparedReport& report, const Options& 
     request.options.chain = o.chain;
     request.sideStatus = snmpFor(o);
     // A progress line for a person watching a terminal, rewritten in place.
+#ifdef _WIN32
+    const bool showProgress = !o.quiet && _isatty(_fileno(stderr));
+#else
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
+#endif
     if (showProgress)
         request.progress = [](const RunProgress& p) {
             const QString text = p.text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(p.text);

@@ -1,13 +1,12 @@
 #include "CommandLine.h"
 
-#include "QuotedText.h"
-
 #include "PastedLines.h"
 #include "PtouchDevice.h"
 #include "PdfExport.h"
 #include "PngExport.h"
 #include "PreparedFile.h"
 #include "PreparedReport.h"
+#include "QuotedText.h"
 #include "ReportModel.h"
 #include "SafeFile.h"
 #include "StagingFolder.h"
