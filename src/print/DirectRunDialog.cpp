@@ -14,6 +14,7 @@ DirectRunDialog::DirectRunDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("Printing"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);   // grows with a pause's wrapped lines
     FLabel = new QLabel(tr("Connecting to the printer…"), this);
     FTape = new QLabel(this);
     FPause = new QLabel(this);
@@ -34,7 +35,10 @@ void DirectRunDialog::showProgress(const ptouch::RunProgress& p)
     FLabel->setText(tr("Printing label %1 of %2%3").arg(p.label).arg(p.labels).arg(text));
     FTape->setText(tr("%1 of tape used").arg(ptouch::tapeUsedText(p.tapeMm)));
     FPause->setText(p.pause.isEmpty() ? QString() : tr("%1; printing goes on when it is done.").arg(ptouch::capitalised(p.pause)));
-    FPause->setVisible(!p.pause.isEmpty());
+    if (FPause->isVisible() != !p.pause.isEmpty()) {
+        FPause->setVisible(!p.pause.isEmpty());
+        adjustSize();
+    }
 }
 
 QString DirectRunDialog::labelLine() const { return FLabel->text(); }
