@@ -89,6 +89,8 @@ private slots:
     void cancelStopsAfterTheLabelBeingPrinted();
     void resumesAtTheNamedLabel();
     void commandLineResumes();
+    void commandLineProgressOnATerminal_data();
+    void commandLineProgressOnATerminal();
     void traceWritesEveryByte();
     void progressDialog();
     void resumeQuestion();
@@ -350,6 +352,40 @@ void TestPtouchRun::commandLineResumes()
     run = runTagwright({"--simple", "--tape", "12", "--device", QStringLiteral("tcp:127.0.0.1:%1").arg(slow.port()), "--model", "PT-P750W"}, o);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.errText().endsWith(QStringLiteral("; to print the rest, run again with --from 1.")), qPrintable(run.errText()));
+}
+
+void TestPtouchRun::commandLineProgressOnATerminal_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("shown") << false;
+    QTest::newRow("--quiet") << true;
+}
+
+void TestPtouchRun::commandLineProgressOnATerminal()
+{
+    QFETCH(bool, quiet);
+    SimPrinter printer;
+    TcpPrinter server(printer);
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("labels.txt"));
+    QFile f(list);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("P1\nP2\nP3\n");
+    f.close();
+    // script(1) gives the program a terminal for its standard error, as a person's shell does.
+    const QString command = QStringLiteral("'%1' --simple '%2' --tape 12 --device tcp:127.0.0.1:%3 --model PT-P750W%4")
+                                .arg(QStringLiteral(TW_TAGWRIGHT_BINARY), list).arg(server.port())
+                                .arg(quiet ? QStringLiteral(" --quiet") : QString());
+    QProcess p;
+    p.start(QStringLiteral("script"), {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString screen = QString::fromUtf8(p.readAllStandardOutput());
+    QCOMPARE(screen.contains(QStringLiteral("Printing label 3 of 3 (P3), ")), !quiet);
+    QVERIFY2(screen.contains(QStringLiteral("the tape is not checked")), qPrintable(screen));
+    QTRY_COMPARE(printer.printed(), 3);
 }
 
 void TestPtouchRun::traceWritesEveryByte()
