@@ -800,7 +800,10 @@ void TestPtouch::tcpFailures()
     const RunOutcome out = printRun(link, r);
     QVERIFY(!out.ok);
     QVERIFY2(out.message.startsWith(start), qPrintable(out.message));
-    QVERIFY2(out.message.contains(QStringLiteral("this connection cannot tell how many of the 60 labels reached the printer or came out")), qPrintable(out.message));
+    // What the printer took whole, where the connection can tell, else that it cannot.
+    QVERIFY2(out.message.contains(QStringLiteral("this connection cannot tell how many of the 60 labels reached the printer or came out"))
+                 || out.message.contains(QStringLiteral(" 60 labels whole")),
+             qPrintable(out.message));
     QVERIFY(out.printed < 60);
     if (cue == QStringLiteral("stall"))
         QVERIFY2(out.message.contains(QStringLiteral("it took no data for 0.5 s")), qPrintable(out.message));
