@@ -9,9 +9,17 @@
 #include "PtouchSnmp.h"
 #include "RunPolicy.h"
 #include "TapeMedia.h"
+#include "TraceTransport.h"
 
 #include <QIODevice>
 #include <QTextStream>
+
+#include <cstdio>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace cli {
 namespace {
@@ -34,6 +42,8 @@ std::unique_ptr<Transport> connect(const Options& o, const Model** model, QStrin
     auto link = openDevice(o.device, named, kLimits.connectMs, error, model);
     if (link && !*model)
         *model = named;
+    if (link && !o.trace.isEmpty())
+        link = TraceTransport::wrap(std::move(link), o.trace, error);
     return link;
 }
 
@@ -51,6 +61,12 @@ QueueOutcome printToDevice(const report::PreparedReport& report, const Options& 
         out.unprintableRun = true;
         return out;
     }
+    if (o.from < 1 || o.from > int(request.order.size())) {
+        out.error = QStringLiteral("--from %1 is past the last of the %2 labels.").arg(o.from).arg(request.order.size());
+        out.unprintableRun = true;
+        return out;
+    }
+    request.first = o.from - 1;
     const Model* model = nullptr;
     auto link = connect(o, &model, &out.error);
     if (!link)
@@ -64,11 +80,32 @@ QueueOutcome printToDevice(const report::PreparedReport& report, const Options& 
     request.model = model;
     request.options = jobOptions({o.cutAtEnd, o.cutEvery, o.halfCut, o.chain});
     request.sideStatus = snmpFor(o);
+    // A progress line for a person watching a terminal, rewritten in place.
+#ifdef _WIN32
+    const bool showProgress = !o.quiet && _isatty(_fileno(stderr));
+#else
+    const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
+#endif
+    if (showProgress)
+        request.progress = [](const RunProgress& p) {
+            const QString text = p.text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(p.text);
+            const QString pause = p.pause.isEmpty() ? QString() : QStringLiteral(", %1").arg(p.pause);
+            const QString line = QStringLiteral("Printing label %1 of %2%3, %4 of tape used%5")
+                                     .arg(p.label).arg(p.labels).arg(text, tapeUsedText(p.tapeMm), pause);
+            std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
+            std::fflush(stderr);
+        };
     // No one to confirm a tape that differs from the run's: refused before any tape moves.
     const RunOutcome run = printRun(*link, request);
+    if (showProgress)
+        std::fputs("\r\033[K", stderr);
     out.warnings = run.notes;
-    if (!run.ok)
+    if (!run.ok) {
         out.error = run.message;
+        // Where some labels may have come out, the command that prints the rest and skips none.
+        if (!run.nothingMoved && run.resumeAt >= 0)
+            out.error = QStringLiteral("%1; to print the rest, run again with --from %2.").arg(run.message.chopped(1)).arg(run.resumeAt + 1);
+    }
     return out;
 }
 

@@ -110,10 +110,10 @@ const QList<OptionRow>& outputOptions()
          flag(&Options::halfCut)},
         {QStringLiteral("--chain"), {}, QStringLiteral("no feed after the last label: the next run wastes no tape"), Output::Device,
          std::nullopt, flag(&Options::chain)},
-        {QStringLiteral("--from"), QStringLiteral("N"), QStringLiteral("print from label N of the run (1-based)"), Output::Device,
+        {QStringLiteral("--from"), QStringLiteral("N"), QStringLiteral("start at label N (1-based): what a stopped run says to print the rest"), Output::Device,
          std::nullopt, readFrom},
-        {QStringLiteral("--quiet"), {}, QStringLiteral("no progress line"), Output::Device, std::nullopt, flag(&Options::quiet)},
-        {QStringLiteral("--trace"), QStringLiteral("FILE"), QStringLiteral("write every byte to and from the printer to FILE"),
+        {QStringLiteral("--quiet"), {}, QStringLiteral("no progress line on a terminal"), Output::Device, std::nullopt, flag(&Options::quiet)},
+        {QStringLiteral("--trace"), QStringLiteral("FILE"), QStringLiteral("every byte to and from the printer, with times, into FILE (for support)"),
          Output::Device, std::nullopt,
          [](const QString& value, Options& o) {
              if (const QString why = checkName(value); !why.isEmpty())

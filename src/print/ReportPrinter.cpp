@@ -5,11 +5,13 @@
 #include "PrintDialog.h"
 #include "PrintRun.h"
 #include "DirectRun.h"
+#include "DirectRunDialog.h"
 #include "QtPrint.h"
 #include "WinPrint.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QThread>
 
 namespace printing {
@@ -29,21 +31,19 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
     if (!dialog.printer()->directDevice.isEmpty()) {
         // The dialog has warned about the tape it read; a tape changed since is asked about.
         const bool warned = !dialog.warnings().isEmpty();
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const PrintOutcome outcome = ptouch::printOnDirectPrinter(
-            rep, *dialog.printer(), dialog.settings(),
-            [&](const QString& question) { return warned || Messages::Confirm(QObject::tr("Confirm"), question + QObject::tr(" Print anyway?"), parent); },
-            [&](const QString& why, int remaining) {
-                QGuiApplication::restoreOverrideCursor();
-                const bool again = Messages::Confirm(
-                    QObject::tr("Print"),
-                    why + u' ' + (remaining == 1 ? QObject::tr("Print the label that is left?") : QObject::tr("Print the %1 labels that are left?").arg(remaining)),
-                    parent);
-                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-                return again;
-            },
-            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-        QGuiApplication::restoreOverrideCursor();
+        ptouch::DirectRunHooks hooks;
+        hooks.confirm = [&](const QString& question) {
+            return warned || Messages::Confirm(QObject::tr("Confirm"), question + QObject::tr(" Print anyway?"), parent);
+        };
+        hooks.offerResume = [&](const QString& why, int from, int labels, const QString& text) {
+            return askResume(parent, why, from, labels, text);
+        };
+        hooks.tracePath = QSettings().value(QLatin1String(ptouch::kTraceSetting)).toString();
+        const PrinterInfo printer = *dialog.printer();
+        const PrintSettings settings = dialog.settings();
+        const PrintOutcome outcome = runWithProgress(parent, [&](const ptouch::DirectRunHooks& h) {
+            return ptouch::printOnDirectPrinter(rep, printer, settings, h);
+        }, hooks);
         if (!outcome.ok) {
             Messages::ShowError(outcome.error, parent);
             return false;

@@ -49,6 +49,20 @@ qsizetype SimPrinter::feed(const QByteArray& data)
 QByteArray SimPrinter::takeOutgoing()
 {
     QMutexLocker lock(&FLock);
+    if (!FAfterCooling.isEmpty() && FCooling.hasExpired(coolingMs)) {
+        FOutgoing += FAfterCooling;
+        FAfterCooling.clear();
+    }
+    if (floodsNotifications)
+        FOutgoing += statusNow(0x06, 0);
+    if (sendsJunkHeaders) {
+        QByteArray junk = statusNow(0x00, 0);
+        junk[18] = char(0x7F);
+        for (int i = 4; i < junk.size(); ++i)
+            if (i != 18)
+                junk[i] = char(0xA5 ^ i);
+        FOutgoing += junk;
+    }
     QByteArray out;
     out.swap(FOutgoing);
     // Gone once it has said what it printed.
@@ -102,6 +116,14 @@ void SimPrinter::pageEnded(const QByteArray&)
         return;
     }
     ++FPrinted;
+    if (coolAfter >= 0 && FPrinted > coolAfter && !FCooled) {
+        FCooled = true;
+        FOutgoing += statusNow(0x06, 0);
+        FOutgoing += statusNow(0x05, 0, 0x03);   // cooling started
+        FAfterCooling = statusNow(0x05, 0, 0x04) + statusNow(0x01, 0);
+        FCooling.start();
+        return;
+    }
     if (reportsPages) {
         FOutgoing += statusNow(0x06, 0);   // phase: printing
         FOutgoing += statusNow(0x01, 0);   // printing completed

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
 
 // A P-touch printer in software: takes the bytes a job sends, answers status requests with
@@ -21,6 +22,14 @@ public:
     int stallAfterBytes = -1;    // takes no more bytes after this many
     int overheatAfter = -1;
     QByteArray statusAnswer;     // when set, the answer to every status request, as it is
+    // Hostile talk: with every read, a phase change that answers nothing, or a block with a
+    // valid header and junk after it.
+    bool floodsNotifications = false;
+    bool sendsJunkHeaders = false;
+    // When this many labels are out, the printer cools down for `coolingMs` before it
+    // reports the next one printed (announced by notifications 0x03 and 0x04).
+    int coolAfter = -1;
+    int coolingMs = 0;
 
     // Takes what arrives; returns how many bytes were taken (fewer when stalled).
     qsizetype feed(const QByteArray& data);
@@ -50,4 +59,7 @@ private:
     bool FStalled = false;
     bool FFailed = false;
     bool FCompression = false;
+    bool FCooled = false;
+    QByteArray FAfterCooling;
+    QElapsedTimer FCooling;
 };

@@ -287,13 +287,14 @@ void TestPtouch::encodedJob_data()
     QTest::addColumn<bool>("halfCut");
     QTest::addColumn<bool>("chain");
     QTest::addColumn<double>("margin");
-    QTest::newRow("P700 12 mm every label") << "PT-P700" << 12.0 << QList<double>{30.0, 31.33, 31.55, 85.0} << 1 << int(Cut::EveryLabel) << 1 << false << false << 2.0;
-    QTest::newRow("P700 9 mm at end, copies") << "PT-P700" << 9.0 << QList<double>{20.0, 40.0} << 3 << int(Cut::AtEnd) << 1 << false << false << 3.0;
-    QTest::newRow("P750W every 2, half cut, chain") << "PT-P750W" << 12.0 << QList<double>{25.0, 25.1, 25.2, 25.3, 25.4} << 1 << int(Cut::EveryN) << 2 << true << true << 2.0;
-    QTest::newRow("E550W one label") << "PT-E550W" << 9.0 << QList<double>{12.7} << 1 << int(Cut::EveryLabel) << 1 << true << false << 2.0;
-    QTest::newRow("P900W 12 mm at 360 dpi") << "PT-P900W" << 12.0 << QList<double>{30.0, 64.2, 4.4} << 2 << int(Cut::EveryN) << 3 << true << false << 5.0;
-    QTest::newRow("P950NW 9 mm") << "PT-P950NW" << 9.0 << QList<double>{50.0} << 2 << int(Cut::AtEnd) << 1 << false << true << 2.0;
-    QTest::newRow("margin below the minimum") << "PT-P710BT" << 12.0 << QList<double>{30.0} << 1 << int(Cut::EveryLabel) << 1 << false << false << 0.5;
+    QTest::addColumn<QString>("cuts");     // after each label: x a full cut, - none
+    QTest::newRow("P700 12 mm every label") << "PT-P700" << 12.0 << QList<double>{30.0, 31.33, 31.55, 85.0} << 1 << int(Cut::EveryLabel) << 1 << false << false << 2.0 << "xxxx";
+    QTest::newRow("P700 9 mm at end, copies") << "PT-P700" << 9.0 << QList<double>{20.0, 40.0} << 3 << int(Cut::AtEnd) << 1 << false << false << 3.0 << "-----x";
+    QTest::newRow("P750W every 2, half cut, chain") << "PT-P750W" << 12.0 << QList<double>{25.0, 25.1, 25.2, 25.3, 25.4} << 1 << int(Cut::EveryN) << 2 << true << true << 2.0 << "-x-xx";
+    QTest::newRow("E550W one label") << "PT-E550W" << 9.0 << QList<double>{12.7} << 1 << int(Cut::EveryLabel) << 1 << true << false << 2.0 << "x";
+    QTest::newRow("P900W 12 mm at 360 dpi") << "PT-P900W" << 12.0 << QList<double>{30.0, 64.2, 4.4} << 2 << int(Cut::EveryN) << 3 << true << false << 5.0 << "--x--x";
+    QTest::newRow("P950NW 9 mm") << "PT-P950NW" << 9.0 << QList<double>{50.0} << 2 << int(Cut::AtEnd) << 1 << false << true << 2.0 << "-x";
+    QTest::newRow("margin below the minimum") << "PT-P710BT" << 12.0 << QList<double>{30.0} << 1 << int(Cut::EveryLabel) << 1 << false << false << 0.5 << "x";
 }
 
 void TestPtouch::encodedJob()
@@ -307,6 +308,7 @@ void TestPtouch::encodedJob()
     QFETCH(bool, halfCut);
     QFETCH(bool, chain);
     QFETCH(double, margin);
+    QFETCH(QString, cuts);
     const Model* m = modelNamed(model);
     QVERIFY2(m, qPrintable("Model doesn't exist: " + model));
     const auto band = tapeBand(*m, tape);
@@ -333,6 +335,7 @@ void TestPtouch::encodedJob()
     QVERIFY(s.ended);
     QCOMPARE(int(s.pages.size()), int(order.size()));
     const int count = int(order.size());
+    QString cutsSeen;
     for (int i = 0; i < count; ++i) {
         const ptstream::Page& p = s.pages[std::size_t(i)];
         const double len = lengths[order[std::size_t(i)]];
@@ -344,8 +347,7 @@ void TestPtouch::encodedJob()
         QVERIFY(p.infoFlags & 0x04);
         QCOMPARE(p.kind, i == 0 ? 0 : i + 1 == count ? 2 : 1);
         QCOMPARE(p.last, i + 1 == count);
-        const bool cutHere = i + 1 == count || o.cut == Cut::EveryLabel || (o.cut == Cut::EveryN && (i + 1) % every == 0);
-        QCOMPARE(bool(p.mode & 0x40), cutHere);
+        cutsSeen += p.mode & 0x40 ? u'x' : u'-';
         QCOMPARE(p.cutEvery, 1);
         QCOMPARE(bool(p.advanced & 0x04), halfCut);
         QCOMPARE(bool(p.advanced & 0x08), !chain);
@@ -356,6 +358,7 @@ void TestPtouch::encodedJob()
         QCOMPARE(p.firstPin(), band->firstPin);
         QCOMPARE(p.lastPin(), band->firstPin + band->pins - 1);
     }
+    QCOMPARE(cutsSeen, cuts);
     QCOMPARE(int(job.lengths.size()), count);
 
     // The reader the CUPS path is checked with understands the same stream.
@@ -583,7 +586,7 @@ void TestPtouch::runFailsMidway_data()
     QTest::newRow("overheats") << "heat" << 0 << 0 << "The PT-P700 on USB stopped: its print head is overheated; let it cool down; none of the 5 labels came out.";
     QTest::newRow("unplugged") << "unplug" << 3 << 3 << "The PT-P700 on USB stopped taking the job: it was unplugged; 3 of 5 labels came out.";
     QTest::newRow("stalls") << "stall" << 0 << 1 << "The PT-P700 on USB stopped taking the job: it took no data for 0.3 s; 1 of 5 labels came out.";
-    QTest::newRow("never reports a page") << "silent" << 0 << 0 << "The PT-P700 on USB did not report label 1 printed within 0 s; none of the 5 labels came out.";
+    QTest::newRow("never reports a page") << "silent" << 0 << 0 << "The PT-P700 on USB did not report label 1 printed within 0.4 s; at least 0, at most 1 of 5 labels came out.";
 }
 
 void TestPtouch::runFailsMidway()
@@ -754,7 +757,10 @@ void TestPtouch::tcpFailures()
     const RunOutcome out = printRun(link, r);
     QVERIFY(!out.ok);
     QVERIFY2(out.message.startsWith(start), qPrintable(out.message));
-    QVERIFY2(out.message.contains(QStringLiteral("labels were sent, and this connection cannot tell how many came out")), qPrintable(out.message));
+    // What the printer took whole, where the connection can tell, else that it cannot.
+    QVERIFY2(out.message.contains(QStringLiteral("this connection cannot tell how many of the 60 labels reached the printer or came out"))
+                 || out.message.contains(QStringLiteral(" 60 labels whole")),
+             qPrintable(out.message));
     QVERIFY(out.printed < 60);
     if (cue == QStringLiteral("stall"))
         QVERIFY2(out.message.contains(QStringLiteral("it took no data for 0.5 s")), qPrintable(out.message));

@@ -475,13 +475,15 @@ void TestPtouchUsb::theRestIsOfferedAfterAStop()
     printing::PrintSettings settings;
     settings.pages = {0, 1, 2, 3, 4};
     QStringList offers;
-    const printing::PrintOutcome outcome = printOnDirectPrinter(*rep, *info, settings, {}, [&](const QString& why, int remaining) {
-        offers << QStringLiteral("%1 | %2").arg(why).arg(remaining);
+    DirectRunHooks hooks;
+    hooks.offerResume = [&](const QString& why, int from, int labels, const QString&) -> std::optional<int> {
+        offers << QStringLiteral("%1 | %2 of %3").arg(why).arg(from).arg(labels);
         printer.coverOpenAfter = -1;   // the user closes the cover
-        return true;
-    });
+        return from;
+    };
+    const printing::PrintOutcome outcome = printOnDirectPrinter(*rep, *info, settings, hooks);
     QVERIFY2(outcome.ok, qPrintable(outcome.error));
-    QCOMPARE(offers, QStringList{QStringLiteral("The PT-P700 on USB stopped: its cover is open; 2 of 5 labels came out. | 3")});
+    QCOMPARE(offers, QStringList{QStringLiteral("The PT-P700 on USB stopped: its cover is open; 2 of 5 labels came out. | 3 of 5")});
     QCOMPARE(printer.printed(), 5);
     // The dialog's question, then two jobs: the first two labels, then the three left, in order.
     const ptstream::Stream s = ptstream::decode(printer.received());

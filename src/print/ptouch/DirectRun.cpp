@@ -4,6 +4,7 @@
 #include "PtouchRun.h"
 #include "PtouchSnmp.h"
 #include "TapeMedia.h"
+#include "TraceTransport.h"
 
 #include <QLocale>
 
@@ -26,8 +27,7 @@ QString runTapeText(const report::PreparedReport& report, const PrintSettings& s
 }
 
 PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const PrinterInfo& printer,
-                                  const PrintSettings& settings, const std::function<bool(const QString&)>& confirm,
-                                  const OfferRest& offerRest, const std::function<void()>& idle)
+                                  const PrintSettings& settings, const DirectRunHooks& hooks)
 {
     PrintOutcome out;
     QString error;
@@ -40,8 +40,10 @@ PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const Pr
     RunRequest r;
     r.report = &report;
     r.order = pagesWithCopies(settings.pages, settings.copies, settings.collate);
-    r.confirm = confirm;
-    r.waits.idle = idle;
+    r.confirm = hooks.confirm;
+    r.progress = hooks.progress;
+    r.cancel = hooks.cancel;
+    r.waits.idle = hooks.idle;
     if (address->kind == DeviceAddress::Kind::Tcp) {
         const QString host = address->host;
         r.sideStatus = [host] { return snmpStatus(host, kSnmpPort, kLimits.snmpMs); };
@@ -50,6 +52,8 @@ PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const Pr
     for (;;) {
         const Model* model = found->model;
         auto link = openDirectPrinter(*found, &out.error, &model);
+        if (link && !hooks.tracePath.isEmpty())
+            link = TraceTransport::wrap(std::move(link), hooks.tracePath, &out.error);
         if (!link)
             return out;
         r.model = model;
@@ -57,12 +61,14 @@ PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const Pr
         link.reset();   // the printer given back before anyone is asked anything
         out.ok = run.ok;
         out.error = run.message;
-        if (run.ok || !offerRest || run.printed >= int(r.order.size()))
+        if (run.ok || run.cancelled || !hooks.offerResume || run.resumeAt < 0 || run.nothingMoved)
             return out;
-        const int remaining = int(r.order.size()) - run.printed;
-        if (!offerRest(run.message, remaining))
+        const int labels = int(r.order.size());
+        const QString text = labelName(report.pages[std::size_t(r.order[std::size_t(run.resumeAt)])]);
+        const std::optional<int> from = hooks.offerResume(run.message, run.resumeAt + 1, labels, text);
+        if (!from || *from < 1 || *from > labels)
             return out;
-        r.order.erase(r.order.begin(), r.order.begin() + run.printed);
+        r.first = *from - 1;
     }
 }
 

@@ -1,19 +1,35 @@
 #pragma once
 
 #include "PtouchPrinters.h"
+#include "PtouchRun.h"
 
+#include <atomic>
 #include <functional>
+#include <optional>
 
 // A run of the print dialog on a Brother tape printer spoken to directly.
 namespace printing::ptouch {
 
-// The run on a printer from the list, with the dialog's settings; `confirm` is asked when
-// the loaded tape is not the run's. When the run stops, `offerRest` (if given) is told why
-// and how many labels are left; true prints those, as a job of their own.
-using OfferRest = std::function<bool(const QString& why, int remaining)>;
+// What the run asks and tells on its way.
+struct DirectRunHooks {
+    // Asked when the loaded tape is not the run's.
+    std::function<bool(const QString& question)> confirm;
+    // When the run stops short: why, the first label not known printed (1-based, of `labels`)
+    // and its text; returns the label to print again from, or nullopt to end the run.
+    std::function<std::optional<int>(const QString& why, int from, int labels, const QString& text)> offerResume;
+    std::function<void(const RunProgress&)> progress;
+    const std::atomic<bool>* cancel = nullptr;   // stops after the label being printed
+    std::function<void()> idle;                  // between reads of the printer
+    QString tracePath;                           // every byte to and from the printer, when set
+};
+
+// The run on a printer from the list, with the dialog's settings. The connection is made
+// and used in the calling thread.
 PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const PrinterInfo& printer,
-                                  const PrintSettings& settings, const std::function<bool(const QString&)>& confirm,
-                                  const OfferRest& offerRest = {}, const std::function<void()>& idle = {});
+                                  const PrintSettings& settings, const DirectRunHooks& hooks);
+
+// The settings key naming the file a direct run traces to (empty: no trace).
+inline constexpr const char* kTraceSetting = "DirectPrinters/traceFile";
 
 // The run line for a direct printer: the tape it takes with the printer's margins at each
 // end of every label and the leader (none when chained): "2 labels on 12 mm tape: 102.5 mm of tape".

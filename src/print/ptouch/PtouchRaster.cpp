@@ -7,8 +7,6 @@
 
 #include <cairo.h>
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
@@ -80,15 +78,28 @@ Bitmap labelBitmap(const report::PreparedPage& page, const Model& model, const T
         char* dots = out.dots.data();
         for (int row = 0; row < lines; ++row) {
             const auto* px = reinterpret_cast<const quint32*>(data + qsizetype(row) * stride);
+            // Most lines of a label are blank: one pass without branches tells.
+            quint32 ink = 0;
+            for (int c = 0; c < pins; ++c)
+                ink |= ~px[c] & 0xFFFFFF;
+            if (!ink)
+                continue;
             char* line = dots + qsizetype(row) * out.bytesPerLine;
-            for (int c = 0; c < pins; ++c) {
+            // Bits gathered a byte at a time in a register: no store to wait for between
+            // neighbouring dots.
+            unsigned byte = 0;
+            for (int c = 0, pin = band.firstPin; c < pins; ++c, ++pin) {
                 const quint32 v = px[c] & 0xFFFFFF;
-                if (v == 0xFFFFFF)
-                    continue;   // most of a label is blank
-                const unsigned lum = (((v >> 16) & 0xFF) * 77 + ((v >> 8) & 0xFF) * 150 + (v & 0xFF) * 29) >> 8;
-                if (lum < 128) {
-                    const int pin = band.firstPin + c;
-                    line[pin >> 3] = char(line[pin >> 3] | (0x80 >> (pin & 7)));
+                if (v != 0xFFFFFF) {
+                    const unsigned blue = v & 0xFF;
+                    // A grey's luminance is its own level (the weights add up to 256).
+                    const unsigned lum = v == blue * 0x010101u ? blue
+                                                               : ((v >> 16) * 77 + ((v >> 8) & 0xFF) * 150 + blue * 29) >> 8;
+                    byte |= unsigned(lum < 128) << (7 - (pin & 7));
+                }
+                if ((pin & 7) == 7 || c + 1 == pins) {
+                    line[pin >> 3] = char(line[pin >> 3] | byte);
+                    byte = 0;
                 }
             }
         }
@@ -97,9 +108,12 @@ Bitmap labelBitmap(const report::PreparedPage& page, const Model& model, const T
     return out;
 }
 
-QByteArray packBits(const char* data, int size)
+namespace {
+
+// Appends `data` PackBits-packed to `out`; a line that would grow is sent as literals.
+void appendPacked(QByteArray& out, const char* data, int size)
 {
-    QByteArray out;
+    const qsizetype begin = out.size();
     int i = 0;
     while (i < size) {
         int run = 1;
@@ -122,14 +136,22 @@ QByteArray packBits(const char* data, int size)
         out.append(data + i, n);
         i += n;
     }
-    if (out.size() > size + (size + 127) / 128) {
-        out.clear();
+    if (out.size() - begin > size + (size + 127) / 128) {
+        out.truncate(begin);
         for (int at = 0; at < size; at += 128) {
             const int n = std::min(128, size - at);
             out.append(char(n - 1));
             out.append(data + at, n);
         }
     }
+}
+
+} // namespace
+
+QByteArray packBits(const char* data, int size)
+{
+    QByteArray out;
+    appendPacked(out, data, size);
     return out;
 }
 
@@ -161,7 +183,7 @@ QByteArray encodePage(const Bitmap& label, const Model& model, const TapeBand& b
                       const JobOptions& options, const PageRole& role)
 {
     QByteArray out;
-    out.reserve(64 + label.lines * 4);
+    out.reserve(64 + qsizetype(label.lines) * (label.bytesPerLine + 4));
     append(out, {0x1B, 0x69, 0x61, 0x01});   // raster mode
     if (model.statusNotification)
         append(out, {0x1B, 0x69, 0x21, 0x00});   // tell each page's end
@@ -188,23 +210,26 @@ QByteArray encodePage(const Bitmap& label, const Model& model, const TapeBand& b
             out.append('Z');
             continue;
         }
-        const QByteArray packed = packBits(label.dots.constData() + qsizetype(row) * label.bytesPerLine,
-                                           label.bytesPerLine);
-        append(out, {0x47, int(packed.size()), int(packed.size()) >> 8});
-        out.append(packed);
+        // The line's length goes before it once it is packed.
+        const qsizetype at = out.size();
+        append(out, {0x47, 0, 0});
+        appendPacked(out, label.dots.constData() + qsizetype(row) * label.bytesPerLine, label.bytesPerLine);
+        const qsizetype n = out.size() - at - 3;
+        out[at + 1] = char(n & 0xFF);
+        out[at + 2] = char((n >> 8) & 0xFF);
     }
     out.append(role.index + 1 >= role.count ? '\x1A' : '\x0C');
     return out;
 }
 
-Job encodeJob(const report::PreparedReport& report, const std::vector<int>& order, const Model& model,
-              double tapeWidthMm, const JobOptions& options, QString* error)
+std::optional<JobEncoder> JobEncoder::make(const report::PreparedReport& report, const std::vector<int>& order,
+                                           const Model& model, double tapeWidthMm, const JobOptions& options,
+                                           QString* error, int first)
 {
-    Job job;
-    auto refuse = [&](const QString& why) {
+    auto refuse = [&](const QString& why) -> std::optional<JobEncoder> {
         if (error)
             *error = why;
-        return Job{};
+        return std::nullopt;
     };
     const auto band = tapeBand(model, tapeWidthMm);
     if (!band)
@@ -212,21 +237,24 @@ Job encodeJob(const report::PreparedReport& report, const std::vector<int>& orde
                           .arg(QString::fromLatin1(model.name), printing::tapeText(report::Mm(tapeWidthMm))));
     if (const QString why = checkHalfCut(model, options.halfCut); !why.isEmpty())
         return refuse(why);
-    if (order.empty())
+    if (order.empty() || first < 0 || first >= int(order.size()))
         return refuse(QStringLiteral("There is nothing to print."));
-    // Each page drawn once; copies share its lines.
-    QHash<int, QByteArray> encodedMiddle;
-    std::vector<Bitmap> bitmaps(report.pages.size());
-    job.start = jobStart();
-    const int count = int(order.size());
-    const double margins = 2 * std::max(options.marginMm, kMinMarginMm);
-    job.tapeMm = options.chain ? 0 : kLeaderMm;
-    for (int i = 0; i < count; ++i) {
+    JobEncoder e;
+    e.FReport = &report;
+    e.FOrder = order;
+    e.FModel = &model;
+    e.FBand = *band;
+    e.FOptions = options;
+    e.FFirst = first;
+    e.FLines.assign(report.pages.size(), 0);
+    e.FTapeMm = options.chain ? 0 : kLeaderMm;
+    // Every label checked once, before anything is drawn or sent.
+    for (int i = first; i < int(order.size()); ++i) {
         const int p = order[std::size_t(i)];
         if (p < 0 || p >= int(report.pages.size()))
             return refuse(QStringLiteral("There is no page %1 to print.").arg(p + 1));
-        Bitmap& b = bitmaps[std::size_t(p)];
-        if (b.lines == 0) {
+        int& lines = e.FLines[std::size_t(p)];
+        if (lines == 0) {
             const auto label = tapeLabelOf(report.pages[std::size_t(p)]);
             if (!label)
                 return refuse(QStringLiteral("Page %1 is a sheet, not a tape label.").arg(p + 1));
@@ -237,25 +265,69 @@ Job encodeJob(const report::PreparedReport& report, const std::vector<int>& orde
                 return refuse(QStringLiteral("Label %1 is %2 long, shorter than the %3 the %4 prints.")
                                   .arg(p + 1).arg(mmText(label->length), mmText(report::Mm(kMinLabelMm)),
                                                   QString::fromLatin1(model.name)));
-            b = labelBitmap(report.pages[std::size_t(p)], model, *band);
-            if (b.lines == 0)
+            if (label->length.value() <= 0 || label->length.value() > kMaxLabelMm)
                 return refuse(QStringLiteral("Label %1 could not be drawn for the printer.").arg(p + 1));
+            lines = std::max(1, dotsFor(label->length.value(), model.dpi));
         }
-        const PageRole role{i, count, cutAfter(options, i, count)};
-        // Middle pages with the same label and cut are the same bytes.
-        const bool middle = i > 0 && i + 1 < count;
-        const int key = p * 2 + (role.cutAfter ? 1 : 0);
-        if (middle) {
-            auto found = encodedMiddle.constFind(key);
-            if (found == encodedMiddle.cend())
-                found = encodedMiddle.insert(key, encodePage(b, model, *band, options, role));
-            job.pages.push_back(*found);
-        } else {
-            job.pages.push_back(encodePage(b, model, *band, options, role));
-        }
-        job.lengths.push_back(b.lines);
-        job.tapeMm += report::Mm::fromDots(b.lines, model.dpi).value() + margins;
+        e.FTapeMm += e.labelTapeMm(i);
     }
+    return e;
+}
+
+int JobEncoder::lines(int position) const
+{
+    return FLines[std::size_t(FOrder[std::size_t(position)])];
+}
+
+double JobEncoder::labelTapeMm(int position) const
+{
+    return report::Mm::fromDots(lines(position), FModel->dpi).value() + 2 * std::max(FOptions.marginMm, kMinMarginMm);
+}
+
+QByteArray JobEncoder::page(int position, QString* error)
+{
+    const int p = FOrder[std::size_t(position)];
+    if (p != FDrawnPage) {
+        FDrawn = labelBitmap(FReport->pages[std::size_t(p)], *FModel, FBand);
+        FDrawnPage = FDrawn.lines ? p : -1;
+        FMiddleKey = -1;
+        FMiddle.clear();
+        if (FDrawn.lines == 0) {
+            if (error)
+                *error = QStringLiteral("Label %1 could not be drawn for the printer.").arg(p + 1);
+            return {};
+        }
+    }
+    // Positions count within this job; cuts within the whole run.
+    const PageRole role{position - FFirst, count() - FFirst, cutAfter(FOptions, position, count())};
+    // Middle pages with the same label and cut are the same bytes.
+    if (role.index > 0 && role.index + 1 < role.count) {
+        const int key = role.cutAfter ? 1 : 0;
+        if (FMiddleKey != key) {
+            FMiddle = encodePage(FDrawn, *FModel, FBand, FOptions, role);
+            FMiddleKey = key;
+        }
+        return FMiddle;
+    }
+    return encodePage(FDrawn, *FModel, FBand, FOptions, role);
+}
+
+Job encodeJob(const report::PreparedReport& report, const std::vector<int>& order, const Model& model,
+              double tapeWidthMm, const JobOptions& options, QString* error)
+{
+    Job job;
+    auto encoder = JobEncoder::make(report, order, model, tapeWidthMm, options, error);
+    if (!encoder)
+        return job;
+    for (int i = 0; i < encoder->count(); ++i) {
+        QByteArray page = encoder->page(i, error);
+        if (page.isEmpty())
+            return Job{};
+        job.pages.push_back(std::move(page));
+        job.lengths.push_back(encoder->lines(i));
+    }
+    job.start = jobStart();
+    job.tapeMm = encoder->tapeMm();
     return job;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The raster job a P-touch printer prints from: every label drawn by the engine's paint
@@ -64,8 +65,48 @@ struct Job {
     double tapeMm = 0;                // tape the run takes, leader and margins included
 };
 
-// The job for pages in print order (copies repeated); empty pages with `error` set when a
-// label cannot be printed on this model and tape.
+// A job made one page at a time, so that a run of any length holds one label: every label
+// is checked before the first is drawn (a label that cannot print stops the run before any
+// tape moves), then each page is drawn and encoded when asked for. `first` starts the job
+// at that position of `order` (a run resumed): the pages before it are not sent, but cuts
+// fall where they fell in the whole run.
+class JobEncoder {
+public:
+    // Nullopt with `error` set when a label cannot be printed on this model and tape.
+    static std::optional<JobEncoder> make(const report::PreparedReport& report, const std::vector<int>& order,
+                                          const Model& model, double tapeWidthMm, const JobOptions& options,
+                                          QString* error, int first = 0);
+    int first() const { return FFirst; }
+    int count() const { return int(FOrder.size()); }   // positions of the whole run
+    const Model& model() const { return *FModel; }
+    // Raster lines of the label at `position` of the order, and the tape it takes with its margins.
+    int lines(int position) const;
+    double labelTapeMm(int position) const;
+    // Tape from `first` to the end, leader and margins included.
+    double tapeMm() const { return FTapeMm; }
+    // The page at `position` (first() .. count()-1), encoded as part of this job; empty with
+    // `error` set when it could not be drawn.
+    QByteArray page(int position, QString* error);
+
+private:
+    JobEncoder() = default;
+    const report::PreparedReport* FReport = nullptr;
+    std::vector<int> FOrder;
+    const Model* FModel = nullptr;
+    TapeBand FBand;
+    JobOptions FOptions;
+    int FFirst = 0;
+    std::vector<int> FLines;   // raster lines of each page of the report
+    double FTapeMm = 0;
+    // The label drawn last and its middle-page encoding: copies one after another cost one drawing.
+    int FDrawnPage = -1;
+    Bitmap FDrawn;
+    int FMiddleKey = -1;
+    QByteArray FMiddle;
+};
+
+// The whole job for pages in print order (copies repeated), every page in memory; empty
+// pages with `error` set when a label cannot be printed on this model and tape.
 Job encodeJob(const report::PreparedReport& report, const std::vector<int>& order, const Model& model,
               double tapeWidthMm, const JobOptions& options, QString* error);
 
