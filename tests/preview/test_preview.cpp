@@ -8,6 +8,7 @@
 #include "PreparedFile.h"
 #include "PreviewDialog.h"
 #include "PreviewLogic.h"
+#include "PrintDialog.h"
 #include "Renderer.h"
 #include "ReportFixtures.h"
 #include "ReportModel.h"
@@ -22,8 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
+#include <QPushButton>
 #include <QToolBar>
 #include <QScrollBar>
 #include <QSettings>
@@ -525,12 +525,14 @@ void TestPreview::printAsksForAPrinter()
     auto d = show(fixtures::tapeRun({QStringLiteral("A"), QStringLiteral("BB")}));
     bool asked = false;
     std::function<void()> cancel = [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<printing::PrintDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             QTimer::singleShot(10, cancel);
             return;
         }
-        asked = true;
+        // The program's own dialog even with no queue: a network printer can be added there.
+        auto* add = dialog->findChild<QPushButton*>(QStringLiteral("btn_AddPrinter"));
+        asked = add && add->isVisible() && add->isEnabled();
         dialog->reject();
     };
     QTimer::singleShot(0, cancel);
@@ -540,12 +542,12 @@ void TestPreview::printAsksForAPrinter()
 
     bool setUp = false;
     std::function<void()> close = [&] {
-        auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<printing::PrintDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             QTimer::singleShot(10, close);
             return;
         }
-        setUp = true;
+        setUp = dialog->windowTitle() == QStringLiteral("Page setup");
         dialog->reject();
     };
     QTimer::singleShot(0, close);

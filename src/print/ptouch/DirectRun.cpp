@@ -15,19 +15,28 @@ constexpr int kSnmpMs = 800;
 
 } // namespace
 
-QString runTapeText(const report::PreparedReport& report, const PrintSettings& settings)
+std::optional<report::Mm> runTapeLength(const report::PreparedReport& report, const PrintSettings& settings)
 {
     const RunInfo run = describeRun(report, settings.pages);
+    if (run.kind != RunKind::Tape)
+        return std::nullopt;
     const int copies = std::max(1, settings.copies);
     const int n = int(settings.pages.size()) * copies;
-    if (run.kind != RunKind::Tape)
-        return {};
     const double margin = std::clamp(driverChoice(settings, kMarginOption, "2").toDouble(), kMinMarginMm, kMaxMarginMm);
     const bool chain = driverChoice(settings, kChainOption, "No") == "Yes";
-    const double mm = run.tapeLength.value() * copies + 2 * margin * n + (chain ? 0 : kLeaderMm);
+    return report::Mm(run.tapeLength.value() * copies + 2 * margin * n + (chain ? 0 : kLeaderMm));
+}
+
+QString runTapeText(const report::PreparedReport& report, const PrintSettings& settings)
+{
+    const auto mm = runTapeLength(report, settings);
+    if (!mm)
+        return {};
+    const RunInfo run = describeRun(report, settings.pages);
+    const int n = int(settings.pages.size()) * std::max(1, settings.copies);
     return QStringLiteral("%1 on %2 tape: %3 mm of tape")
         .arg(n == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(n), printing::tapeText(run.tapeWidth),
-             QLocale::c().toString(mm, 'f', 1));
+             QLocale::c().toString(mm->value(), 'f', 1));
 }
 
 PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const PrinterInfo& printer,
