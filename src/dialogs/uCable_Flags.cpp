@@ -40,7 +40,7 @@ void TCable_Flags::FormCreate()
     FModel = new TCableLabelModel(this);
     FModel->setGetText(&TCable_Flags::vstLabelsGetText);
     ui->vstLabels->setModel(FModel);
-    ui->cb_Code->addItems(LabelLayout::codeChoices());
+    ui->cb_Code->addItems(DialogSupport::codeChoiceTexts());
     ui->vstLabels->setItemDelegate(new GridLineDelegate(ui->vstLabels));
     QHeaderView* header = ui->vstLabels->header();
     header->setSectionResizeMode(QHeaderView::Interactive);

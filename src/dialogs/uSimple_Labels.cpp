@@ -45,7 +45,7 @@ TSimple_Labels::TSimple_Labels(TReport& host, QWidget* parent)
     ui->edt_Label->addAction(ui->act_MoveDown);
     ui->lb_Labels->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     ui->lb_Labels->setItemDelegate(new FramedEditDelegate(ui->lb_Labels));
-    ui->cb_Code->addItems(LabelLayout::codeChoices());
+    ui->cb_Code->addItems(DialogSupport::codeChoiceTexts());
 
     connect(ui->act_Paste, &QAction::triggered, this, &TSimple_Labels::act_PasteExecute);
     connect(ui->act_Delete, &QAction::triggered, this, &TSimple_Labels::act_DeleteExecute);
@@ -267,6 +267,9 @@ bool TSimple_Labels::ValidateInput()
 
 void TSimple_Labels::btn_OkClick()
 {
+    // A line typed and not yet added is meant to be printed too.
+    if (!ui->edt_Label->text().trimmed().isEmpty())
+        btn_AddClick();
     DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }
 
