@@ -3,6 +3,7 @@
 #include "ui_uCable_Flags.h"
 
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "GridLineDelegate.h"
 #include "Messages.h"
 #include "CableFlagPaste.h"
@@ -22,6 +23,7 @@ TCable_Flags::TCable_Flags(TReport& host, QWidget* parent)
     FHost = &host;
     ui->setupUi(this);
     FormCreate();
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TCable_Flags::~TCable_Flags()

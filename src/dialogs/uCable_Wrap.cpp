@@ -4,6 +4,7 @@
 
 #include "CableWrapPages.h"
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "Messages.h"
 #include "TapeTextFit.h"
 #include "uReport.h"
@@ -21,6 +22,7 @@ TCable_Wrap::TCable_Wrap(TReport& host, QWidget* parent)
     for (QDoubleSpinBox* s : {ui->spin_Diameter, ui->spin_Overlap})
         connect(s, &QDoubleSpinBox::valueChanged, this, &TCable_Wrap::updateLength);
     updateLength();
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TCable_Wrap::~TCable_Wrap() = default;

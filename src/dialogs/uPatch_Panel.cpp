@@ -3,6 +3,7 @@
 #include "ui_uPatch_Panel.h"
 
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "Messages.h"
 #include "PatchPanelPages.h"
 #include "TapeTextFit.h"
@@ -26,6 +27,7 @@ TPatch_Panel::TPatch_Panel(TReport& host, QWidget* parent)
     for (QDoubleSpinBox* s : {ui->spin_Pitch, ui->spin_GroupGap, ui->spin_Lead, ui->spin_Tail})
         connect(s, &QDoubleSpinBox::valueChanged, this, &TPatch_Panel::updateControls);
     updateControls();
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TPatch_Panel::~TPatch_Panel() = default;

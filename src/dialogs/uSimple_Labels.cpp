@@ -3,6 +3,7 @@
 #include "ui_uSimple_Labels.h"
 
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "FramedEditDelegate.h"
 #include "LabelLayout.h"
 #include "Messages.h"
@@ -67,6 +68,7 @@ TSimple_Labels::TSimple_Labels(TReport& host, QWidget* parent)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TSimple_Labels::pup_ListBoxPopup);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TSimple_Labels::updateButtons);
     updateButtons();
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TSimple_Labels::~TSimple_Labels() = default;

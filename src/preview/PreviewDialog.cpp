@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -46,7 +47,9 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
     setWindowTitle(tr("Preview"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setModal(true);
-    resize(1000, 700);
+    // As large as it was made, on a screen that has the room (not at 200 % on a small one).
+    const QSize room = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry().size() - QSize(24, 48);
+    resize(QSize(1000, 700).boundedTo(room));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,7 +67,13 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
     lb_Pages->setSelectionMode(QAbstractItemView::SingleSelection);
 
     buildToolBar();
-    layout->addWidget(FToolBar);
+    // Close stands apart, so that it stays on screen when the commands do not fit the width.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(FToolBar, 1);
+    top->addWidget(FCloseBar);
+    layout->addLayout(top);
     layout->addWidget(FNavigationBar);
     FFindBar = new QWidget(this);
     buildFindBar(FFindBar);
@@ -180,8 +189,10 @@ void PreviewDialog::buildToolBar()
     act_FindNext = addCommand(nullptr, "act_FindNext", tr("Find next"), tr("Find the next occurrence (F3)"),
                               &PreviewDialog::act_FindNextExecute);
     act_FindNext->setShortcut(QKeySequence::FindNext);
-    bar->addSeparator();
-    addCommand(bar, "act_Close", tr("Close"), tr("Close the preview (Esc)"), &PreviewDialog::reject);
+    FCloseBar = new QToolBar(this);
+    FCloseBar->setObjectName(QStringLiteral("CloseBar"));
+    FCloseBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addCommand(FCloseBar, "act_Close", tr("Close"), tr("Close the preview (Esc)"), &PreviewDialog::reject);
 
     FNavigationBar = new QToolBar(this);
     FNavigationBar->setObjectName(QStringLiteral("NavigationBar"));

@@ -82,6 +82,7 @@ private:
     PageView* FView = nullptr;
     PageListModel* FPageModel = nullptr;
     QListView* lb_Pages = nullptr;
+    QToolBar* FCloseBar = nullptr;
     QToolBar* FToolBar = nullptr;      // print, files, export, find
     QToolBar* FNavigationBar = nullptr;   // pages and zoom
     QSpinBox* spin_Page = nullptr;

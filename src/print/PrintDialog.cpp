@@ -6,6 +6,7 @@
 #include "DriverChoices.h"
 #include "Messages.h"
 #include "PrintPlan.h"
+#include "ScreenFit.h"
 #include "DirectRun.h"
 #include "TapeMedia.h"
 
@@ -150,6 +151,7 @@ PrintDialog::PrintDialog(const report::PreparedReport* report, PrinterSource sou
     connect(ui->btn_AddPrinter, &QPushButton::clicked, this, &PrintDialog::btn_AddPrinterClick);
     connect(ui->btn_RemovePrinter, &QPushButton::clicked, this, &PrintDialog::btn_RemovePrinterClick);
     loadPrinter(ui->cb_Printer->currentText());
+    ScreenFit::keepButtonsOnScreen(this, ui->buttons->button(QDialogButtonBox::Ok));
 }
 
 PrintDialog::~PrintDialog() = default;
