@@ -16,7 +16,7 @@ namespace ScreenFit {
 namespace {
 
 // Room the window manager's frame and title take around a dialog.
-constexpr int kFrameRoomPx = 48;
+constexpr int kFrameRoomPx = 32;
 
 bool holds(QLayoutItem* item, QWidget* w)
 {

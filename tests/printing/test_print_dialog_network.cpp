@@ -234,6 +234,12 @@ void TestPrintDialogNetwork::addTryRemoveWithoutAnyQueue()
                                  .arg(reached).arg(listening.serverPort()));
     QCOMPARE(media->text(), QStringLiteral("not reported (PT-P750W on the network; the tape cannot be read there)"));
     QVERIFY(remove->isEnabled());
+    // Its margin starts at the least the printer feeds, which the run line counts.
+    QComboBox* margin = dialog.driverOption(kMarginOption);
+    QVERIFY(margin);
+    QCOMPARE(margin->currentText(), QStringLiteral("2 mm, the least the PT-P750W feeds"));
+    QCOMPARE(margin->currentIndex(), 0);
+    QCOMPARE(child<QLabel>(dialog, "lbl_Run")->text(), QStringLiteral("2 labels on 12 mm tape: 102.5 mm of tape"));
     QVERIFY(messages.entries().isEmpty());
 
     // One whose port refuses: kept, and the user told it cannot be reached.

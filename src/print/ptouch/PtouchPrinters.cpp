@@ -26,6 +26,21 @@ DriverOption yesNo(const char* keyword, const QString& text)
     return {keyword, text, QStringLiteral("Cutting"), {{"No", QStringLiteral("No")}, {"Yes", QStringLiteral("Yes")}}, "No"};
 }
 
+// The margin at each end: the printer's least first (the default), then wider ones. Brother's
+// raster references give the least feed as 14 dots at 180 dpi (28 in the 180 x 360 mode),
+// 2 mm on the 128-pin and the 560-pin heads alike.
+DriverOption marginOption(const Model& model)
+{
+    const double least = kMinMarginMm;
+    DriverOption margin{kMarginOption, QStringLiteral("Margin at each end"), QStringLiteral("Cutting"), {}, {}};
+    margin.defaultChoice = QByteArray::number(least);
+    margin.choices.push_back({margin.defaultChoice, QStringLiteral("%1 mm, the least the %2 feeds").arg(QString::number(least), QString::fromLatin1(model.name))});
+    for (int mm : {3, 5, 10})
+        if (mm > least)
+            margin.choices.push_back({QByteArray::number(mm), QStringLiteral("%1 mm").arg(mm)});
+    return margin;
+}
+
 } // namespace
 
 QStringList directPrinterNames()
@@ -117,9 +132,7 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
     if (model->halfCut)
         info.options.push_back(yesNo(kHalfCutOption, QStringLiteral("Half cut between labels")));
     info.options.push_back(yesNo(kChainOption, QStringLiteral("Chain printing (no feed after the last label)")));
-    info.options.push_back({kMarginOption, QStringLiteral("Margin at each end"), QStringLiteral("Cutting"),
-                            {{"2", QStringLiteral("2 mm")}, {"3", QStringLiteral("3 mm")}, {"5", QStringLiteral("5 mm")}, {"10", QStringLiteral("10 mm")}},
-                            "2"});
+    info.options.push_back(marginOption(*model));
     return info;
 }
 
