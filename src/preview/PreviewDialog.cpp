@@ -404,8 +404,11 @@ void PreviewDialog::act_SaveExecute()
     path = preview::withSuffix(path, QLatin1String(report::kPreparedFileSuffix));
     FSettings.fileFolder = folderOf(path);
     FSettings.save();
-    if (const QString error = report::savePreparedFile(*FReport, path); !error.isEmpty())
+    if (const QString error = report::savePreparedFile(*FReport, path); !error.isEmpty()) {
         Messages::ShowError(error, this);
+        return;
+    }
+    showDone(pagesWritten(int(FReport->pages.size()), path));
 }
 
 void PreviewDialog::act_ExportPdfExecute()

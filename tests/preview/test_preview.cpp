@@ -380,6 +380,7 @@ void TestPreview::saveAndOpen()
     const QString saved = dir.filePath(QStringLiteral("run.tgp"));
     QVERIFY(QFile::exists(saved));
     QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(child<QLabel>(*d, "lbl_Done")->text(), QStringLiteral("Written: %1 (4 pages)").arg(saved));
 
     auto other = show(fixtures::tapeRun({QStringLiteral("OTHER")}));
     files.answerNext(saved);
