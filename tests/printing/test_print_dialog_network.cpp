@@ -257,6 +257,11 @@ void TestPrintDialogNetwork::addTryRemoveWithoutAnyQueue()
     QCOMPARE(messages.entries().size(), 1);
     QVERIFY2(messages.last().contains(QStringLiteral("99999")), qPrintable(messages.last()));
     QCOMPARE(printers->count(), 2);
+    // A pasted megabyte (the edit keeps 32 767 characters of it): refused, quoting its head only.
+    answerInputs({QString(1000000, u'h'), QStringLiteral("PT-P750W")}, &titles);
+    add->click();
+    QCOMPARE(messages.last(), QStringLiteral("The address \"tcp:hhhhhhhhhhhhhhhhhhhhh...\" (32 771 characters) is longer than the 300 characters an address can have."));
+    QCOMPARE(printers->count(), 2);
 
     // Removed: from the list, from the settings, and from the next dialog.
     remove->click();

@@ -78,6 +78,12 @@ std::vector<NetworkPrinter> networkPrinters(QString* note)
 
 std::optional<QString> addNetworkPrinter(const QString& address, const QString& model, QString* error)
 {
+    // What is saved must read back: no entry the list reader would leave out.
+    if (address.size() > kMaxNetworkEntryText) {
+        *error = QStringLiteral("The address %1 is longer than the %2 characters an address can have.")
+                     .arg(report::quotedText(address)).arg(kMaxNetworkEntryText);
+        return std::nullopt;
+    }
     const auto a = parseDeviceAddress(address, error);
     if (!a)
         return std::nullopt;
