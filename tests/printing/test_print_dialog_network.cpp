@@ -7,6 +7,7 @@
 #include "PrintDialog.h"
 #include "PrintFixtures.h"
 #include "PtouchPrinters.h"
+#include "SimPrinter.h"
 #include "TestFiles.h"
 
 #include <QApplication>
@@ -19,10 +20,18 @@
 #include <QSpinBox>
 #include <QSettings>
 #include <QTcpServer>
+#include <QUdpSocket>
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 Q_DECLARE_METATYPE(std::vector<double>)
 
@@ -118,6 +127,73 @@ printing::PrinterInfo directStandIn()
     return p;
 }
 
+// An SNMP agent on a UDP port of 127.0.0.1 that answers every GET with one status block, as
+// a network P-touch does; stops with the test.
+class SnmpAgent {
+public:
+    explicit SnmpAgent(QByteArray status)
+        : FStatus(std::move(status))
+    {
+        FSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        timeval wait{0, 100000};
+        ::setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        if (::bind(FSocket, reinterpret_cast<sockaddr*>(&a), n) == 0
+            && ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            FPort = ntohs(a.sin_port);
+        FThread = std::thread([this] { serve(); });
+    }
+    ~SnmpAgent()
+    {
+        FStop = true;
+        FThread.join();
+        ::close(FSocket);
+    }
+    quint16 port() const { return FPort; }
+
+private:
+    void serve()
+    {
+        while (!FStop) {
+            char buffer[1500];
+            sockaddr_in from{};
+            socklen_t n = sizeof from;
+            const ssize_t got = ::recvfrom(FSocket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &n);
+            if (got <= 0)
+                continue;
+            const QByteArray answer = answerTo(QByteArray(buffer, qsizetype(got)));
+            if (!answer.isEmpty())
+                ::sendto(FSocket, answer.constData(), size_t(answer.size()), 0, reinterpret_cast<sockaddr*>(&from), n);
+        }
+    }
+    // The GET response to a GET request: its request id, the status block as the value.
+    QByteArray answerTo(const QByteArray& request) const
+    {
+        const qsizetype at = request.indexOf("public") + 6;
+        if (at < 6 || at + 4 > request.size() || quint8(request[at]) != 0xA0 || request[at + 2] != 0x02)
+            return {};
+        const int idLength = request[at + 3];
+        const QByteArray id = request.mid(at + 2, 2 + idLength);
+        const QByteArray oid = QByteArray::fromHex("060e2b06010401930303030901060100");
+        QByteArray varbind = oid + char(0x04) + char(FStatus.size()) + FStatus;
+        varbind = QByteArray(1, char(0x30)) + char(varbind.size()) + varbind;
+        varbind = QByteArray(1, char(0x30)) + char(varbind.size()) + varbind;
+        QByteArray pdu = id + QByteArray::fromHex("020100020100") + varbind;
+        pdu = QByteArray(1, char(0xA2)) + char(pdu.size()) + pdu;
+        QByteArray msg = QByteArray::fromHex("0201010406") + "public" + pdu;
+        return QByteArray(1, char(0x30)) + char(msg.size()) + msg;
+    }
+
+    QByteArray FStatus;
+    int FSocket = -1;
+    quint16 FPort = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
 } // namespace
 
 class TestPrintDialogNetwork : public QObject {
@@ -129,6 +205,8 @@ private slots:
     void savedListIsBounded_data();
     void savedListIsBounded();
     void addTryRemoveWithoutAnyQueue();
+    void aPrinterIsTried_data();
+    void aPrinterIsTried();
     void tapeLineCountsMarginsAndLeader_data();
     void tapeLineCountsMarginsAndLeader();
     void aRunOfSeveralCassettesIsAskedAbout();
@@ -276,6 +354,37 @@ void TestPrintDialogNetwork::addTryRemoveWithoutAnyQueue()
     QVERIFY(networkPrinters().empty());
     printing::PrintDialog next(rep.get(), directOnly());
     QCOMPARE(child<QComboBox>(next, "cb_Printer")->count(), 0);
+}
+
+void TestPrintDialogNetwork::aPrinterIsTried_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<bool>("snmp");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("takes the connection, answers SNMP") << true << true
+        << QStringLiteral("PT-P750W at 127.0.0.1:%1 takes connections on port %1 and answers SNMP: 12 mm laminated tape, black on white.");
+    QTest::newRow("takes the connection, no SNMP") << true << false
+        << QStringLiteral("PT-P750W at 127.0.0.1:%1 takes connections on port %1; it gives no SNMP answer, so its tape cannot be read before a run.");
+    QTest::newRow("refuses the connection") << false << true
+        << QStringLiteral("PT-P750W at 127.0.0.1:%1 cannot be reached on port %1 (connection refused); it stays in the list until you remove it.");
+}
+
+void TestPrintDialogNetwork::aPrinterIsTried()
+{
+    QFETCH(bool, listening);
+    QFETCH(bool, snmp);
+    QFETCH(QString, said);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const quint16 port = server.serverPort();
+    if (!listening)
+        server.close();
+    SnmpAgent agent(SimPrinter::status(0x68, 12, 0x01, 0, 0x00));
+    QVERIFY(agent.port());
+    QUdpSocket silent;   // takes the request, answers nothing
+    QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
+    const NetworkPrinter p{QStringLiteral("tcp:127.0.0.1:%1").arg(port), QStringLiteral("PT-P750W")};
+    QCOMPARE(tryNetworkPrinter(p, 3000, 800, snmp ? agent.port() : silent.localPort()), said.arg(port));
 }
 
 void TestPrintDialogNetwork::tapeLineCountsMarginsAndLeader_data()

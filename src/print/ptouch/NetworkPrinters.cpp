@@ -130,7 +130,7 @@ std::optional<NetworkPrinter> networkPrinterNamed(const QString& name)
     return std::nullopt;
 }
 
-QString tryNetworkPrinter(const NetworkPrinter& p, int connectMs, int snmpMs)
+QString tryNetworkPrinter(const NetworkPrinter& p, int connectMs, int snmpMs, quint16 snmpPort)
 {
     QString error;
     const auto a = parseDeviceAddress(p.address, &error);
@@ -149,7 +149,7 @@ QString tryNetworkPrinter(const NetworkPrinter& p, int connectMs, int snmpMs)
             .arg(name).arg(a->port).arg(why);
     }
     socket.abort();   // nothing sent: the printer is not made to start a job
-    const auto status = snmpStatus(a->host, kSnmpPort, snmpMs);
+    const auto status = snmpStatus(a->host, snmpPort, snmpMs);
     if (!status)
         return QStringLiteral("%1 takes connections on port %2; it gives no SNMP answer, so its tape cannot be read before a run.")
             .arg(name).arg(a->port);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PtouchDevice.h"
+#include "PtouchSnmp.h"
 
 #include <QString>
 
@@ -39,6 +40,6 @@ std::optional<NetworkPrinter> networkPrinterNamed(const QString& name);
 // What a printer just added answers, as one or two sentences for the user: whether its
 // port takes a connection within `connectMs` (the name lookup included) and whether it
 // answers SNMP within `snmpMs` (and then the tape it holds).
-QString tryNetworkPrinter(const NetworkPrinter& p, int connectMs, int snmpMs);
+QString tryNetworkPrinter(const NetworkPrinter& p, int connectMs, int snmpMs, quint16 snmpPort = kSnmpPort);
 
 } // namespace printing::ptouch
