@@ -20,6 +20,7 @@
 #include "uSystem_ATN.h"
 #include "uSystem_NG.h"
 #include "uSystem_SASD.h"
+#include "uVersionInfo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -63,6 +64,7 @@ const std::map<QString, Factory>& dialogs()
         {QStringLiteral("System ATN"), make<TSystem_ATN>()},
         {QStringLiteral("System NG"), make<TSystem_NG>()},
         {QStringLiteral("System SASD"), make<TSystem_SASD>()},
+        {QStringLiteral("About"), [](TReport&) { return std::unique_ptr<QDialog>(std::make_unique<TfrmVersionInfo>()); }},
     };
     return all;
 }
@@ -145,7 +147,8 @@ void TestDialogsSmallScreen::buttonsStayOnScreen()
     QVERIFY2(d->screen()->availableGeometry().contains(d->frameGeometry()),
              qPrintable(QStringLiteral("the dialog at %1").arg(rectText(d->frameGeometry()))));
     checkReachable(d->findChild<QAbstractButton*>(QStringLiteral("btn_Ok")), QStringLiteral("OK"));
-    checkReachable(d->findChild<QAbstractButton*>(QStringLiteral("btn_Cancel")), QStringLiteral("Cancel"));
+    if (name != QStringLiteral("About"))   // OK alone closes it
+        checkReachable(d->findChild<QAbstractButton*>(QStringLiteral("btn_Cancel")), QStringLiteral("Cancel"));
     QVERIFY(!d->grab().isNull());
     d->grab().save(QStringLiteral("%1/%2.png").arg(testOutputDir(QStringLiteral("dialogs_screen")), QString(name).replace(u' ', u'_')));
 }
