@@ -34,7 +34,7 @@ void fitTitle(QWidget* window)
     window->setMinimumWidth(std::max(window->minimumWidth(), needed));
 }
 
-// "130.3 m of tape: 17 cassettes of 8 m"
+// The cassettes a run of `mm` takes: 8000 mm one, 8000.1 mm two.
 int cassettesFor(double mm)
 {
     return int(std::ceil(mm / kCassetteMm - 1e-9));
