@@ -1,6 +1,9 @@
 #include "DialogSupport.h"
 
+#include "LabelCodes.h"
 #include "Messages.h"
+#include "PtouchModels.h"
+#include "TapeTextFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,6 +98,20 @@ void alignLabels(std::initializer_list<QLabel*> labels)
         if (QWidget* buddy = label->buddy())
             buddy->setMinimumWidth(controlWidth);
     }
+}
+
+QStringList codeChoiceTexts()
+{
+    QStringList texts = LabelLayout::codeChoices();
+    texts[int(LabelLayout::TCodeKind::QR)] = QStringLiteral("Micro QR");
+    return texts;
+}
+
+QString tapeLengthLine(double labelMm)
+{
+    using namespace printing::ptouch;
+    return QStringLiteral("On the tape printer %1 mm with its least margin (%2 mm) at each end, and %3 mm of leader before a run's first label")
+        .arg(LabelLayout::mmText(labelMm + 2 * kMinMarginMm), LabelLayout::mmText(kMinMarginMm), LabelLayout::mmText(kLeaderMm));
 }
 
 QWidget* dialogParent()

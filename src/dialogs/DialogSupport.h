@@ -3,6 +3,7 @@
 #include "LabelLimits.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <QAbstractButton>
 
@@ -26,6 +27,14 @@ void attachTitleCheckBox(QGroupBox* group, QCheckBox* box);
 // Gives labels that stand in different layouts one common width, and their controls another,
 // so that the rows of several groups line up.
 void alignLabels(std::initializer_list<QLabel*> labels);
+
+// The "Code" choices as a dialog lists them, in TCodeKind's order, each named for the
+// symbol it makes on the tape (a QR there is a Micro QR).
+QStringList codeChoiceTexts();
+
+// What a label of `labelMm` takes of the tape on a Brother printer spoken to directly, before
+// the printer is chosen: its least margin at each end, and the leader of a run's first label.
+QString tapeLengthLine(double labelMm);
 
 // The parent the dialogs are shown over: the active window, if any.
 QWidget* dialogParent();

@@ -2,6 +2,7 @@
 
 #include "BlockPages.h"
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 
 #include "ui_uBlocks_MartisSubs.h"
 #include "uReport.h"
@@ -14,6 +15,7 @@ TBlocks_MartisSubs::TBlocks_MartisSubs(TReport& host, QWidget* parent)
     FHost = &host;
     ui->setupUi(this);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TBlocks_MartisSubs::btn_OkClick);
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TBlocks_MartisSubs::~TBlocks_MartisSubs() = default;

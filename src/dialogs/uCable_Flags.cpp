@@ -3,6 +3,7 @@
 #include "ui_uCable_Flags.h"
 
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "GridLineDelegate.h"
 #include "Messages.h"
 #include "CableFlagPaste.h"
@@ -22,6 +23,7 @@ TCable_Flags::TCable_Flags(TReport& host, QWidget* parent)
     FHost = &host;
     ui->setupUi(this);
     FormCreate();
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TCable_Flags::~TCable_Flags()
@@ -40,7 +42,7 @@ void TCable_Flags::FormCreate()
     FModel = new TCableLabelModel(this);
     FModel->setGetText(&TCable_Flags::vstLabelsGetText);
     ui->vstLabels->setModel(FModel);
-    ui->cb_Code->addItems(LabelLayout::codeChoices());
+    ui->cb_Code->addItems(DialogSupport::codeChoiceTexts());
     ui->vstLabels->setItemDelegate(new GridLineDelegate(ui->vstLabels));
     QHeaderView* header = ui->vstLabels->header();
     header->setSectionResizeMode(QHeaderView::Interactive);

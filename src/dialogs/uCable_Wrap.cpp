@@ -4,6 +4,8 @@
 
 #include "CableWrapPages.h"
 #include "DialogSupport.h"
+#include "ScreenFit.h"
+#include "Messages.h"
 #include "TapeTextFit.h"
 #include "uReport.h"
 
@@ -15,10 +17,12 @@ TCable_Wrap::TCable_Wrap(TReport& host, QWidget* parent)
 {
     FHost = &host;
     ui->setupUi(this);
+    ui->lbl_Length->setWordWrap(true);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TCable_Wrap::btn_OkClick);
     for (QDoubleSpinBox* s : {ui->spin_Diameter, ui->spin_Overlap})
         connect(s, &QDoubleSpinBox::valueChanged, this, &TCable_Wrap::updateLength);
     updateLength();
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TCable_Wrap::~TCable_Wrap() = default;
@@ -35,6 +39,15 @@ void TCable_Wrap::LoadControls()
     ui->spin_Overlap->setValue(Rec.Overlap);
     ui->cb_Tape->setCurrentIndex(Rec.Tape == 1 ? 1 : 0);
     updateLength();
+    FLoaded = controlsRecord();
+}
+
+void TCable_Wrap::reject()
+{
+    if (controlsRecord() != FLoaded
+        && !Messages::Confirm(QStringLiteral("Confirm"), QStringLiteral("Close and drop the changes made to the wraps?"), this))
+        return;
+    QDialog::reject();
 }
 
 TRec_CableWrap TCable_Wrap::controlsRecord() const
@@ -49,9 +62,8 @@ TRec_CableWrap TCable_Wrap::controlsRecord() const
 
 void TCable_Wrap::updateLength()
 {
-    const QString text = QStringLiteral("Wrap length %1 mm")
-                             .arg(LabelLayout::mmText(LabelLayout::cableWrapLengthMm(ui->spin_Diameter->value(),
-                                                                                    ui->spin_Overlap->value())));
+    const double mm = LabelLayout::cableWrapLengthMm(ui->spin_Diameter->value(), ui->spin_Overlap->value());
+    const QString text = QStringLiteral("Wrap length %1 mm\n%2").arg(LabelLayout::mmText(mm), DialogSupport::tapeLengthLine(mm));
     ui->lbl_Length->setText(text);
     ui->lbl_Length->setAccessibleDescription(text);
 }

@@ -24,6 +24,8 @@ public:
     void StoreControls();
     void BuildLabels();
     void btn_OkClick();
+    // Cancel or Esc over changed controls asks before they are dropped.
+    void reject() override;
 
     // The dialog's own copy of the caller's record.
     TRec_CableWrap Rec;
@@ -32,6 +34,7 @@ private:
     TRec_CableWrap controlsRecord() const;
     void updateLength();
 
+    TRec_CableWrap FLoaded;   // what the controls showed when loaded
     std::unique_ptr<Ui::Cable_Wrap> ui;
     TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

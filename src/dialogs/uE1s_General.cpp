@@ -2,6 +2,7 @@
 
 #include "BlockPages.h"
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 
 #include "ui_uE1s_General.h"
 #include "uReport.h"
@@ -14,6 +15,7 @@ TE1s_General::TE1s_General(TReport& host, QWidget* parent)
     FHost = &host;
     ui->setupUi(this);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TE1s_General::btn_OkClick);
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TE1s_General::~TE1s_General() = default;

@@ -2,6 +2,7 @@
 
 #include "BlockPages.h"
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 
 #include "ui_uE1s_TieCable.h"
 #include "uReport.h"
@@ -16,6 +17,7 @@ TE1s_TieCable::TE1s_TieCable(TReport& host, QWidget* parent)
     ui->spin_FirstTie->setValue(1);
     connect(ui->btn_Ok, &QPushButton::clicked, this, &TE1s_TieCable::btn_OkClick);
     connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TE1s_TieCable::~TE1s_TieCable() = default;

@@ -3,6 +3,7 @@
 #include "ui_uFiber_3MDrawer.h"
 
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "DrawerTexts.h"
 #include "FiberDrawerPages.h"
 #include "LabelLayout.h"
@@ -30,6 +31,7 @@ TFiber_3MDrawer::TFiber_3MDrawer(TReport& host, QWidget* parent)
         connect(box, &QCheckBox::toggled, this, &TFiber_3MDrawer::EnableGroupsClick);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TFiber_3MDrawer::btn_OkClick);
     EnableGroupsClick();
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TFiber_3MDrawer::~TFiber_3MDrawer() = default;

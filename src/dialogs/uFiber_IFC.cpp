@@ -2,6 +2,7 @@
 
 #include "FiberTexts.h"
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "FiberIfcPages.h"
 #include "uReport.h"
 
@@ -29,6 +30,7 @@ TFiber_IFC::TFiber_IFC(TReport& host, QWidget* parent)
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TFiber_IFC::btn_OkClick);
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TFiber_IFC::~TFiber_IFC() = default;

@@ -1,6 +1,7 @@
 #include "uFiber_Tails.h"
 
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "FiberTailsPages.h"
 #include "LabelLayout.h"
 #include "Messages.h"
@@ -17,6 +18,7 @@ TFiber_Tails::TFiber_Tails(TReport& host, QWidget* parent)
     for (QCheckBox* box : {ui->chbx_System, ui->chbx_3M, ui->chbx_Drawer})
         connect(box, &QCheckBox::toggled, this, &TFiber_Tails::EnableGroupsClick);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TFiber_Tails::btn_OkClick);
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TFiber_Tails::~TFiber_Tails() = default;

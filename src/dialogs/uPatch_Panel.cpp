@@ -3,6 +3,8 @@
 #include "ui_uPatch_Panel.h"
 
 #include "DialogSupport.h"
+#include "ScreenFit.h"
+#include "Messages.h"
 #include "PatchPanelPages.h"
 #include "TapeTextFit.h"
 #include "uReport.h"
@@ -15,6 +17,7 @@ TPatch_Panel::TPatch_Panel(TReport& host, QWidget* parent)
 {
     FHost = &host;
     ui->setupUi(this);
+    ui->lbl_Length->setWordWrap(true);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TPatch_Panel::btn_OkClick);
     connect(ui->cb_Ports, &QComboBox::currentIndexChanged, this, &TPatch_Panel::updateControls);
     connect(ui->cb_Tape, &QComboBox::currentIndexChanged, this, &TPatch_Panel::updateControls);
@@ -24,6 +27,7 @@ TPatch_Panel::TPatch_Panel(TReport& host, QWidget* parent)
     for (QDoubleSpinBox* s : {ui->spin_Pitch, ui->spin_GroupGap, ui->spin_Lead, ui->spin_Tail})
         connect(s, &QDoubleSpinBox::valueChanged, this, &TPatch_Panel::updateControls);
     updateControls();
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TPatch_Panel::~TPatch_Panel() = default;
@@ -47,6 +51,15 @@ void TPatch_Panel::LoadControls()
     ui->spin_Tail->setValue(Rec.Tail);
     ui->cb_Tape->setCurrentIndex(Rec.Tape == 1 ? 1 : 0);
     updateControls();
+    FLoaded = controlsRecord();
+}
+
+void TPatch_Panel::reject()
+{
+    if (controlsRecord() != FLoaded
+        && !Messages::Confirm(QStringLiteral("Confirm"), QStringLiteral("Close and drop the changes made to the strip?"), this))
+        return;
+    QDialog::reject();
 }
 
 TRec_PatchPanel TPatch_Panel::controlsRecord() const
@@ -75,8 +88,8 @@ void TPatch_Panel::updateControls()
     ui->edt_Ports->setEnabled(!numbered);
     const TRec_PatchPanel r = controlsRecord();
     const int ports = numbered ? r.Count : int(LabelLayout::listLines(r.PortTexts).size());
-    const QString text = QStringLiteral("Strip length %1 mm")
-                             .arg(LabelLayout::mmText(patchPanelLengthMm(r, std::max(ports, 0))));
+    const double mm = patchPanelLengthMm(r, std::max(ports, 0));
+    const QString text = QStringLiteral("Strip length %1 mm\n%2").arg(LabelLayout::mmText(mm), DialogSupport::tapeLengthLine(mm));
     ui->lbl_Length->setText(text);
     ui->lbl_Length->setAccessibleDescription(text);
 }

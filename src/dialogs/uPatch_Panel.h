@@ -24,6 +24,8 @@ public:
     void StoreControls();
     void BuildLabels();
     void btn_OkClick();
+    // Cancel or Esc over changed controls asks before they are dropped.
+    void reject() override;
 
     // The dialog's own copy of the caller's record.
     TRec_PatchPanel Rec;
@@ -34,6 +36,7 @@ private:
     // Enables the numbered or the typed controls, and shows the strip's length.
     void updateControls();
 
+    TRec_PatchPanel FLoaded;   // what the controls showed when loaded
     std::unique_ptr<Ui::Patch_Panel> ui;
     TReport* FHost = nullptr;   // the window's, which outlives the dialog
 };

@@ -3,6 +3,7 @@
 #include "ui_uSimple_Labels.h"
 
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "FramedEditDelegate.h"
 #include "LabelLayout.h"
 #include "Messages.h"
@@ -45,7 +46,7 @@ TSimple_Labels::TSimple_Labels(TReport& host, QWidget* parent)
     ui->edt_Label->addAction(ui->act_MoveDown);
     ui->lb_Labels->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     ui->lb_Labels->setItemDelegate(new FramedEditDelegate(ui->lb_Labels));
-    ui->cb_Code->addItems(LabelLayout::codeChoices());
+    ui->cb_Code->addItems(DialogSupport::codeChoiceTexts());
 
     connect(ui->act_Paste, &QAction::triggered, this, &TSimple_Labels::act_PasteExecute);
     connect(ui->act_Delete, &QAction::triggered, this, &TSimple_Labels::act_DeleteExecute);
@@ -67,6 +68,7 @@ TSimple_Labels::TSimple_Labels(TReport& host, QWidget* parent)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TSimple_Labels::pup_ListBoxPopup);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TSimple_Labels::updateButtons);
     updateButtons();
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TSimple_Labels::~TSimple_Labels() = default;
@@ -267,6 +269,9 @@ bool TSimple_Labels::ValidateInput()
 
 void TSimple_Labels::btn_OkClick()
 {
+    // A line typed and not yet added is meant to be printed too.
+    if (!ui->edt_Label->text().trimmed().isEmpty())
+        btn_AddClick();
     DialogSupport::acceptRun(*this, [this] { BuildLabels(); });
 }
 

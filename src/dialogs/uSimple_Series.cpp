@@ -3,6 +3,7 @@
 #include "ui_uSimple_Series.h"
 
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "LabelSeries.h"
 
 TSimple_Series::TSimple_Series(QWidget* parent)
@@ -17,6 +18,7 @@ TSimple_Series::TSimple_Series(QWidget* parent)
     connect(ui->spin_Step, &QSpinBox::valueChanged, this, &TSimple_Series::updatePreview);
     connect(ui->btn_Ok, &QPushButton::clicked, this, &TSimple_Series::btn_OkClick);
     connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TSimple_Series::~TSimple_Series() = default;

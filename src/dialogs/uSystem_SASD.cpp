@@ -3,6 +3,7 @@
 #include "ui_uSystem_SASD.h"
 
 #include "DialogSupport.h"
+#include "ScreenFit.h"
 #include "ShelfPages.h"
 #include "uReport.h"
 
@@ -13,6 +14,7 @@ TSystem_SASD::TSystem_SASD(TReport& host, QWidget* parent)
     FHost = &host;
     ui->setupUi(this);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TSystem_SASD::btn_OkClick);
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TSystem_SASD::~TSystem_SASD() = default;

@@ -1,5 +1,6 @@
 #include "PreviewDialog.h"
 
+#include "DriverChoices.h"
 #include "FileChooser.h"
 #include "Messages.h"
 #include "PageListModel.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -45,7 +47,9 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
     setWindowTitle(tr("Preview"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setModal(true);
-    resize(1000, 700);
+    // As large as it was made, on a screen that has the room (not at 200 % on a small one).
+    const QSize room = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry().size() - QSize(24, 48);
+    resize(QSize(1000, 700).boundedTo(room));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,7 +67,13 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
     lb_Pages->setSelectionMode(QAbstractItemView::SingleSelection);
 
     buildToolBar();
-    layout->addWidget(FToolBar);
+    // Close stands apart, so that it stays on screen when the commands do not fit the width.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(FToolBar, 1);
+    top->addWidget(FCloseBar);
+    layout->addLayout(top);
     layout->addWidget(FNavigationBar);
     FFindBar = new QWidget(this);
     buildFindBar(FFindBar);
@@ -87,7 +97,13 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
     bigger.setBold(true);
     lbl_PageSize->setFont(bigger);
     lbl_PageSize->setContentsMargins(0, 0, 8, 0);
-    status->addWidget(lbl_Status, 1);
+    // What the last export or print wrote or sent, until the next one.
+    lbl_Done = new QLabel(status);
+    lbl_Done->setObjectName(QStringLiteral("lbl_Done"));
+    lbl_Done->setAccessibleName(tr("Last output"));
+    lbl_Done->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status->addWidget(lbl_Status);
+    status->addWidget(lbl_Done, 1);
     status->addPermanentWidget(lbl_PageSize);
     layout->addWidget(status);
 
@@ -173,8 +189,10 @@ void PreviewDialog::buildToolBar()
     act_FindNext = addCommand(nullptr, "act_FindNext", tr("Find next"), tr("Find the next occurrence (F3)"),
                               &PreviewDialog::act_FindNextExecute);
     act_FindNext->setShortcut(QKeySequence::FindNext);
-    bar->addSeparator();
-    addCommand(bar, "act_Close", tr("Close"), tr("Close the preview (Esc)"), &PreviewDialog::reject);
+    FCloseBar = new QToolBar(this);
+    FCloseBar->setObjectName(QStringLiteral("CloseBar"));
+    FCloseBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addCommand(FCloseBar, "act_Close", tr("Close"), tr("Close the preview (Esc)"), &PreviewDialog::reject);
 
     FNavigationBar = new QToolBar(this);
     FNavigationBar->setObjectName(QStringLiteral("NavigationBar"));
@@ -349,7 +367,8 @@ QString PreviewDialog::fileFolder() const
 void PreviewDialog::act_PrintExecute()
 {
     if (FReport && !FReport->pages.empty())
-        printing::printWithDialog(this, *FReport);
+        if (printing::printWithDialog(this, *FReport))
+            showDone(tr("Sent to the printer \"%1\".").arg(printing::rememberedPrinter()));
 }
 
 void PreviewDialog::act_PageSetupExecute()
@@ -385,8 +404,11 @@ void PreviewDialog::act_SaveExecute()
     path = preview::withSuffix(path, QLatin1String(report::kPreparedFileSuffix));
     FSettings.fileFolder = folderOf(path);
     FSettings.save();
-    if (const QString error = report::savePreparedFile(*FReport, path); !error.isEmpty())
+    if (const QString error = report::savePreparedFile(*FReport, path); !error.isEmpty()) {
         Messages::ShowError(error, this);
+        return;
+    }
+    showDone(pagesWritten(int(FReport->pages.size()), path));
 }
 
 void PreviewDialog::act_ExportPdfExecute()
@@ -403,8 +425,11 @@ void PreviewDialog::act_ExportPdfExecute()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = report::exportPdf(*FReport, path);
     QApplication::restoreOverrideCursor();
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         Messages::ShowError(error, this);
+        return;
+    }
+    showDone(pagesWritten(int(FReport->pages.size()), path));
 }
 
 void PreviewDialog::act_ExportPngExecute()
@@ -421,8 +446,15 @@ void PreviewDialog::act_ExportPngExecute()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = report::exportPng(*FReport, path, spin_PngDpi->value());
     QApplication::restoreOverrideCursor();
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         Messages::ShowError(error, this);
+        return;
+    }
+    const QStringList names = report::pngFileNames(path, int(FReport->pages.size()));
+    showDone(names.size() == 1 ? tr("Written: %1").arg(QDir::toNativeSeparators(names.front()))
+                               : tr("Written: %1 PNG files, %2 to %3")
+                                     .arg(names.size())
+                                     .arg(QDir::toNativeSeparators(names.front()), QFileInfo(names.back()).fileName()));
 }
 
 void PreviewDialog::act_QuickExportExecute()
@@ -437,7 +469,20 @@ void PreviewDialog::act_QuickExportExecute()
         Messages::ShowError(error, this);
         return;
     }
+    showDone(pagesWritten(int(FReport->pages.size()), path));
     Messages::ShowMessage(tr("The labels were exported to \"%1\".").arg(QDir::toNativeSeparators(path)), this);
+}
+
+QString PreviewDialog::pagesWritten(int pages, const QString& path)
+{
+    return (pages == 1 ? tr("Written: %1 (1 page)") : tr("Written: %1 (%2 pages)").arg(QStringLiteral("%1"), QString::number(pages)))
+        .arg(QDir::toNativeSeparators(path));
+}
+
+void PreviewDialog::showDone(const QString& text)
+{
+    lbl_Done->setText(text);
+    lbl_Done->setAccessibleDescription(text);
 }
 
 void PreviewDialog::act_FirstExecute() { goToPage(0); }
@@ -451,10 +496,13 @@ void PreviewDialog::act_ZoomActualExecute() { setZoom(1.0); }
 
 void PreviewDialog::act_ZoomPageWidthExecute()
 {
-    const int page = FView->currentPage();
-    if (page < 0)
+    // The widest label fits, wherever it stands in the run, not only the current one.
+    if (FView->currentPage() < 0)
         return;
-    setZoom(preview::zoomToFit(FReport->pages[std::size_t(page)].widthUnits(), FView->pageRoom().width()));
+    double widest = 0;
+    for (std::size_t i = 0; i < FReport->pages.size(); ++i)
+        widest = std::max(widest, FReport->pages.widthUnits(i));
+    setZoom(preview::zoomToFit(widest, FView->pageRoom().width()));
 }
 
 void PreviewDialog::act_ZoomWholePageExecute()

@@ -57,6 +57,10 @@ public:
     void act_FindNextExecute();
 
 private:
+    // "Written: /home/u/Labels.pdf (3 pages)"
+    static QString pagesWritten(int pages, const QString& path);
+    // The status bar's line of what the last export or print did.
+    void showDone(const QString& text);
     QAction* addCommand(QToolBar* bar, const char* name, const QString& text, const QString& tip,
                         void (PreviewDialog::*slot)());
     void buildToolBar();
@@ -78,6 +82,7 @@ private:
     PageView* FView = nullptr;
     PageListModel* FPageModel = nullptr;
     QListView* lb_Pages = nullptr;
+    QToolBar* FCloseBar = nullptr;
     QToolBar* FToolBar = nullptr;      // print, files, export, find
     QToolBar* FNavigationBar = nullptr;   // pages and zoom
     QSpinBox* spin_Page = nullptr;
@@ -90,6 +95,7 @@ private:
     QLineEdit* edt_Find = nullptr;
     QToolButton* btn_FindNext = nullptr;
     QLabel* lbl_FindResult = nullptr;
+    QLabel* lbl_Done = nullptr;
     QAction* act_Print = nullptr;
     QAction* act_PageSetup = nullptr;
     QAction* act_Open = nullptr;

@@ -3,12 +3,15 @@
 #include "ui_PrintDialog.h"
 
 #include "CupsPrinters.h"
+#include "DirectRun.h"
 #include "DriverChoices.h"
 #include "Messages.h"
 #include "PrintPlan.h"
-#include "DirectRun.h"
+#include "RunPolicy.h"
+#include "ScreenFit.h"
 #include "TapeMedia.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -19,6 +22,22 @@ namespace printing {
 namespace {
 
 const char* kKeywordProperty = "driverKeyword";
+
+// Room a window manager takes beside the title: the icon and three buttons at either end.
+constexpr int kTitleRoomPx = 160;
+
+// A window whose title is drawn whole, not elided, however narrow its controls are.
+void fitTitle(QWidget* window)
+{
+    const int needed = window->fontMetrics().horizontalAdvance(window->windowTitle()) + kTitleRoomPx;
+    window->setMinimumWidth(std::max(window->minimumWidth(), needed));
+}
+
+// The cassettes a run of `mm` takes: 8000 mm one, 8000.1 mm two.
+int cassettesFor(double mm)
+{
+    return int(std::ceil(mm / kCassetteMm - 1e-9));
+}
 
 // What the run takes: the labels printed, copies included, and the tape they need.
 QString runText(const report::PreparedReport& report, const std::vector<int>& pages, int copies)
@@ -72,6 +91,11 @@ PrinterSource PrinterSource::cups()
                 if (ptouch::isDirectPrinter(name))
                     return ptouch::directPrinterInfo(name, error);
                 return cups::printerInfo(name, error);
+            },
+            [] {
+                QString note;
+                (void)ptouch::networkPrinters(&note);
+                return note;
             }};
 }
 
@@ -107,6 +131,14 @@ PrintDialog::PrintDialog(const report::PreparedReport* report, PrinterSource sou
         ui->lbl_RunCaption->hide();
     }
 
+    fitTitle(this);
+    ui->lbl_Network->hide();
+    if (FSource.notes) {
+        const QString note = FSource.notes();
+        showValue(ui->lbl_Network, note);
+        ui->lbl_Network->setVisible(!note.isEmpty());
+    }
+
     QString def;
     const QStringList names = FSource.names ? FSource.names(&def) : QStringList{};
     ui->cb_Printer->addItems(names);
@@ -116,7 +148,9 @@ PrintDialog::PrintDialog(const report::PreparedReport* report, PrinterSource sou
     ui->cb_Printer->setCurrentIndex(lastIndex >= 0 ? lastIndex : std::max(0, defIndex));
     connect(ui->cb_Printer, &QComboBox::currentTextChanged, this, &PrintDialog::loadPrinter);
     connect(ui->btn_AddPrinter, &QPushButton::clicked, this, &PrintDialog::btn_AddPrinterClick);
+    connect(ui->btn_RemovePrinter, &QPushButton::clicked, this, &PrintDialog::btn_RemovePrinterClick);
     loadPrinter(ui->cb_Printer->currentText());
+    ScreenFit::keepButtonsOnScreen(this, ui->buttons->button(QDialogButtonBox::Ok));
 }
 
 PrintDialog::~PrintDialog() = default;
@@ -128,11 +162,12 @@ void PrintDialog::loadPrinter(const QString& name)
     }
     FOptionBoxes.clear();
     FPrinter.reset();
+    ui->btn_RemovePrinter->setEnabled(!name.isEmpty() && ptouch::networkPrinterNamed(name).has_value());
     QString error;
     if (!name.isEmpty() && FSource.info)
         FPrinter = FSource.info(name, &error);
     if (!FPrinter) {
-        showValue(ui->lbl_Media, name.isEmpty() ? tr("No printer is set up.") : error);
+        showValue(ui->lbl_Media, name.isEmpty() ? tr("No printer is set up: add a network printer, or export a PDF from the preview.") : error);
         ui->grp_Driver->hide();
         updateChecks();
         return;
@@ -166,13 +201,18 @@ void PrintDialog::loadPrinter(const QString& name)
 }
 
 // A Brother tape printer on the network, kept per user: its address, then its model (port
-// 9100 tells nothing, so the model cannot be asked).
+// 9100 tells nothing, so the model cannot be asked); tried at once, and what it answered shown.
 void PrintDialog::btn_AddPrinterClick()
 {
-    bool ok = false;
-    QString address = QInputDialog::getText(this, tr("Add network printer"), tr("Address of the printer (HOST or HOST:PORT):"),
-                                            QLineEdit::Normal, QString(), &ok).trimmed();
-    if (!ok || address.isEmpty())
+    QInputDialog ask(this);
+    ask.setWindowTitle(tr("Add network printer"));
+    ask.setLabelText(tr("Address of the printer (HOST or HOST:PORT):"));
+    ask.setInputMode(QInputDialog::TextInput);
+    fitTitle(&ask);
+    if (ask.exec() != QDialog::Accepted)
+        return;
+    QString address = ask.textValue().trimmed();
+    if (address.isEmpty())
         return;
     if (!address.startsWith(QStringLiteral("tcp:")))
         address.prepend(QStringLiteral("tcp:"));
@@ -180,18 +220,45 @@ void PrintDialog::btn_AddPrinterClick()
     for (const ptouch::Model& m : ptouch::models())
         if (m.network)
             models << QString::fromLatin1(m.name);
-    const QString model = QInputDialog::getItem(this, tr("Add network printer"), tr("Model:"), models, 0, false, &ok);
-    if (!ok)
+    QInputDialog pick(this);
+    pick.setWindowTitle(tr("Add network printer"));
+    pick.setLabelText(tr("Model:"));
+    pick.setComboBoxItems(models);
+    pick.setComboBoxEditable(false);
+    fitTitle(&pick);
+    if (pick.exec() != QDialog::Accepted)
         return;
     QString error;
-    const std::optional<QString> added = ptouch::addNetworkPrinter(address, model, &error);
+    const std::optional<QString> added = ptouch::addNetworkPrinter(address, pick.textValue(), &error);
     if (!added) {
         Messages::ShowError(error, this);
         return;
     }
+    const auto printer = ptouch::networkPrinterNamed(*added);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString answer = printer ? ptouch::tryNetworkPrinter(*printer, ptouch::kLimits.connectMs, ptouch::kLimits.snmpMs) : QString();
     if (ui->cb_Printer->findText(*added) < 0)
         ui->cb_Printer->addItem(*added);
-    ui->cb_Printer->setCurrentText(*added);
+    if (ui->cb_Printer->currentText() == *added)
+        loadPrinter(*added);   // the same address again: asked afresh
+    else
+        ui->cb_Printer->setCurrentText(*added);
+    QGuiApplication::restoreOverrideCursor();
+    showValue(ui->lbl_Network, answer);
+    ui->lbl_Network->setVisible(!answer.isEmpty());
+}
+
+void PrintDialog::btn_RemovePrinterClick()
+{
+    const QString name = ui->cb_Printer->currentText();
+    if (!ptouch::removeNetworkPrinter(name))
+        return;
+    ui->cb_Printer->removeItem(ui->cb_Printer->currentIndex());   // the next printer is loaded
+    const QString done = tr("%1 was taken out of the list.").arg(name);
+    showValue(ui->lbl_Network, done);
+    ui->lbl_Network->show();
+    if (ui->cb_Printer->count() == 0)
+        loadPrinter({});
 }
 
 PrintSettings PrintDialog::settings() const
@@ -226,16 +293,36 @@ void PrintDialog::updateChecks()
 {
     FWarnings.clear();
     const PrintSettings s = settings();
-    if (FReport && FPrinter && !FPrinter->directDevice.isEmpty())
-        showValue(ui->lbl_Run, ptouch::runTapeText(*FReport, s));   // with the printer's margins and leader
-    else if (FReport)
-        showValue(ui->lbl_Run, runText(*FReport, s.pages, s.copies));
+    if (FReport) {
+        QString line = FPrinter && !FPrinter->directDevice.isEmpty() ? ptouch::runTapeText(*FReport, s)   // with the printer's margins and leader
+                                                                     : runText(*FReport, s.pages, s.copies);
+        if (const auto mm = runTapeMm(); mm && *mm > kCassetteMm)
+            line += tr(" (%1 cassettes of %2 m)").arg(cassettesFor(*mm)).arg(kCassetteMm / 1000);
+        showValue(ui->lbl_Run, line);
+    }
     if (FReport && FPrinter)
         FWarnings = printWarnings(*FReport, s.pages, *FPrinter);
     else if (FPrinter)
         FWarnings = printWarnings({}, {}, *FPrinter);   // page setup: the queue's state only
     showValue(ui->lbl_Warnings, FWarnings.join(QLatin1Char('\n')));
     ui->lbl_Warnings->setVisible(!FWarnings.isEmpty());
+}
+
+// The tape the run takes: on a printer spoken to directly with its margins and leader;
+// through a queue the labels' own length (the driver's margins are its own).
+std::optional<double> PrintDialog::runTapeMm() const
+{
+    if (!FReport)
+        return std::nullopt;
+    const PrintSettings s = settings();
+    if (FPrinter && !FPrinter->directDevice.isEmpty()) {
+        const auto mm = ptouch::runTapeLength(*FReport, s);
+        return mm ? std::optional<double>(mm->value()) : std::nullopt;
+    }
+    const RunInfo run = describeRun(*FReport, s.pages);
+    if (run.kind != RunKind::Tape)
+        return std::nullopt;
+    return run.tapeLength.value() * std::max(1, s.copies);
 }
 
 void PrintDialog::accept()
@@ -261,6 +348,15 @@ void PrintDialog::accept()
         }
         if (!FWarnings.isEmpty()
             && !Messages::Confirm(tr("Confirm"), FWarnings.join(QLatin1Char(' ')) + tr(" Print anyway?"), this))
+            return;
+        // Before a run starts, not when the first cassette runs out in the middle of it.
+        if (const auto mm = runTapeMm(); mm && *mm > kCassetteMm
+            && !Messages::Confirm(tr("Confirm"),
+                                  tr("This run takes %1 m of tape, %2 cassettes of %3 m: the cassette has to be changed during the run. Print it?")
+                                      .arg(QLocale::c().toString(*mm / 1000, 'f', 1))
+                                      .arg(cassettesFor(*mm))
+                                      .arg(kCassetteMm / 1000),
+                                  this))
             return;
     }
     rememberPrinter(FPrinter->name);

@@ -17,15 +17,21 @@ namespace Ui { class PrintDialog; }
 namespace printing {
 
 // Where the dialog finds its printers: the print system, or a stand-in in tests.
+// One cassette of TZe tape; a longer run needs the cassette changed on the way.
+inline constexpr double kCassetteMm = 8000.0;
+
 struct PrinterSource {
     std::function<QStringList(QString* defaultName)> names;
     std::function<std::optional<PrinterInfo>(const QString& name, QString* error)> info;
+    // What the dialog should say about its list (part of a saved list left unread), if anything.
+    std::function<QString()> notes = {};
     static PrinterSource cups();
 };
 
 // Asks for the printer, copies, pages and the driver's own options (cut, chain printing,
 // margins ... as the driver offers them), shows what tape the printer has loaded against the
-// run, and warns before printing what would come out wrong. In setup mode (no report) it
+// run, and warns before printing what would come out wrong or take more than one cassette.
+// Brother tape printers on the network are added (and tried at once) and removed here. In setup mode (no report) it
 // only sets the printer and its driver options for later prints.
 class PrintDialog : public QDialog {
     Q_OBJECT
@@ -45,6 +51,8 @@ public:
 private:
     void loadPrinter(const QString& name);
     void btn_AddPrinterClick();
+    void btn_RemovePrinterClick();
+    std::optional<double> runTapeMm() const;
     void updateChecks();
     std::vector<std::pair<QByteArray, QByteArray>> driverChoices() const;
 

@@ -1,12 +1,11 @@
 #include "ReportPrinter.h"
 
 #include "CupsPrinters.h"
+#include "DirectRun.h"
+#include "DirectRunDialog.h"
 #include "Messages.h"
 #include "PrintDialog.h"
 #include "PrintRun.h"
-#include "DirectRun.h"
-#include "DirectRunDialog.h"
-#include "QtPrint.h"
 #include "WinPrint.h"
 
 #include <QCoreApplication>
@@ -23,8 +22,8 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
 #ifdef _WIN32
     return win::printWithDialog(parent, rep);
 #else
-    if ((!cups::available() || cups::printerNames().isEmpty()) && ptouch::directPrinterNames().isEmpty())
-        return qtPrintWithDialog(parent, rep);   // no print system here: Qt's own targets (PDF file)
+    // Our own dialog even with no queue and no USB printer: a network printer is added there,
+    // and a PDF is the preview's export (each page its label's size, its text searchable).
     PrintDialog dialog(&rep, PrinterSource::cups(), parent);
     if (dialog.exec() != QDialog::Accepted || !dialog.printer())
         return false;
@@ -74,10 +73,6 @@ void pageSetup(QWidget* parent)
 #ifdef _WIN32
     win::pageSetup(parent);
 #else
-    if (!cups::available() || cups::printerNames().isEmpty()) {
-        qtPageSetup(parent);
-        return;
-    }
     PrintDialog dialog(nullptr, PrinterSource::cups(), parent);
     dialog.exec();
 #endif

@@ -75,7 +75,7 @@ void TestCodeDialogs::simpleLabelsChoices()
     QStringList items;
     for (int i = 0; i < code->count(); ++i)
         items << code->itemText(i);
-    QCOMPARE(items, (QStringList{"None", "QR", "Data Matrix", "Code 128"}));
+    QCOMPARE(items, (QStringList{"None", "Micro QR", "Data Matrix", "Code 128"}));   // a QR on tape is a Micro QR
     QCOMPARE(code->currentText(), QStringLiteral("None"));
     QCOMPARE(code->accessibleName(), QStringLiteral("Code"));
     // Without a choice the pages are text boxes only, as they always were.
@@ -93,7 +93,7 @@ void TestCodeDialogs::simpleLabelsCodes_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("tape");
     QTest::addColumn<QString>("format");
-    QTest::newRow("QR 9mm") << "QR" << "9mm" << "MicroQRCode";
+    QTest::newRow("QR 9mm") << "Micro QR" << "9mm" << "MicroQRCode";
     QTest::newRow("Data Matrix 12mm") << "Data Matrix" << "12mm" << "DataMatrix";
     QTest::newRow("Code 128 9mm") << "Code 128" << "9mm" << "Code128";
 }
@@ -127,7 +127,7 @@ void TestCodeDialogs::simpleLabelsRefusesTooLong()
 {
     TSimple_Labels d(FHost);
     showAndActivate(&d);
-    chooseItem(&d, "cb_Code", QStringLiteral("QR"));
+    chooseItem(&d, "cb_Code", QStringLiteral("Micro QR"));
     paste(&d, QStringLiteral("P1\nSKN-SKN OEG 0001 P123\nP3\n"));
     click(&d, "btn_Ok");
     QCOMPARE(FMessages->texts(), QStringList{"Line 2 does not fit in a QR code on 9 mm tape"});
@@ -170,7 +170,7 @@ void TestCodeDialogs::cableFlagsRefuseTooLong()
         typeInto(control<QLineEdit>(&d, "edt_PointB"), b);
         click(&d, "btn_Add");
     }
-    chooseItem(&d, "cb_Code", QStringLiteral("QR"));
+    chooseItem(&d, "cb_Code", QStringLiteral("Micro QR"));
     click(&d, "btn_Ok");
     QCOMPARE(FMessages->texts(), QStringList{"Point B of row 2 does not fit in a QR code on 9 mm tape"});
     QCOMPARE(focusName(), QStringLiteral("vstLabels"));

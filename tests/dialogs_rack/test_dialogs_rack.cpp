@@ -60,6 +60,8 @@ private slots:
     void wrapPages();
     void recordsThroughMainWindow_data();
     void recordsThroughMainWindow();
+    void escapeAsksOverChanges_data();
+    void escapeAsksOverChanges();
 };
 
 void TestDialogsRack::panelRefusals_data()
@@ -117,7 +119,10 @@ void TestDialogsRack::panelStrip()
                             "spin_GroupGap=4.5", "spin_Lead=2.25", "spin_Tail=3", "cb_Tape=12mm"});
     // The length as the strip will be, before OK.
     const double length = 2.25 + 12 * 13.5 + 4.5 + 3;
-    QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(), QStringLiteral("Strip length 171.75 mm"));
+    // And what it takes of the tape: the least margin at each end, the leader named.
+    QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(),
+             QStringLiteral("Strip length 171.75 mm\nOn the tape printer 175.75 mm with its least margin (2 mm) at each end, "
+                            "and 24.5 mm of leader before a run's first label"));
     screenshot(*d.dialog, QStringLiteral("dialogs_rack"), QStringLiteral("patch_panel"));
     d.ok();
     QVERIFY(seams.messages.entries().isEmpty());
@@ -179,7 +184,9 @@ void TestDialogsRack::wrapPages()
     ShownDialog<TCable_Wrap> d(seams.host);
     enterEntries(d.dialog, {"edt_Texts=F1\nF2\tB7\nF3\n", "spin_Diameter=7.5", "spin_Overlap=8", "cb_Tape=12mm"});
     const double length = std::numbers::pi * 7.5 + 8;
-    QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(), QStringLiteral("Wrap length 31.56 mm"));
+    QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(),
+             QStringLiteral("Wrap length 31.56 mm\nOn the tape printer 35.56 mm with its least margin (2 mm) at each end, "
+                            "and 24.5 mm of leader before a run's first label"));
     screenshot(*d.dialog, QStringLiteral("dialogs_rack"), QStringLiteral("cable_wrap"));
     d.ok();
     QVERIFY(seams.messages.entries().isEmpty());
@@ -230,6 +237,9 @@ void TestDialogsRack::recordsThroughMainWindow()
         click(d, "btn_Cancel");
     });
     QVERIFY(w.Rec_PatchPanel == TRec_PatchPanel{} && w.Rec_CableWrap == TRec_CableWrap{});
+    QCOMPARE(seams.messages.entries().size(), 1);   // dropping the changes was asked
+    QVERIFY(seams.messages.entries()[0].question);
+    seams.messages.clear();
 
     executeWhile(run, [&](QDialog* d) {
         enterEntries(d, entries);
@@ -265,6 +275,49 @@ void TestDialogsRack::recordsThroughMainWindow()
     });
     QVERIFY(w.Rec_PatchPanel == panelRec && w.Rec_CableWrap == wrapRec);
     QCOMPARE(preview.shows(), 1);
+}
+
+void TestDialogsRack::escapeAsksOverChanges_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("panel unchanged") << false << QStringList{} << false << false << true;
+    QTest::newRow("panel changed, kept") << false << QStringList{"spin_Pitch=17.5"} << true << false << false;
+    QTest::newRow("panel changed, dropped") << false << QStringList{"edt_First=A01"} << true << true << true;
+    QTest::newRow("panel changed back") << false << QStringList{"spin_Lead=9", "spin_Lead=0"} << false << false << true;
+    QTest::newRow("wrap unchanged") << true << QStringList{} << false << false << true;
+    QTest::newRow("wrap changed, kept") << true << QStringList{"edt_Texts=C1\nC2"} << true << false << false;
+    QTest::newRow("wrap changed, dropped") << true << QStringList{"spin_Diameter=9"} << true << true << true;
+}
+
+void TestDialogsRack::escapeAsksOverChanges()
+{
+    QFETCH(bool, wrap);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, asked);
+    QFETCH(bool, answer);
+    QFETCH(bool, closed);
+    RunSeams seams;
+    auto run = [&](auto& d) {
+        enterEntries(d.dialog, entries);
+        seams.messages.answerNext(answer);
+        QTest::keyClick(d.dialog, Qt::Key_Escape);
+        QCOMPARE(seams.messages.entries().size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY(seams.messages.entries()[0].question);
+        QCOMPARE(!d.dialog->isVisible(), closed);
+        QCOMPARE(seams.preview.shows(), 0);
+    };
+    if (wrap) {
+        ShownDialog<TCable_Wrap> d(seams.host);
+        run(d);
+    } else {
+        ShownDialog<TPatch_Panel> d(seams.host);
+        run(d);
+    }
 }
 
 QTEST_MAIN(TestDialogsRack)

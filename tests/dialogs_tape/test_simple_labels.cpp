@@ -79,6 +79,7 @@ private slots:
     void pasteFromKeyboard();
     void deleteSelected();
     void typedLinesAdd();
+    void okAddsTheTypedLine();
     void editInPlace_data();
     void editInPlace();
     void moveSelected_data();
@@ -207,6 +208,24 @@ void TestSimpleLabels::typedLinesAdd()
     // Typed lines can be deleted like pasted ones.
     QVERIFY(control<QAction>(&d, "act_Delete")->isEnabled());
     d.grab().save(testOutputDir(QStringLiteral("dialogs_tape")) + QStringLiteral("/simple-labels-dialog.png"));
+
+}
+
+void TestSimpleLabels::okAddsTheTypedLine()
+{
+    // A line typed and not yet added when OK is pressed is printed too, after the others.
+    RunSeams seams;
+    TSimple_Labels d(seams.host);
+    showAndActivate(&d);
+    paste(&d, QStringLiteral("SHELF 1\n"));
+    auto* edit = control<QLineEdit>(&d, "edt_Label");
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("PATCH 3"));
+    click(&d, "btn_Ok");
+    QVERIFY(seams.messages.entries().isEmpty());
+    QCOMPARE(seams.preview.firstTexts(), (QStringList{"SHELF 1", "PATCH 3"}));
+    QCOMPARE(d.Rec.Lines, (QStringList{"SHELF 1", "PATCH 3"}));
+    QVERIFY(!d.isVisible());
 }
 
 void TestSimpleLabels::editInPlace_data()

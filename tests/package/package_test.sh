@@ -31,7 +31,7 @@ echo "Recommends: $recommends"
 # The package names of a relation field, without versions and alternatives' separators.
 names() { tr ',|' '\n\n' <<<"$1" | sed 's/(.*)//; s/:any//' | awk 'NF {print $1}' | sort -u; }
 dep_names=$(names "$depends")
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
            libcairo2 libfreetype6 libcurl4 libcups2; do
   grep -qx "$lib" <<<"$dep_names" || fail "Depends lacks $lib"
 done

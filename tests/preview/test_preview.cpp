@@ -8,6 +8,7 @@
 #include "PreparedFile.h"
 #include "PreviewDialog.h"
 #include "PreviewLogic.h"
+#include "PrintDialog.h"
 #include "Renderer.h"
 #include "ReportFixtures.h"
 #include "ReportModel.h"
@@ -19,11 +20,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
+#include <QPushButton>
 #include <QToolBar>
 #include <QScrollBar>
 #include <QSettings>
@@ -227,6 +228,18 @@ void TestPreview::zoom()
     const QSize room = view->pageRoom();
     trigger(*d, "act_ZoomPageWidth");
     QVERIFY(std::abs(view->pageRect(0).width() - room.width()) <= 1);
+
+    // On a run of tape labels of different lengths, the widest fits whichever is current.
+    {
+        auto tape = show(fixtures::tapeRun({QStringLiteral("A"), QStringLiteral("RACK 12 PATCH 48 TO CORE SWITCH 3"), QStringLiteral("BB")}));
+        PageView* v = tape->pageView();
+        QCOMPARE(v->currentPage(), 0);
+        trigger(*tape, "act_ZoomPageWidth");
+        const QSize fit = v->pageRoom();
+        QVERIFY2(std::abs(v->pageRect(1).width() - fit.width()) <= 1,
+                 qPrintable(QStringLiteral("%1 px in %2 px").arg(v->pageRect(1).width()).arg(fit.width())));
+        QVERIFY(v->pageRect(0).width() < v->pageRect(1).width());
+    }
     trigger(*d, "act_ZoomWholePage");
     const QRect whole = view->pageRect(0);
     QVERIFY(whole.width() <= room.width() + 1 && whole.height() <= room.height() + 1);
@@ -367,6 +380,7 @@ void TestPreview::saveAndOpen()
     const QString saved = dir.filePath(QStringLiteral("run.tgp"));
     QVERIFY(QFile::exists(saved));
     QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(child<QLabel>(*d, "lbl_Done")->text(), QStringLiteral("Written: %1 (4 pages)").arg(saved));
 
     auto other = show(fixtures::tapeRun({QStringLiteral("OTHER")}));
     files.answerNext(saved);
@@ -446,6 +460,10 @@ void TestPreview::exports()
     QFile pdf(dir.filePath(QStringLiteral("labels.pdf")));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
+    // The status bar says what was written, beside the page count.
+    auto* done = child<QLabel>(*d, "lbl_Done");
+    QVERIFY(done->isVisible());
+    QCOMPARE(done->text(), QStringLiteral("Written: %1 (3 pages)").arg(dir.filePath(QStringLiteral("labels.pdf"))));
 
     auto* dpi = child<QSpinBox>(*d, "spin_PngDpi");
     QCOMPARE(dpi->value(), 300);
@@ -461,6 +479,8 @@ void TestPreview::exports()
         QVERIFY2(!image.isNull(), qPrintable(name));
         QCOMPARE(image.dotsPerMeterX(), int(std::lround(203 / 0.0254)));
     }
+    const QStringList pngs = report::pngFileNames(dir.filePath(QStringLiteral("labels.png")), 3);
+    QCOMPARE(done->text(), QStringLiteral("Written: 3 PNG files, %1 to %2").arg(pngs.front(), QFileInfo(pngs.back()).fileName()));
 
     // Quick export: no dialog, into the last export folder, and the user is told where.
     const int dialogs = int(files.captions.size());
@@ -470,6 +490,7 @@ void TestPreview::exports()
     QCOMPARE(quick.size(), 1);
     QCOMPARE(messages.texts(),
              QStringList{QStringLiteral("The labels were exported to \"%1\".").arg(dir.filePath(quick.front()))});
+    QCOMPARE(done->text(), QStringLiteral("Written: %1 (3 pages)").arg(dir.filePath(quick.front())));
 }
 
 void TestPreview::exportToAnUnwritableFolder()
@@ -483,6 +504,7 @@ void TestPreview::exportToAnUnwritableFolder()
     trigger(*d, "act_ExportPdf");
     QCOMPARE(messages.texts(),
              QStringList{QStringLiteral("The folder \"%1\" cannot be written to; choose another folder.").arg(folder)});
+    QCOMPARE(child<QLabel>(*d, "lbl_Done")->text(), QString());   // nothing written, nothing claimed
     QVERIFY(!QFile::exists(folder + QStringLiteral("/labels.pdf")));
     QVERIFY(d->isVisible());
     QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -525,12 +547,14 @@ void TestPreview::printAsksForAPrinter()
     auto d = show(fixtures::tapeRun({QStringLiteral("A"), QStringLiteral("BB")}));
     bool asked = false;
     std::function<void()> cancel = [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<printing::PrintDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             QTimer::singleShot(10, cancel);
             return;
         }
-        asked = true;
+        // The program's own dialog even with no queue: a network printer can be added there.
+        auto* add = dialog->findChild<QPushButton*>(QStringLiteral("btn_AddPrinter"));
+        asked = add && add->isVisible() && add->isEnabled();
         dialog->reject();
     };
     QTimer::singleShot(0, cancel);
@@ -540,12 +564,12 @@ void TestPreview::printAsksForAPrinter()
 
     bool setUp = false;
     std::function<void()> close = [&] {
-        auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<printing::PrintDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             QTimer::singleShot(10, close);
             return;
         }
-        setUp = true;
+        setUp = dialog->windowTitle() == QStringLiteral("Page setup");
         dialog->reject();
     };
     QTimer::singleShot(0, close);

@@ -353,7 +353,7 @@ private slots:
         const auto rep = tapeRun({"SKN+001", "IP 192.168.1.91"});
         printing::PrintDialog dialog(rep.get(), fakeSource({}));
         dialog.show();
-        QCOMPARE(dialog.findChild<QLabel*>("lbl_Media")->text(), QStringLiteral("No printer is set up."));
+        QCOMPARE(dialog.findChild<QLabel*>("lbl_Media")->text(), QStringLiteral("No printer is set up: add a network printer, or export a PDF from the preview."));
         QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         QVERIFY(dialog.isVisible());
         QCOMPARE(messages.last(), QStringLiteral("No printer is set up."));

@@ -10,20 +10,27 @@
 
 namespace printing::ptouch {
 
-QString runTapeText(const report::PreparedReport& report, const PrintSettings& settings)
+std::optional<report::Mm> runTapeLength(const report::PreparedReport& report, const PrintSettings& settings)
 {
     const RunInfo run = describeRun(report, settings.pages);
+    if (run.kind != RunKind::Tape)
+        return std::nullopt;
     const int copies = std::max(1, settings.copies);
     const int n = int(settings.pages.size()) * copies;
-    if (run.kind != RunKind::Tape)
-        return {};
     const JobOptions chosen = jobOptions(runSettings(settings));
-    const double margin = chosen.marginMm;
-    const bool chain = chosen.chain;
-    const double mm = run.tapeLength.value() * copies + 2 * margin * n + (chain ? 0 : kLeaderMm);
+    return report::Mm(run.tapeLength.value() * copies + 2 * chosen.marginMm * n + (chosen.chain ? 0 : kLeaderMm));
+}
+
+QString runTapeText(const report::PreparedReport& report, const PrintSettings& settings)
+{
+    const auto mm = runTapeLength(report, settings);
+    if (!mm)
+        return {};
+    const RunInfo run = describeRun(report, settings.pages);
+    const int n = int(settings.pages.size()) * std::max(1, settings.copies);
     return QStringLiteral("%1 on %2 tape: %3 mm of tape")
         .arg(n == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(n), printing::tapeText(run.tapeWidth),
-             QLocale::c().toString(mm, 'f', 1));
+             QLocale::c().toString(mm->value(), 'f', 1));
 }
 
 PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const PrinterInfo& printer,

@@ -34,5 +34,7 @@ inline constexpr const char* kTraceSetting = "DirectPrinters/traceFile";
 // The run line for a direct printer: the tape it takes with the printer's margins at each
 // end of every label and the leader (none when chained): "2 labels on 12 mm tape: 102.5 mm of tape".
 QString runTapeText(const report::PreparedReport& report, const PrintSettings& settings);
+// The tape itself; nullopt for a run of sheets.
+std::optional<report::Mm> runTapeLength(const report::PreparedReport& report, const PrintSettings& settings);
 
 } // namespace printing::ptouch

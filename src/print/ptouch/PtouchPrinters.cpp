@@ -72,16 +72,14 @@ std::optional<FoundPrinter> listedUsb(const QString& name, bool fresh)
     return std::nullopt;
 }
 
-std::optional<FoundPrinter> networkPrinterNamed(const QString& name)
+std::optional<FoundPrinter> networkFound(const QString& name)
 {
-    for (const NetworkPrinter& p : networkPrinters()) {
-        if (networkName(p) != name)
-            continue;
-        QString error;
-        if (const auto a = parseDeviceAddress(p.address, &error))
-            return FoundPrinter{*a, modelNamed(p.model), {}, {}};
-    }
-    return std::nullopt;
+    const auto p = networkPrinterNamed(name);
+    QString error;
+    const auto a = p ? parseDeviceAddress(p->address, &error) : std::nullopt;
+    if (!a)
+        return std::nullopt;
+    return FoundPrinter{*a, modelNamed(p->model), {}, {}};
 }
 
 // The tape the printer reports, and whether it can print.
@@ -99,6 +97,21 @@ void showStatus(PrinterInfo* info, const Status& s)
 DriverOption yesNo(const char* keyword, const QString& text)
 {
     return {keyword, text, QStringLiteral("Cutting"), {{"No", QStringLiteral("No")}, {"Yes", QStringLiteral("Yes")}}, "No"};
+}
+
+// The margin at each end: the printer's least first (the default), then wider ones. Brother's
+// raster references give the least feed as 14 dots at 180 dpi (28 in the 180 x 360 mode),
+// 2 mm on the 128-pin and the 560-pin heads alike.
+DriverOption marginOption(const Model& model)
+{
+    const double least = kMinMarginMm;
+    DriverOption margin{kMarginOption, QStringLiteral("Margin at each end"), QStringLiteral("Cutting"), {}, {}};
+    margin.defaultChoice = QByteArray::number(least);
+    margin.choices.push_back({margin.defaultChoice, QStringLiteral("%1 mm, the least the %2 feeds").arg(QString::number(least), QString::fromLatin1(model.name))});
+    for (int mm : {3, 5, 10})
+        if (mm > least)
+            margin.choices.push_back({QByteArray::number(mm), QStringLiteral("%1 mm").arg(mm)});
+    return margin;
 }
 
 } // namespace
@@ -121,7 +134,7 @@ bool isDirectPrinter(const QString& name)
 
 std::optional<FoundPrinter> findDirectPrinter(const QString& name)
 {
-    if (auto p = networkPrinterNamed(name))
+    if (auto p = networkFound(name))
         return p;
     if (auto p = listedUsb(name, false))
         return p;
@@ -189,9 +202,7 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
     if (model->halfCut)
         info.options.push_back(yesNo(kHalfCutOption, QStringLiteral("Half cut between labels")));
     info.options.push_back(yesNo(kChainOption, QStringLiteral("Chain printing (no feed after the last label)")));
-    info.options.push_back({kMarginOption, QStringLiteral("Margin at each end"), QStringLiteral("Cutting"),
-                            {{"2", QStringLiteral("2 mm")}, {"3", QStringLiteral("3 mm")}, {"5", QStringLiteral("5 mm")}, {"10", QStringLiteral("10 mm")}},
-                            "2"});
+    info.options.push_back(marginOption(*model));
     return info;
 }
 

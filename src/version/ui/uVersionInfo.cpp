@@ -5,6 +5,7 @@
 #include "AboutRows.h"
 #include "HistoryModel.h"
 #include "RevisionHistory.h"
+#include "ScreenFit.h"
 #include "VersionInfo.h"
 
 #include <QHeaderView>
@@ -41,6 +42,7 @@ TfrmVersionInfo::TfrmVersionInfo(QWidget* parent)
     cols->resizeSection(HistoryModel::colAuthor, kAuthorColumnWidth);
 
     connect(ui->btn_Ok, &QPushButton::clicked, this, &TfrmVersionInfo::btn_OkClick);
+    ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }
 
 TfrmVersionInfo::~TfrmVersionInfo() = default;
