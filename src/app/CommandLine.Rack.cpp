@@ -116,8 +116,8 @@ QString addRackPages(report::Report& report, RackOptions& o, bool panel, const Q
             o.panel.PortTexts = text;
         if (const auto failed = CheckPatchPanel(o.panel)) {
             QString sentence = failed->message;
-            if (failed->port >= 0 && !o.panel.Numbered)
-                sentence += QStringLiteral(", line %1 of %2").arg(failed->port + 1).arg(of);
+            if (failed->item && !o.panel.Numbered)
+                sentence += QStringLiteral(", line %1 of %2").arg(*failed->item + 1).arg(of);
             return sentence + u'.';
         }
         AddPatchPanelPages(report, o.panel);
@@ -128,7 +128,7 @@ QString addRackPages(report::Report& report, RackOptions& o, bool panel, const Q
     o.wrap.Texts = text;
     if (const auto failed = CheckCableWrap(o.wrap)) {
         QString sentence = failed->message;
-        if (failed->line >= 0)
+        if (failed->item)
             sentence += QStringLiteral(", in %1").arg(of);
         return sentence + u'.';
     }

@@ -66,8 +66,8 @@ bool TCable_Wrap::ValidateInput()
         focus = ui->spin_Diameter;
     else if (failed->field == TWrapField::Overlap)
         focus = ui->spin_Overlap;
-    if (failed->line >= 0) {
-        const QTextBlock block = ui->edt_Texts->document()->findBlockByNumber(failed->line);
+    if (failed->item) {
+        const QTextBlock block = ui->edt_Texts->document()->findBlockByNumber(int(*failed->item));
         if (block.isValid())
             ui->edt_Texts->setTextCursor(QTextCursor(block));
     }

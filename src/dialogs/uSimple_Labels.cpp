@@ -258,10 +258,10 @@ bool TSimple_Labels::ValidateInput()
     const auto fault = LabelLayout::CheckSimpleLabels(controlsRecord());
     if (!fault)
         return true;
-    if (fault->field == LabelLayout::TSimpleLabelsFault::Field::Margin)
+    if (fault->field == TSimpleLabelsField::Margin)
         return DialogSupport::refuse(this, ui->spin_TextMargin, fault->message);
-    if (fault->line)
-        ui->lb_Labels->setCurrentRow(int(*fault->line));
+    if (fault->item)
+        ui->lb_Labels->setCurrentRow(int(*fault->item));
     return DialogSupport::refuse(this, ui->lb_Labels, fault->message);
 }
 
