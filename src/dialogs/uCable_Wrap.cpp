@@ -81,7 +81,7 @@ void TCable_Wrap::StoreControls()
 
 void TCable_Wrap::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddCableWrapPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddCableWrapPages(r, Rec); });
 }
 
 void TCable_Wrap::btn_OkClick()

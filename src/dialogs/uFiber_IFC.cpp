@@ -98,7 +98,7 @@ void TFiber_IFC::StoreControls()
 
 void TFiber_IFC::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddFiberIfcPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddFiberIfcPages(r, Rec); });
 }
 
 void TFiber_IFC::btn_OkClick()

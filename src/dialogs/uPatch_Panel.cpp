@@ -118,7 +118,7 @@ void TPatch_Panel::StoreControls()
 
 void TPatch_Panel::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddPatchPanelPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddPatchPanelPages(r, Rec); });
 }
 
 void TPatch_Panel::btn_OkClick()

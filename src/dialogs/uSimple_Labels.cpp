@@ -274,7 +274,7 @@ void TSimple_Labels::BuildLabels()
 {
     if (Rec.Lines.isEmpty())
         return;
-    FHost->ShowPages([this](report::Report& rep) {
+    FHost->showPages([this](report::Report& rep) {
         if (!LabelLayout::simpleLabelsTape(Rec))
             for (qsizetype i = 0; i < Rec.Lines.size(); ++i)
                 Messages::ShowMessage(QStringLiteral("Invalid label size"), this);

@@ -58,7 +58,7 @@ void TSystem_ATN::StoreControls()
 
 void TSystem_ATN::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddShelfPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddShelfPages(r, Rec); });
 }
 
 void TSystem_ATN::btn_OkClick()

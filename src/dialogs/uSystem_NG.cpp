@@ -68,7 +68,7 @@ void TSystem_NG::StoreControls()
 
 void TSystem_NG::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddShelfPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddShelfPages(r, Rec); });
 }
 
 void TSystem_NG::btn_OkClick()

@@ -71,7 +71,7 @@ void TSystem_SASD::StoreControls()
 
 void TSystem_SASD::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddShelfPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddShelfPages(r, Rec); });
 }
 
 void TSystem_SASD::btn_OkClick()
