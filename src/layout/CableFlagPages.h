@@ -17,7 +17,7 @@ QStringList cableFlagEnds();
 
 // The checks an entry must pass before it joins the list, in their order; the first failure
 // or none.
-std::optional<TRefusal<TCableField>> CheckCableLabel(const TCableLabel& entry);
+[[nodiscard]] std::optional<TRefusal<TCableField>> CheckCableLabel(const TCableLabel& entry);
 
 // The flags of one entry: the flag of the end it names, or for "Both" the flag of point A
 // (point A's designation on top) and then that of point B. The caller clears the report
@@ -29,7 +29,7 @@ void AddCableLabelPages(report::Report& report, const TCableLabel& entry,
 // Whether the entry's flags can carry codes of that kind: nullopt when they can, else the
 // point whose text no code of that kind carries on the flag's tape, and the sentence that
 // says so, naming the entry as `entryName` ("Row 2").
-std::optional<TRefusal<TCableField>> CheckCableCodes(const TCableLabel& entry, LabelLayout::TCodeKind code,
+[[nodiscard]] std::optional<TRefusal<TCableField>> CheckCableCodes(const TCableLabel& entry, LabelLayout::TCodeKind code,
                                                   const QString& entryName);
 // The flags of every entry of the list, in its order.
 void AddCableFlagsPages(report::Report& report, const std::vector<std::unique_ptr<TCableLabel>>& entries,

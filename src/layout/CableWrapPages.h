@@ -33,7 +33,7 @@ TWrapFit cableWrapFit(const QString& line, double diameterMm, std::uint8_t tape)
 
 // The checks a run of wraps must pass, in their order; the first failure or none. The limits
 // and the fields' names are the table's (LabelFields.h); the item is the wrap at fault.
-std::optional<TRefusal<TWrapField>> CheckCableWrap(const TRec_CableWrap& rec);
+[[nodiscard]] std::optional<TRefusal<TWrapField>> CheckCableWrap(const TRec_CableWrap& rec);
 
 // One page a line of Texts (a record that passed CheckCableWrap). The caller clears the
 // report first and shows the preview after.

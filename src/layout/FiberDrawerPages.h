@@ -31,5 +31,5 @@ QString CheckFiberDrawerRange(const TRec_3MDrawer& rec);
 // judged as typed (`fibersText`), since a count that does not read keeps the record's old
 // one. A distance of 0 is a question, not a fault: `zeroDistanceWanted` asks it, where it
 // falls among the rules.
-std::optional<TRefusal<TFiberDrawerField>> CheckFiberDrawer(const TRec_3MDrawer& rec, const QString& fibersText,
+[[nodiscard]] std::optional<TRefusal<TFiberDrawerField>> CheckFiberDrawer(const TRec_3MDrawer& rec, const QString& fibersText,
                                                   const std::function<bool()>& zeroDistanceWanted);

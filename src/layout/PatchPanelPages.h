@@ -34,7 +34,7 @@ int patchPanelFontSize(const TRec_PatchPanel& rec, const QStringList& texts);
 
 // The checks a strip must pass, in their order; the first failure or none. The limits and
 // the fields' names are the table's (LabelFields.h); the item is the port at fault.
-std::optional<TRefusal<TPanelField>> CheckPatchPanel(const TRec_PatchPanel& rec);
+[[nodiscard]] std::optional<TRefusal<TPanelField>> CheckPatchPanel(const TRec_PatchPanel& rec);
 
 // Adds the strip as one page (a record that passed CheckPatchPanel). The caller clears the
 // report first and shows the preview after.

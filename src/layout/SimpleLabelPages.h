@@ -55,7 +55,7 @@ TCodeKind simpleLabelsCode(const TRec_SimpleLabels& rec);
 
 // Why a run cannot be made, with where the user mends it (the item is the line at fault); a
 // list without lines has nothing to check.
-std::optional<TRefusal<TSimpleLabelsField>> CheckSimpleLabels(const TRec_SimpleLabels& rec);
+[[nodiscard]] std::optional<TRefusal<TSimpleLabelsField>> CheckSimpleLabels(const TRec_SimpleLabels& rec);
 
 // The run's labels, as AddSimpleLabelPages; none without a tape.
 void AddSimpleLabelsPages(report::Report& report, const TRec_SimpleLabels& rec);
