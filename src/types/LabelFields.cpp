@@ -159,6 +159,11 @@ QString fieldLimitSentence(const TFieldSpec& spec)
     return QStringLiteral("%1 must be from %2%3 to %4%5").arg(name, number(spec.min), zero, number(spec.max), unit);
 }
 
+bool sameFieldName(const TFieldSpec& spec, const QString& name)
+{
+    return choiceKey(QStringView(spec.name)) == choiceKey(name);
+}
+
 bool fieldWithinLimits(const TFieldSpec& spec, double value)
 {
     return value >= spec.min && value <= spec.max;

@@ -48,11 +48,20 @@ QString fieldLimitSentence(const TFieldSpec& spec);
 // Whether a number lies within the field's limits (NaN never does).
 bool fieldWithinLimits(const TFieldSpec& spec, double value);
 
+// Whether a column name names the field: case and blanks do not count.
+bool sameFieldName(const TFieldSpec& spec, const QString& name);
+
 // Why a record cannot be made: the field the user mends, the sentence, and where the record
 // holds several items (lines, ports, rows) the one the sentence names, from 0. A sentence may
 // be empty where the user chose not to go on and is only sent back to the field.
 template <class Field>
 struct TRefusal {
+    TRefusal() = default;
+    TRefusal(Field f, QString sentence, std::optional<qsizetype> at = std::nullopt)
+        : field(f), message(std::move(sentence)), item(at)
+    {
+    }
+
     Field field{};
     QString message;
     std::optional<qsizetype> item;
@@ -133,6 +142,18 @@ template <class Field>
 const TFieldSpec& fieldSpec(Field field)
 {
     return fieldOf(field).spec;
+}
+
+// The field a column of that name fills, as the dialog labels it (case and blanks aside);
+// the first of two that share a name (the 3M drawer's two "Fibers").
+template <class Field>
+std::optional<Field> fieldNamed(const QString& name)
+{
+    const auto rows = TFieldTable<Field>::rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (sameFieldName(rows[i].spec, name))
+            return Field(i);
+    return std::nullopt;
 }
 
 #define TW_FIELD_TABLE(FieldEnum, Rec)                                                                                 \
