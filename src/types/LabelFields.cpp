@@ -115,6 +115,32 @@ const Row<TRec_3MDrawer> kFiberDrawer[] = {
     {{u"Drawer Info", K::Flag}, &TRec_3MDrawer::DrawerInfo},
 };
 
+constexpr double kMinWhole = -kMaxWhole - 1;
+
+const Row<TRec_ATN> kAtn[] = {
+    {{u"Shelf", K::Whole, kMinWhole, kMaxWhole}, &TRec_ATN::Shelf},
+    {{u"Node ID", K::Text, 1}, &TRec_ATN::NodeID},
+    {{u"Node IP", K::Text, 1}, &TRec_ATN::NodeIP},
+};
+
+const Row<TRec_NG> kNg[] = {
+    {{u"Shelf", K::Whole, kMinWhole, kMaxWhole}, &TRec_NG::Shelf},
+    {{u"Node ID", K::Text, 1}, &TRec_NG::NodeID},
+    {{u"Node IP", K::Text, 1}, &TRec_NG::NodeIP},
+    {{u"Management IP", K::Text, 1}, &TRec_NG::ManIP},
+    {{u"Management IP Mask", K::Text, 1}, &TRec_NG::Mask},
+};
+
+const Row<TRec_SASD> kSasd[] = {
+    {{u"Shelf", K::Whole, kMinWhole, kMaxWhole}, &TRec_SASD::Shelf},
+    {{u"Node ID", K::Text, 1}, &TRec_SASD::NodeID},
+    {{u"Node IP", K::Text, 1}, &TRec_SASD::NodeIP},
+    {{u"VLAN", K::Whole, 1, kMaxWhole}, &TRec_SASD::VLAN},
+    {{u"Circuit No", K::Text}, &TRec_SASD::Circuit},
+    {{u"Serial No", K::Text}, &TRec_SASD::Serial},
+    {{u"Faults No", K::Text}, &TRec_SASD::Faults},
+};
+
 QString number(double value)
 {
     return QString::number(value);
@@ -143,6 +169,10 @@ TW_FIELD_ROWS(TE1Field, TRec_E1sGeneral, kE1)
 TW_FIELD_ROWS(TTieCableField, TRec_TieCable, kTieCable)
 TW_FIELD_ROWS(TMartisSubsField, TRec_MartisSubs, kMartisSubs)
 TW_FIELD_ROWS(TFiberDrawerField, TRec_3MDrawer, kFiberDrawer)
+
+TW_FIELD_ROWS(TAtnField, TRec_ATN, kAtn)
+TW_FIELD_ROWS(TNgField, TRec_NG, kNg)
+TW_FIELD_ROWS(TSasdField, TRec_SASD, kSasd)
 
 #undef TW_FIELD_ROWS
 

@@ -199,4 +199,23 @@ enum class TFiberDrawerField {
 };
 TW_FIELD_TABLE(TFiberDrawerField, TRec_3MDrawer)
 
+// The shelf labels of network nodes.
+enum class TAtnField { Shelf, NodeID, NodeIP };
+TW_FIELD_TABLE(TAtnField, TRec_ATN)
+enum class TNgField { Shelf, NodeID, NodeIP, ManIP, Mask };
+TW_FIELD_TABLE(TNgField, TRec_NG)
+enum class TSasdField { Shelf, NodeID, NodeIP, VLAN, Circuit, Serial, Faults };
+TW_FIELD_TABLE(TSasdField, TRec_SASD)
+
 #undef TW_FIELD_TABLE
+
+// The field that keeps a text of the record; none when the table has no such field.
+template <class Field, class Rec>
+std::optional<Field> fieldKeeping(QString Rec::*member)
+{
+    const auto rows = TFieldTable<Field>::rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (const auto* m = std::get_if<QString Rec::*>(&rows[i].member); m && *m == member)
+            return Field(i);
+    return std::nullopt;
+}
