@@ -117,6 +117,38 @@ const Row<TRec_3MDrawer> kFiberDrawer[] = {
 
 constexpr double kMinWhole = -kMaxWhole - 1;
 
+constexpr const char16_t* kFaces[] = {u"0", u"1", u"2", u"3", u"4"};
+constexpr const char16_t* kRoutes[] = {u"ROUTE-A", u"ROUTE-B"};
+constexpr const char16_t* kFirstPorts[] = {u"TXO to first port", u"RXI to first port", u"To System"};
+
+const Row<TRec_IFC> kIfc[] = {
+    {{u"Rack A", K::Text, 1}, &TRec_IFC::RackA},
+    {{u"Shelf A", K::Whole, kMinWhole, kMaxWhole}, &TRec_IFC::ShelfA},
+    {{u"Face Plate A", K::Choice, 0, 4, nullptr, nullptr, kFaces}, &TRec_IFC::FaceA},
+    {{u"TF No", K::Whole, kMinWhole, kMaxWhole}, &TRec_IFC::TFNo},
+    {{u"Route", K::Choice, 0, 1, nullptr, nullptr, kRoutes}, &TRec_IFC::Route},
+    {{u"Fibers", K::Whole, 1, kMaxWhole}, &TRec_IFC::Fibers},
+    {{u"Face Plate B", K::Choice, 0, 4, nullptr, nullptr, kFaces}, &TRec_IFC::FaceB},
+    {{u"Shelf B", K::Whole, kMinWhole, kMaxWhole}, &TRec_IFC::ShelfB},
+    {{u"Rack B", K::Text, 1}, &TRec_IFC::RackB},
+};
+
+// The sides and the equipment type need a value only where their labels are made.
+const Row<TRec_Tails> kTails[] = {
+    {{u"Traffic name", K::Text, 1}, &TRec_Tails::Traffic},
+    {{u"Circuit name", K::Text}, &TRec_Tails::Circuit},
+    {{u"System side", K::Text, 1}, &TRec_Tails::SysSys},
+    {{u"Remote side", K::Text, 1}, &TRec_Tails::SysRem},
+    {{u"First Port", K::Choice, 0, 2, nullptr, nullptr, kFirstPorts}, &TRec_Tails::FirstPort},
+    {{u"3M side", K::Text, 1}, &TRec_Tails::Sys3M},
+    {{u"Remote side", K::Text, 1}, &TRec_Tails::Rem3M},
+    {{u"Swapped", K::Flag}, &TRec_Tails::Swapped},
+    {{u"Equip type", K::Text, 1}, &TRec_Tails::EquipType},
+    {{u"System Tails", K::Flag}, &TRec_Tails::SystemTails},
+    {{u"3M Labels", K::Flag}, &TRec_Tails::Labels3M},
+    {{u"Drawer Labels", K::Flag}, &TRec_Tails::DrawerLabels},
+};
+
 const Row<TRec_ATN> kAtn[] = {
     {{u"Shelf", K::Whole, kMinWhole, kMaxWhole}, &TRec_ATN::Shelf},
     {{u"Node ID", K::Text, 1}, &TRec_ATN::NodeID},
@@ -170,6 +202,8 @@ TW_FIELD_ROWS(TTieCableField, TRec_TieCable, kTieCable)
 TW_FIELD_ROWS(TMartisSubsField, TRec_MartisSubs, kMartisSubs)
 TW_FIELD_ROWS(TFiberDrawerField, TRec_3MDrawer, kFiberDrawer)
 
+TW_FIELD_ROWS(TIfcField, TRec_IFC, kIfc)
+TW_FIELD_ROWS(TTailsField, TRec_Tails, kTails)
 TW_FIELD_ROWS(TAtnField, TRec_ATN, kAtn)
 TW_FIELD_ROWS(TNgField, TRec_NG, kNg)
 TW_FIELD_ROWS(TSasdField, TRec_SASD, kSasd)

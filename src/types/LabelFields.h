@@ -70,7 +70,8 @@ struct TRefusal {
 // Where a field is kept in its record.
 template <class Rec>
 using TFieldMember = std::variant<std::monostate, QString Rec::*, QStringList Rec::*, std::int32_t Rec::*,
-                                  std::int64_t Rec::*, double Rec::*, std::uint8_t Rec::*, bool Rec::*>;
+                                  std::int64_t Rec::*, double Rec::*, std::uint8_t Rec::*, bool Rec::*,
+                                  TRoute Rec::*>;
 
 template <class Rec>
 struct TField {
@@ -122,7 +123,7 @@ template <class Rec>
             } else {
                 using V = std::remove_reference_t<decltype(rec.*member)>;
                 if (const auto value = number())
-                    rec.*member = V(*value);
+                    rec.*member = static_cast<V>(*value);
             }
         },
         field.member);
@@ -198,6 +199,16 @@ enum class TFiberDrawerField {
     Route, CableID, EndPointInfo, DrawerInfo
 };
 TW_FIELD_TABLE(TFiberDrawerField, TRec_3MDrawer)
+
+// The IFC cable's six labels; the fibre count is typed freely, so the check judges its text.
+enum class TIfcField { RackA, ShelfA, FaceA, TFNo, Route, Fibers, FaceB, ShelfB, RackB };
+TW_FIELD_TABLE(TIfcField, TRec_IFC)
+// The patch tails: which labels, their texts, and how the ports run. Both remote sides are
+// "Remote side", as the dialog's sentences name them.
+enum class TTailsField {
+    Traffic, Circuit, SysSys, SysRem, FirstPort, Sys3M, Rem3M, Swapped, EquipType, SystemTails, Labels3M, DrawerLabels
+};
+TW_FIELD_TABLE(TTailsField, TRec_Tails)
 
 // The shelf labels of network nodes.
 enum class TAtnField { Shelf, NodeID, NodeIP };

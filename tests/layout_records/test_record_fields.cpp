@@ -4,9 +4,11 @@
 #include "BlockPages.h"
 #include "CableFlagPages.h"
 #include "CableWrapPages.h"
+#include "FiberIfcPages.h"
 #include "LabelFields.h"
 #include "PatchPanelPages.h"
 #include "PreparedReport.h"
+#include "ShelfPages.h"
 #include "SimpleLabelPages.h"
 
 #include <QtTest>
@@ -67,6 +69,19 @@ QString e1(const Cells& cells)
 QString martis(const Cells& cells)
 {
     return fillAndMake<TMartisSubsField>(TRec_MartisSubs{}, cells, CheckMartisSubs, AddMartisSubsPages);
+}
+
+QString ifc(const Cells& cells)
+{
+    return fillAndMake<TIfcField>(
+        TRec_IFC{}, cells, [](const TRec_IFC& r) { return CheckFiberIfc(r, QString::number(r.Fibers)); },
+        AddFiberIfcPages);
+}
+
+QString ng(const Cells& cells)
+{
+    return fillAndMake<TNgField>(TRec_NG{}, cells, [](const TRec_NG& r) { return CheckShelf(r); },
+                                 [](report::Report& rep, const TRec_NG& r) { AddShelfPages(rep, r); });
 }
 
 } // namespace
@@ -138,6 +153,17 @@ void TestRecordFields::rowsFillAndCheckAsTheDialog_data()
 
     QTest::newRow("E1: a system") << e1({{"System Name", "SDH-1"}, {"System Position", "R3"}}) << "1 pages";
     QTest::newRow("E1: no position") << e1({{"System Name", "SDH-1"}}) << "System Position: System Position needs a value";
+    QTest::newRow("IFC: a cable on route B")
+        << ifc({{"Rack A", "2A4"}, {"Rack B", "1B6"}, {"Route", "route-b"}, {"Face Plate A", "2"}}) << "6 pages";
+    QTest::newRow("IFC: no fibres") << ifc({{"Rack A", "2A4"}, {"Rack B", "1B6"}, {"Fibers", "0"}})
+                                    << "Fibers: Fibers must be more than 0";
+    QTest::newRow("IFC: a face plate there is none of")
+        << ifc({{"Face Plate B", "5"}}) << "Face Plate B: \"5\" is none of 0, 1, 2, 3, 4";
+    QTest::newRow("NG: no mask") << ng({{"Node ID", "SKN1"}, {"Node IP", "10.0.0.1"}, {"Management IP", "10.1.0.1"}})
+                                 << "Management IP Mask: Management IP Mask needs a value";
+    QTest::newRow("NG: a node") << ng({{"Node ID", "SKN1"}, {"Node IP", "10.0.0.1"}, {"Management IP", "10.1.0.1"},
+                                       {"Management IP Mask", "255.255.255.0"}})
+                                << "5 pages";
     QTest::newRow("Martis: no node") << martis({{"MDF position", "M1"}}) << "Node: Node needs a value";
 }
 
