@@ -36,6 +36,15 @@ double bestOf(int rounds, const std::function<void()>& work)
     return best;
 }
 
+// A timed step that fails ends the benchmark: a figure of work not done means nothing.
+void mustDo(const QString& error)
+{
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::exit(1);
+    }
+}
+
 double measure(const char* what, const std::shared_ptr<const report::PreparedReport>& report, const QString& path)
 {
     QString error;
@@ -125,7 +134,7 @@ int main(int argc, char** argv)
         texts << QStringLiteral("SHELF %1").arg(i);
     const auto tapes = fixtures::tapeRun(texts);
     const QString tgp = QDir(folder).filePath(QStringLiteral("tagwright-bench.tgp"));
-    const double save = bestOf(3, [&] { report::savePreparedFile(*tapes, tgp); });
+    const double save = bestOf(3, [&] { mustDo(report::savePreparedFile(*tapes, tgp)); });
     const double open = bestOf(3, [&] { (void)report::openPreparedFile(tgp); });
     std::printf("prepared file, 10000 pages: save %.3f s, open %.3f s\n", save, open);
 
@@ -137,8 +146,8 @@ int main(int argc, char** argv)
         pngs.removeRecursively();
         pngs.mkpath(QStringLiteral("."));
         const QString name = pngs.filePath(QStringLiteral("labels.png"));
-        const double fresh = bestOf(1, [&] { report::exportPng(*set, name, dpi); });
-        const double over = bestOf(dpi < 100 ? 5 : 2, [&] { report::exportPng(*set, name, dpi); });
+        const double fresh = bestOf(1, [&] { mustDo(report::exportPng(*set, name, dpi)); });
+        const double over = bestOf(dpi < 100 ? 5 : 2, [&] { mustDo(report::exportPng(*set, name, dpi)); });
         std::printf("PNG set, 2000 tape labels at %d dpi: into an empty folder %.3f s, over the last set %.3f s\n",
                     dpi, fresh, over);
         pngs.removeRecursively();

@@ -74,8 +74,8 @@ std::shared_ptr<const report::PreparedReport> panelPages(const Options& o, const
     // The dialog's checks and sentences; for a list, the line is named with where it came from.
     if (const auto failed = CheckPatchPanel(panel)) {
         *error = failed->message;
-        if (failed->port >= 0 && !panel.Numbered)
-            *error += QStringLiteral(", line %1 of %2").arg(failed->port + 1).arg(inSentence(name));
+        if (failed->item && !panel.Numbered)
+            *error += QStringLiteral(", line %1 of %2").arg(*failed->item + 1).arg(inSentence(name));
         *error += u'.';
         return nullptr;
     }

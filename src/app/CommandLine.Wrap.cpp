@@ -47,7 +47,7 @@ std::shared_ptr<const report::PreparedReport> wrapPages(const Options& o, const 
     wrap.Texts = *text;
     if (const auto failed = CheckCableWrap(wrap)) {
         *error = failed->message;
-        if (failed->line >= 0)
+        if (failed->item)
             *error += QStringLiteral(", in %1").arg(inSentence(name));
         *error += u'.';
         return nullptr;

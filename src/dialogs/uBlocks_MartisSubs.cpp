@@ -65,6 +65,6 @@ void TBlocks_MartisSubs::StoreControls()
 void TBlocks_MartisSubs::btn_OkClick()
 {
     DialogSupport::acceptRun(*this, [this] {
-        FHost->ShowPages([this](report::Report& r) { AddMartisSubsPages(r, Rec); });
+        FHost->showPages([this](report::Report& r) { AddMartisSubsPages(r, Rec); });
     });
 }

@@ -241,7 +241,7 @@ bool TCable_Flags::validateCodes()
 
 void TCable_Flags::BuildFlags()
 {
-    FHost->ShowPages([this](report::Report& r) { AddCableFlagsPages(r, FList, code()); });
+    FHost->showPages([this](report::Report& r) { AddCableFlagsPages(r, FList, code()); });
     setResult(QDialog::Accepted);
 }
 

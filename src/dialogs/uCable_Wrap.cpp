@@ -78,8 +78,8 @@ bool TCable_Wrap::ValidateInput()
         focus = ui->spin_Diameter;
     else if (failed->field == TWrapField::Overlap)
         focus = ui->spin_Overlap;
-    if (failed->line >= 0) {
-        const QTextBlock block = ui->edt_Texts->document()->findBlockByNumber(failed->line);
+    if (failed->item) {
+        const QTextBlock block = ui->edt_Texts->document()->findBlockByNumber(int(*failed->item));
         if (block.isValid())
             ui->edt_Texts->setTextCursor(QTextCursor(block));
     }
@@ -93,7 +93,7 @@ void TCable_Wrap::StoreControls()
 
 void TCable_Wrap::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddCableWrapPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddCableWrapPages(r, Rec); });
 }
 
 void TCable_Wrap::btn_OkClick()

@@ -72,6 +72,6 @@ void TE1s_General::StoreControls()
 void TE1s_General::btn_OkClick()
 {
     DialogSupport::acceptRun(*this, [this] {
-        FHost->ShowPages([this](report::Report& r) { AddE1Pages(r, Rec); });
+        FHost->showPages([this](report::Report& r) { AddE1Pages(r, Rec); });
     });
 }

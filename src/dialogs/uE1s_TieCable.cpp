@@ -71,6 +71,6 @@ void TE1s_TieCable::StoreControls()
 void TE1s_TieCable::btn_OkClick()
 {
     DialogSupport::acceptRun(*this, [this] {
-        FHost->ShowPages([this](report::Report& r) { AddTieCablePages(r, Rec, FirstTie); });
+        FHost->showPages([this](report::Report& r) { AddTieCablePages(r, Rec, FirstTie); });
     });
 }

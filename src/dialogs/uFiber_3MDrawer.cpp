@@ -164,7 +164,7 @@ void TFiber_3MDrawer::StoreControls()
 
 void TFiber_3MDrawer::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddFiberDrawerPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddFiberDrawerPages(r, Rec); });
 }
 
 void TFiber_3MDrawer::btn_OkClick()

@@ -55,27 +55,15 @@ void TFiber_IFC::LoadControls()
 
 bool TFiber_IFC::ValidateInput()
 {
-    auto refuse = [this](const QString& message, QWidget* focus) {
-        return DialogSupport::refuse(this, focus, message);
-    };
-    if (ui->edt_RackA->text().isEmpty())
-        return refuse(QStringLiteral("Rack A needs a value"), ui->edt_RackA);
-    if (ui->edt_RackB->text().isEmpty())
-        return refuse(QStringLiteral("Rack B needs a value"), ui->edt_RackB);
     // The fibre count is freely typed; refusing it here keeps a half-stored record out of
     // both the dialog and the caller.
-    const QString fibres = ui->cb_Fibers->currentText();
-    const auto count = FiberTexts::parseWhole(fibres);
-    if (!count)
-        return refuse(QStringLiteral("Fiber count \"%1\" is not a whole number").arg(fibres),
-                      ui->cb_Fibers);
-    if (*count <= 0)
-        return refuse(QStringLiteral("Fibers must be more than 0"), ui->cb_Fibers);
-    // What could not be saved and opened again is not made.
-    if (const auto over = CheckFiberIfcLimits(controlsRecord()))
-        return DialogSupport::refuseText(this, *over, {{&TRec_IFC::RackA, ui->edt_RackA},
-                                                       {&TRec_IFC::RackB, ui->edt_RackB}});
-    return true;
+    const auto refused = CheckFiberIfc(controlsRecord(), ui->cb_Fibers->currentText());
+    if (!refused)
+        return true;
+    // In the order of the record's fields (LabelFields.h).
+    QWidget* const fields[] = {ui->edt_RackA, ui->spin_ShelfA, ui->cb_FaceA,  ui->spin_TFNo, ui->cb_Route,
+                               ui->cb_Fibers, ui->cb_FaceB,    ui->spin_ShelfB, ui->edt_RackB};
+    return DialogSupport::refuse(this, fields[int(refused->field)], refused->message);
 }
 
 TRec_IFC TFiber_IFC::controlsRecord() const
@@ -100,7 +88,7 @@ void TFiber_IFC::StoreControls()
 
 void TFiber_IFC::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddFiberIfcPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddFiberIfcPages(r, Rec); });
 }
 
 void TFiber_IFC::btn_OkClick()

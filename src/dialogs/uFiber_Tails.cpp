@@ -111,7 +111,7 @@ void TFiber_Tails::StoreControls()
 
 void TFiber_Tails::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) {
+    FHost->showPages([this](report::Report& r) {
         // The user is told rather than left with a run that quietly lacks the system tails.
         if (AddFiberTailsPages(r, Rec) == TTailsOutcome::NoSystemTails)
             Messages::ShowMessage(QStringLiteral("\"To System\" makes no system tail labels, "

@@ -110,10 +110,12 @@ bool TPatch_Panel::ValidateInput()
     case TPanelField::GroupGap: focus = ui->spin_GroupGap; break;
     case TPanelField::Lead: focus = ui->spin_Lead; break;
     case TPanelField::Tail: focus = ui->spin_Tail; break;
+    case TPanelField::Tape: focus = ui->cb_Tape; break;
+    case TPanelField::Numbered: focus = ui->cb_Ports; break;
     }
     // A typed port is mended where it stands: the cursor goes to its line.
-    if (focus == ui->edt_Ports && failed->port >= 0) {
-        const QTextBlock block = ui->edt_Ports->document()->findBlockByNumber(failed->port);
+    if (focus == ui->edt_Ports && failed->item) {
+        const QTextBlock block = ui->edt_Ports->document()->findBlockByNumber(int(*failed->item));
         if (block.isValid()) {
             QTextCursor cursor(block);
             ui->edt_Ports->setTextCursor(cursor);
@@ -129,7 +131,7 @@ void TPatch_Panel::StoreControls()
 
 void TPatch_Panel::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddPatchPanelPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddPatchPanelPages(r, Rec); });
 }
 
 void TPatch_Panel::btn_OkClick()

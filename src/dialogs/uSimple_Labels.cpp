@@ -260,10 +260,10 @@ bool TSimple_Labels::ValidateInput()
     const auto fault = LabelLayout::CheckSimpleLabels(controlsRecord());
     if (!fault)
         return true;
-    if (fault->field == LabelLayout::TSimpleLabelsFault::Field::Margin)
+    if (fault->field == TSimpleLabelsField::Margin)
         return DialogSupport::refuse(this, ui->spin_TextMargin, fault->message);
-    if (fault->line)
-        ui->lb_Labels->setCurrentRow(int(*fault->line));
+    if (fault->item)
+        ui->lb_Labels->setCurrentRow(int(*fault->item));
     return DialogSupport::refuse(this, ui->lb_Labels, fault->message);
 }
 
@@ -279,7 +279,7 @@ void TSimple_Labels::BuildLabels()
 {
     if (Rec.Lines.isEmpty())
         return;
-    FHost->ShowPages([this](report::Report& rep) {
+    FHost->showPages([this](report::Report& rep) {
         if (!LabelLayout::simpleLabelsTape(Rec))
             for (qsizetype i = 0; i < Rec.Lines.size(); ++i)
                 Messages::ShowMessage(QStringLiteral("Invalid label size"), this);

@@ -33,15 +33,12 @@ void TSystem_ATN::LoadControls()
 
 bool TSystem_ATN::ValidateInput()
 {
-    if (ui->edt_NodeID->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_NodeID, QStringLiteral("Node ID needs a value"));
-    if (ui->edt_NodeIP->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_NodeIP, QStringLiteral("Node IP needs a value"));
-    // What could not be saved and opened again is not made.
-    if (const auto over = CheckShelfLimits(controlsRecord()))
-        return DialogSupport::refuseText(this, *over, {{&TRec_ATN::NodeID, ui->edt_NodeID},
-                                                       {&TRec_ATN::NodeIP, ui->edt_NodeIP}});
-    return true;
+    const auto refused = CheckShelf(controlsRecord());
+    if (!refused)
+        return true;
+    // In the order of the record's fields (LabelFields.h).
+    QWidget* const fields[] = {ui->spin_Shelf, ui->edt_NodeID, ui->edt_NodeIP};
+    return DialogSupport::refuse(this, fields[int(refused->field)], refused->message);
 }
 
 TRec_ATN TSystem_ATN::controlsRecord() const
@@ -60,7 +57,7 @@ void TSystem_ATN::StoreControls()
 
 void TSystem_ATN::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddShelfPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddShelfPages(r, Rec); });
 }
 
 void TSystem_ATN::btn_OkClick()

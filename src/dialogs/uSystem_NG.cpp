@@ -35,21 +35,12 @@ void TSystem_NG::LoadControls()
 
 bool TSystem_NG::ValidateInput()
 {
-    if (ui->edt_NodeID->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_NodeID, QStringLiteral("Node ID needs a value"));
-    if (ui->edt_NodeIP->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_NodeIP, QStringLiteral("Node IP needs a value"));
-    if (ui->edt_ManIP->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_ManIP, QStringLiteral("Management IP needs a value"));
-    if (ui->edt_Mask->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_Mask, QStringLiteral("Management IP Mask needs a value"));
-    // What could not be saved and opened again is not made.
-    if (const auto over = CheckShelfLimits(controlsRecord()))
-        return DialogSupport::refuseText(this, *over, {{&TRec_NG::NodeID, ui->edt_NodeID},
-                                                       {&TRec_NG::NodeIP, ui->edt_NodeIP},
-                                                       {&TRec_NG::ManIP, ui->edt_ManIP},
-                                                       {&TRec_NG::Mask, ui->edt_Mask}});
-    return true;
+    const auto refused = CheckShelf(controlsRecord());
+    if (!refused)
+        return true;
+    // In the order of the record's fields (LabelFields.h).
+    QWidget* const fields[] = {ui->spin_Shelf, ui->edt_NodeID, ui->edt_NodeIP, ui->edt_ManIP, ui->edt_Mask};
+    return DialogSupport::refuse(this, fields[int(refused->field)], refused->message);
 }
 
 TRec_NG TSystem_NG::controlsRecord() const
@@ -70,7 +61,7 @@ void TSystem_NG::StoreControls()
 
 void TSystem_NG::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddShelfPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddShelfPages(r, Rec); });
 }
 
 void TSystem_NG::btn_OkClick()

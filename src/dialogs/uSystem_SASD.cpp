@@ -37,20 +37,12 @@ void TSystem_SASD::LoadControls()
 
 bool TSystem_SASD::ValidateInput()
 {
-    if (ui->edt_NodeID->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_NodeID, QStringLiteral("Node ID needs a value"));
-    if (ui->edt_NodeIP->text().isEmpty())
-        return DialogSupport::refuse(this, ui->edt_NodeIP, QStringLiteral("Node IP needs a value"));
-    if (ui->spin_VLAN->value() < 1)
-        return DialogSupport::refuse(this, ui->spin_VLAN, QStringLiteral("VLAN must be more than 0"));
-    // What could not be saved and opened again is not made.
-    if (const auto over = CheckShelfLimits(controlsRecord()))
-        return DialogSupport::refuseText(this, *over, {{&TRec_SASD::NodeID, ui->edt_NodeID},
-                                                       {&TRec_SASD::NodeIP, ui->edt_NodeIP},
-                                                       {&TRec_SASD::Circuit, ui->edt_Circuit},
-                                                       {&TRec_SASD::Serial, ui->edt_Serial},
-                                                       {&TRec_SASD::Faults, ui->edt_Faults}});
-    return true;
+    const auto refused = CheckShelf(controlsRecord());
+    if (!refused)
+        return true;
+    // In the order of the record's fields (LabelFields.h).
+    QWidget* const fields[] = {ui->spin_Shelf, ui->edt_NodeID, ui->edt_NodeIP, ui->spin_VLAN, ui->edt_Circuit, ui->edt_Serial, ui->edt_Faults};
+    return DialogSupport::refuse(this, fields[int(refused->field)], refused->message);
 }
 
 TRec_SASD TSystem_SASD::controlsRecord() const
@@ -73,7 +65,7 @@ void TSystem_SASD::StoreControls()
 
 void TSystem_SASD::BuildLabels()
 {
-    FHost->ShowPages([this](report::Report& r) { AddShelfPages(r, Rec); });
+    FHost->showPages([this](report::Report& r) { AddShelfPages(r, Rec); });
 }
 
 void TSystem_SASD::btn_OkClick()

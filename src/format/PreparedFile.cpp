@@ -211,6 +211,7 @@ enum class Fault { None, Damaged, TooManyPages, TooManyBoxes, TooManyLines, Text
 struct Counts {
     std::vector<std::uint32_t> boxes;
     std::vector<std::uint32_t> lines;
+    bool codes = false;   // a box draws a code: only a version 2 file has them
 };
 
 const char* const kPageKeys[] = {"boxes", "margins", "orientation", "paperHeight", "paperWidth"};
@@ -454,7 +455,10 @@ private:
                 m.Rotation = turn;
                 break;
             }
-            case kCode: code(build ? &m.Code : nullptr); break;
+            case kCode:
+                C.codes = true;
+                code(build ? &m.Code : nullptr);
+                break;
             }
         }
         if (S.failed())
@@ -477,11 +481,11 @@ private:
         qsizetype digits = -1;
         S.beginObject();
         while (S.more('}') && !S.failed()) {
+            // A code is drawn from exactly these keys: another one is a code this reader
+            // would draw wrongly.
             const int k = S.key(kCodeKeys, 3);
-            if (k < 0) {
-                S.skipValue(kValueDepth);
-                continue;
-            }
+            if (k < 0)
+                return damaged();
             if (!seen(bits, k))
                 return;
             if (k == 0)
@@ -686,7 +690,8 @@ PreparedFileResult parseInput(Input& input, const QString& name)
     const bool sound = fault == Fault::None && !s->failed() && top.pagesSeen
                        && top.format == QLatin1String(kPreparedFileFormat) && top.versionIsNumber
                        && top.version == std::floor(top.version) && top.version >= 1
-                       && top.version <= kPreparedFileVersion;
+                       && top.version <= kPreparedFileVersion
+                       && (!counts.codes || top.version >= kPreparedFileVersion);
     if (!sound) {
         // Which fault to tell: the file's syntax and what it says it is come first, so that a
         // foreign file or a later version is named as such whatever its pages hold. Those are

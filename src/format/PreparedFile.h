@@ -36,13 +36,13 @@ bool writePrepared(const PreparedReport& report, QIODevice& out);
 qint64 preparedFileSize(const PreparedReport& report);
 // Why the report cannot be saved (one sentence), checked against the limits that opening
 // applies (OutputLimits.h); empty when its file would open again.
-QString preparedLimitProblem(const PreparedReport& report);
+[[nodiscard]] QString preparedLimitProblem(const PreparedReport& report);
 // Reads and validates everything; `name` is how the message refers to the file.
 PreparedFileResult parsePrepared(const QByteArray& data, const QString& name);
 
 // Saves safely (see writeFileSafely) what preparedLimitProblem lets through: empty on
 // success, otherwise one sentence.
-QString savePreparedFile(const PreparedReport& report, const QString& path);
+[[nodiscard]] QString savePreparedFile(const PreparedReport& report, const QString& path);
 PreparedFileResult openPreparedFile(const QString& path);
 
 } // namespace report

@@ -44,7 +44,7 @@ bool FillMartisSubsBlocks(TBlockList& blocks, const TRec_MartisSubs& rec);
 
 // The message for a count above kMaxBlockPositions, e.g. "Number of Ports cannot be more
 // than 100000"; empty when the count can be laid out.
-QString BlockCountMessage(const QString& what, std::int32_t count);
+[[nodiscard]] QString BlockCountMessage(const QString& what, std::int32_t count);
 
 // How many position numbers a pass of `count` positions prints: ten for every strip it makes
 // (one strip for a count of 0 or less), `capacity` positions to a strip.
@@ -53,4 +53,4 @@ std::int64_t BlockPositionsPrinted(std::int32_t count, std::int32_t capacity);
 // Positions, ties and cards are numbered on from a typed first number and can go no further
 // than 2147483647. The message for a first number whose `count` numbers would pass it, e.g.
 // "First Tie can be at most 2147483598, so that no number passes 2147483647"; empty when they fit.
-QString BlockTopMessage(const QString& what, std::int64_t first, std::int64_t count);
+[[nodiscard]] QString BlockTopMessage(const QString& what, std::int64_t first, std::int64_t count);

@@ -9,14 +9,14 @@
 namespace {
 
 template <class Field>
-std::optional<TBlockFault<Field>> fault(Field field, const QString& message)
+std::optional<TRefusal<Field>> fault(Field field, const QString& message)
 {
-    return TBlockFault<Field>{field, message};
+    return TRefusal<Field>{field, message, std::nullopt};
 }
 
 // The first non-empty sentence of `rules`, with its field.
 template <class Field, std::size_t N>
-std::optional<TBlockFault<Field>> firstFault(const std::pair<QString, Field> (&rules)[N])
+std::optional<TRefusal<Field>> firstFault(const std::pair<QString, Field> (&rules)[N])
 {
     for (const auto& [message, field] : rules)
         if (!message.isEmpty())
@@ -25,7 +25,7 @@ std::optional<TBlockFault<Field>> firstFault(const std::pair<QString, Field> (&r
 }
 
 template <class Field, class Rec>
-std::optional<TBlockFault<Field>> limitsFault(const std::optional<LabelLimits::TTextOverLimits<Rec>>& over,
+std::optional<TRefusal<Field>> limitsFault(const std::optional<LabelLimits::TTextOverLimits<Rec>>& over,
                                               std::initializer_list<std::pair<QString Rec::*, Field>> fields)
 {
     if (!over)
@@ -47,14 +47,14 @@ void addSheets(report::Report& report, Fill fill)
 
 } // namespace
 
-std::optional<TBlockFault<TE1Field>> CheckE1(const TRec_E1sGeneral& rec)
+std::optional<TRefusal<TE1Field>> CheckE1(const TRec_E1sGeneral& rec)
 {
     using F = TE1Field;
     if (rec.SysName.isEmpty())
-        return fault(F::SysName, QStringLiteral("System Name needs a value"));
+        return fault(F::SysName, fieldLimitSentence(fieldSpec(F::SysName)));
     if (rec.SysPos.isEmpty())
-        return fault(F::SysPos, QStringLiteral("System Position needs a value"));
-    const QString tooMany = BlockCountMessage(QStringLiteral("Number of Ports"), rec.TotalPorts);
+        return fault(F::SysPos, fieldLimitSentence(fieldSpec(F::SysPos)));
+    const QString tooMany = BlockCountMessage(fieldSpec(F::TotalPorts).label(), rec.TotalPorts);
     if (!tooMany.isEmpty())
         return fault(F::TotalPorts, tooMany);
     const bool shared = rec.BlockType == 1 || rec.BlockType == 3;   // RXI and TXO on one strip
@@ -62,9 +62,9 @@ std::optional<TBlockFault<TE1Field>> CheckE1(const TRec_E1sGeneral& rec)
     const std::int64_t perCard = std::max(rec.PortsPerCard, 1);     // fewer: a card per port
     const std::int64_t cards = rec.TotalPorts <= 0 ? 0 : (rec.TotalPorts + perCard - 1) / perCard;
     const std::pair<QString, F> tops[] = {
-        {BlockTopMessage(QStringLiteral("First Card No"), rec.Card, cards), F::Card},
-        {BlockTopMessage(QStringLiteral("First RXI Position"), rec.FirstRxiPos, positions), F::FirstRxiPos},
-        {shared ? QString() : BlockTopMessage(QStringLiteral("First TXO Position"), rec.FirstTxoPos, positions),
+        {BlockTopMessage(fieldSpec(F::Card).label(), rec.Card, cards), F::Card},
+        {BlockTopMessage(fieldSpec(F::FirstRxiPos).label(), rec.FirstRxiPos, positions), F::FirstRxiPos},
+        {shared ? QString() : BlockTopMessage(fieldSpec(F::FirstTxoPos).label(), rec.FirstTxoPos, positions),
          F::FirstTxoPos}};
     if (auto top = firstFault(tops))
         return top;
@@ -73,24 +73,24 @@ std::optional<TBlockFault<TE1Field>> CheckE1(const TRec_E1sGeneral& rec)
                                                {&TRec_E1sGeneral::SysPos, F::SysPos}});
 }
 
-std::optional<TBlockFault<TTieCableField>> CheckTieCable(const TRec_TieCable& rec, std::int32_t firstTie)
+std::optional<TRefusal<TTieCableField>> CheckTieCable(const TRec_TieCable& rec, std::int32_t firstTie)
 {
     using F = TTieCableField;
     if (rec.RackA.isEmpty())
-        return fault(F::RackA, QStringLiteral("Rack A needs a value"));
+        return fault(F::RackA, fieldLimitSentence(fieldSpec(F::RackA)));
     if (rec.RackB.isEmpty())
-        return fault(F::RackB, QStringLiteral("Rack B needs a value"));
+        return fault(F::RackB, fieldLimitSentence(fieldSpec(F::RackB)));
     if (rec.CableName.isEmpty())
-        return fault(F::CableName, QStringLiteral("Cable name needs a value"));
+        return fault(F::CableName, fieldLimitSentence(fieldSpec(F::CableName)));
     if (rec.NumTies == 0)
-        return fault(F::NumTies, QStringLiteral("Number of ties cannot be 0"));
-    if (const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), rec.NumTies); !tooMany.isEmpty())
+        return fault(F::NumTies, QStringLiteral("%1 cannot be 0").arg(fieldSpec(F::NumTies).label()));
+    if (const QString tooMany = BlockCountMessage(fieldSpec(F::NumTies).label(), rec.NumTies); !tooMany.isEmpty())
         return fault(F::NumTies, tooMany);
     const std::int64_t positions = BlockPositionsPrinted(rec.NumTies, 10);
     const std::pair<QString, F> tops[] = {
-        {BlockTopMessage(QStringLiteral("Position Side A"), rec.PosA, positions), F::PosA},
-        {BlockTopMessage(QStringLiteral("Position Side B"), rec.PosB, positions), F::PosB},
-        {BlockTopMessage(QStringLiteral("First Tie"), firstTie, rec.NumTies), F::FirstTie}};
+        {BlockTopMessage(fieldSpec(F::PosA).label(), rec.PosA, positions), F::PosA},
+        {BlockTopMessage(fieldSpec(F::PosB).label(), rec.PosB, positions), F::PosB},
+        {BlockTopMessage(fieldSpec(F::FirstTie).label(), firstTie, rec.NumTies), F::FirstTie}};
     if (auto top = firstFault(tops))
         return top;
     return limitsFault<F>(CheckTieCableLimits(rec, firstTie), {{&TRec_TieCable::RackA, F::RackA},
@@ -98,18 +98,18 @@ std::optional<TBlockFault<TTieCableField>> CheckTieCable(const TRec_TieCable& re
                                                                {&TRec_TieCable::CableName, F::CableName}});
 }
 
-std::optional<TBlockFault<TMartisSubsField>> CheckMartisSubs(const TRec_MartisSubs& rec)
+std::optional<TRefusal<TMartisSubsField>> CheckMartisSubs(const TRec_MartisSubs& rec)
 {
     using F = TMartisSubsField;
     if (rec.Node.isEmpty())
-        return fault(F::Node, QStringLiteral("Node needs a value"));
+        return fault(F::Node, fieldLimitSentence(fieldSpec(F::Node)));
     if (rec.MdfPos.isEmpty())
-        return fault(F::MdfPos, QStringLiteral("MDF position needs a value"));
-    if (const QString tooMany = BlockCountMessage(QStringLiteral("Number of ties"), rec.NumTies); !tooMany.isEmpty())
+        return fault(F::MdfPos, fieldLimitSentence(fieldSpec(F::MdfPos)));
+    if (const QString tooMany = BlockCountMessage(fieldSpec(F::NumTies).label(), rec.NumTies); !tooMany.isEmpty())
         return fault(F::NumTies, tooMany);
     const std::pair<QString, F> tops[] = {
-        {BlockTopMessage(QStringLiteral("T&P Position"), rec.TpPos, BlockPositionsPrinted(rec.NumTies, 10)), F::TpPos},
-        {BlockTopMessage(QStringLiteral("Start Tie No"), rec.StartTie, rec.NumTies), F::StartTie}};
+        {BlockTopMessage(fieldSpec(F::TpPos).label(), rec.TpPos, BlockPositionsPrinted(rec.NumTies, 10)), F::TpPos},
+        {BlockTopMessage(fieldSpec(F::StartTie).label(), rec.StartTie, rec.NumTies), F::StartTie}};
     if (auto top = firstFault(tops))
         return top;
     return limitsFault<F>(CheckMartisSubsLimits(rec), {{&TRec_MartisSubs::Node, F::Node},

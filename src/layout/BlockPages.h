@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelFields.h"
 #include "Labels.Types.h"
 #include "ReportModel.h"
 
@@ -11,22 +12,11 @@
 // The three block dialogs' runs as records: the check that refuses a run before anything is
 // laid out, and the sheets a run adds to the report.
 
-// Why a run cannot be made: one sentence, and the field the user mends.
-template <class Field>
-struct TBlockFault {
-    Field field{};
-    QString message;
-};
-
-enum class TE1Field { SysName, SysPos, TotalPorts, Card, FirstRxiPos, FirstTxoPos };
-enum class TTieCableField { RackA, RackB, CableName, NumTies, PosA, PosB, FirstTie };
-enum class TMartisSubsField { Node, MdfPos, NumTies, TpPos, StartTie };
-
 // The first rule the record breaks, in the order the user is told; none when it can be made.
-std::optional<TBlockFault<TE1Field>> CheckE1(const TRec_E1sGeneral& rec);
+[[nodiscard]] std::optional<TRefusal<TE1Field>> CheckE1(const TRec_E1sGeneral& rec);
 // The first tie is typed for each run and is no part of the record.
-std::optional<TBlockFault<TTieCableField>> CheckTieCable(const TRec_TieCable& rec, std::int32_t firstTie);
-std::optional<TBlockFault<TMartisSubsField>> CheckMartisSubs(const TRec_MartisSubs& rec);
+[[nodiscard]] std::optional<TRefusal<TTieCableField>> CheckTieCable(const TRec_TieCable& rec, std::int32_t firstTie);
+[[nodiscard]] std::optional<TRefusal<TMartisSubsField>> CheckMartisSubs(const TRec_MartisSubs& rec);
 
 // The run's A4 sheets; the strips are laid out and freed here, so only the sheets outlive
 // the call. Adds nothing for a count the check refuses.

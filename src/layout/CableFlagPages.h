@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CableLabel.h"
 #include "LabelCodes.h"
+#include "LabelFields.h"
 #include "ReportModel.h"
 
 #include <QString>
@@ -10,35 +12,12 @@
 #include <optional>
 #include <vector>
 
-// One entry of the cable flags list: the designations of a cable's two ends, which ends get
-// a flag ("Both", "Point A" or "Point B"), the cable diameter and text margin in whole mm,
-// and whether the texts go on both halves of the flag.
-class TCableLabel {
-public:
-    QString PointA;
-    QString PointB;
-    QString Ends = QStringLiteral("Both");
-    int Diameter = 6;
-    int Margin = 1;
-    bool Sides = false;
-
-    friend bool operator==(const TCableLabel&, const TCableLabel&) = default;
-};
-
 // The values of the "Print Ends" list, in its order.
 QStringList cableFlagEnds();
 
-// Which value of an entry a failed check is about (the dialog moves the focus there).
-enum class TCableField { PointA, PointB, Ends, Diameter, Margin, Sides };
-
-struct TCableCheckFailure {
-    TCableField field = TCableField::PointA;
-    QString message;
-};
-
 // The checks an entry must pass before it joins the list, in their order; the first failure
 // or none.
-std::optional<TCableCheckFailure> CheckCableLabel(const TCableLabel& entry);
+[[nodiscard]] std::optional<TRefusal<TCableField>> CheckCableLabel(const TCableLabel& entry);
 
 // The flags of one entry: the flag of the end it names, or for "Both" the flag of point A
 // (point A's designation on top) and then that of point B. The caller clears the report
@@ -50,7 +29,7 @@ void AddCableLabelPages(report::Report& report, const TCableLabel& entry,
 // Whether the entry's flags can carry codes of that kind: nullopt when they can, else the
 // point whose text no code of that kind carries on the flag's tape, and the sentence that
 // says so, naming the entry as `entryName` ("Row 2").
-std::optional<TCableCheckFailure> CheckCableCodes(const TCableLabel& entry, LabelLayout::TCodeKind code,
+[[nodiscard]] std::optional<TRefusal<TCableField>> CheckCableCodes(const TCableLabel& entry, LabelLayout::TCodeKind code,
                                                   const QString& entryName);
 // The flags of every entry of the list, in its order.
 void AddCableFlagsPages(report::Report& report, const std::vector<std::unique_ptr<TCableLabel>>& entries,

@@ -45,39 +45,36 @@ TWrapFit cableWrapFit(const QString& line, double diameterMm, std::uint8_t tape)
 
 } // namespace LabelLayout
 
-std::optional<TWrapCheckFailure> CheckCableWrap(const TRec_CableWrap& rec)
+std::optional<TRefusal<TWrapField>> CheckCableWrap(const TRec_CableWrap& rec)
 {
     using namespace LabelLayout;
+    using F = TWrapField;
+    using Refusal = TRefusal<F>;
     const QStringList lines = listLines(rec.Texts);
     if (lines.isEmpty())
-        return TWrapCheckFailure{TWrapField::Texts, QStringLiteral("Texts needs a value"), -1};
+        return Refusal{F::Texts, fieldLimitSentence(fieldSpec(F::Texts))};
     if (lines.size() > report::limits::kMaxRunPages)
-        return TWrapCheckFailure{TWrapField::Texts,
-                                 QStringLiteral("The list holds %1 wraps, more than the %2 labels one run can make")
-                                     .arg(lines.size()).arg(report::limits::kMaxRunPages), -1};
-    if (!(rec.Diameter >= kMinWrapDiameterMm && rec.Diameter <= kMaxWrapDiameterMm))
-        return TWrapCheckFailure{TWrapField::Diameter, QStringLiteral("Cable diameter must be from %1 to %2 mm")
-                                                            .arg(kMinWrapDiameterMm).arg(kMaxWrapDiameterMm), -1};
-    if (!(rec.Overlap >= 0 && rec.Overlap <= kMaxWrapOverlapMm))
-        return TWrapCheckFailure{TWrapField::Overlap, QStringLiteral("Overlap must be from 0 to %1 mm").arg(kMaxWrapOverlapMm), -1};
+        return Refusal{F::Texts, QStringLiteral("The list holds %1 wraps, more than the %2 labels one run can make")
+                                     .arg(lines.size()).arg(report::limits::kMaxRunPages)};
+    for (const auto& [field, value] : {std::pair{F::Diameter, rec.Diameter}, std::pair{F::Overlap, rec.Overlap}})
+        if (!fieldWithinLimits(fieldSpec(field), value))
+            return Refusal{field, fieldLimitSentence(fieldSpec(field))};
     const TapeBand band = tapeBand(rec.Tape);
     for (int i = 0; i < int(lines.size()); ++i) {
         const QString& line = lines[i];
         const QString name = QStringLiteral("Line %1").arg(i + 1);
         if (line.trimmed().isEmpty())
-            return TWrapCheckFailure{TWrapField::Texts, QStringLiteral("%1 is empty; a wrap needs a text").arg(name), i};
-        const QString named = QStringLiteral("%1 (%2)").arg(name, QString(line).replace(u'\t', u' '));
+            return Refusal{F::Texts, QStringLiteral("%1 is empty; a wrap needs a text").arg(name), i};
+        const QString named = namedWithText(name, line);
         if (tabbedLineCount(line) > 2)
-            return TWrapCheckFailure{TWrapField::Texts, QStringLiteral("%1 has more than two lines").arg(named), i};
+            return Refusal{F::Texts, QStringLiteral("%1 has more than two lines").arg(named), i};
         const TWrapFit fit = cableWrapFit(line, rec.Diameter, rec.Tape);
         if (fit.fontSize == 0 && fit.acrossTooLong)
-            return TWrapCheckFailure{TWrapField::Texts,
-                                     QStringLiteral("%1 is too long to go across %2 mm tape even at %3 points")
+            return Refusal{F::Texts, QStringLiteral("%1 is too long to go across %2 mm tape even at %3 points")
                                          .arg(named).arg(band.widthMm).arg(kMinTapeFontSize), i};
         if (fit.fontSize == 0)
-            return TWrapCheckFailure{TWrapField::Diameter,
-                                     QStringLiteral("%1 does not fit twice round a %2 mm cable even at %3 points")
-                                         .arg(named, mmText(rec.Diameter)).arg(kMinTapeFontSize), i};
+            return Refusal{F::Diameter, QStringLiteral("%1 does not fit twice round a %2 mm cable even at %3 points")
+                                            .arg(named, mmText(rec.Diameter)).arg(kMinTapeFontSize), i};
     }
     return std::nullopt;
 }

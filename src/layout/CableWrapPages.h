@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelFields.h"
 #include "Labels.Types.h"
 #include "ReportModel.h"
 
@@ -13,9 +14,6 @@
 // left clear.
 namespace LabelLayout {
 
-inline constexpr double kMinWrapDiameterMm = 2;
-inline constexpr double kMaxWrapDiameterMm = 40;
-inline constexpr double kMaxWrapOverlapMm = 20;
 inline constexpr double kMinWrapCopyGapMm = 0.5;   // blank tape between two copies at least
 inline constexpr int kMinWrapCopies = 2;
 
@@ -33,16 +31,9 @@ TWrapFit cableWrapFit(const QString& line, double diameterMm, std::uint8_t tape)
 
 } // namespace LabelLayout
 
-enum class TWrapField { Texts, Diameter, Overlap };
-
-struct TWrapCheckFailure {
-    TWrapField field = TWrapField::Texts;
-    QString message;
-    int line = -1;   // the wrap the sentence names, from 0
-};
-
-// The checks a run of wraps must pass, in their order; the first failure or none.
-std::optional<TWrapCheckFailure> CheckCableWrap(const TRec_CableWrap& rec);
+// The checks a run of wraps must pass, in their order; the first failure or none. The limits
+// and the fields' names are the table's (LabelFields.h); the item is the wrap at fault.
+[[nodiscard]] std::optional<TRefusal<TWrapField>> CheckCableWrap(const TRec_CableWrap& rec);
 
 // One page a line of Texts (a record that passed CheckCableWrap). The caller clears the
 // report first and shows the preview after.

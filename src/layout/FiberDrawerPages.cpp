@@ -1,5 +1,7 @@
 #include "FiberDrawerPages.h"
 
+#include "QuotedText.h"
+
 #include "DrawerTexts.h"
 #include "LabelLayout.h"
 
@@ -41,42 +43,41 @@ QString CheckFiberDrawerRange(const TRec_3MDrawer& rec)
     return QStringLiteral("Fibers can be at most %1 from start fiber %2").arg(room).arg(rec.RemStartFib);
 }
 
-std::optional<TFiberDrawerFault> CheckFiberDrawer(const TRec_3MDrawer& rec, const QString& fibersText,
+std::optional<TRefusal<TFiberDrawerField>> CheckFiberDrawer(const TRec_3MDrawer& rec, const QString& fibersText,
                                                   const std::function<bool()>& zeroDistanceWanted)
 {
     using F = TFiberDrawerField;
-    const auto fault = [](F field, const QString& message) { return TFiberDrawerFault{field, message}; };
+    const auto fault = [](F field, const QString& message) { return TRefusal<F>{field, message, std::nullopt}; };
 
     if (!rec.CableInfo && !rec.EndPointInfo && !rec.DrawerInfo)
         return fault(F::CableInfo, QStringLiteral("Nothing is checked to be printed"));
     if (rec.CableInfo) {
         if (rec.StacA.isEmpty())
-            return fault(F::StacA, QStringLiteral("Stac A needs a value"));
+            return fault(F::StacA, fieldLimitSentence(fieldSpec(F::StacA)));
         if (rec.StacB.isEmpty())
-            return fault(F::StacB, QStringLiteral("Stac B needs a value"));
+            return fault(F::StacB, fieldLimitSentence(fieldSpec(F::StacB)));
         if (fibersText.isEmpty())
-            return fault(F::Fibers, QStringLiteral("Fibers needs a value"));
+            return fault(F::Fibers, QStringLiteral("%1 needs a value").arg(fieldSpec(F::Fibers).label()));
         bool ok = false;
         const int fibers = fibersText.toInt(&ok);
         if (!ok)
-            return fault(F::Fibers, QStringLiteral("\"%1\" is not a valid number of fibers").arg(fibersText));
-        if (fibers <= 0)
-            return fault(F::Fibers, QStringLiteral("Fibers must be more than 0"));
+            return fault(F::Fibers, QStringLiteral("%1 is not a valid number of fibers").arg(report::quotedText(fibersText)));
+        if (!fieldWithinLimits(fieldSpec(F::Fibers), fibers))
+            return fault(F::Fibers, fieldLimitSentence(fieldSpec(F::Fibers)));
     }
     if (rec.EndPointInfo) {
         if (rec.RemStac.isEmpty())
-            return fault(F::RemStac, QStringLiteral("Remote STAC needs a value"));
-        if (rec.RemStartFib <= 0)
-            return fault(F::RemStartFib, QStringLiteral("Start fiber must be more than 0"));
-        if (rec.RemFibers <= 0)
-            return fault(F::RemFibers, QStringLiteral("Fibers must be more than 0"));
+            return fault(F::RemStac, fieldLimitSentence(fieldSpec(F::RemStac)));
+        for (const auto& [field, value] : {std::pair{F::RemStartFib, rec.RemStartFib}, std::pair{F::RemFibers, rec.RemFibers}})
+            if (!fieldWithinLimits(fieldSpec(field), value))
+                return fault(field, fieldLimitSentence(fieldSpec(field)));
         if (const QString range = CheckFiberDrawerRange(rec); !range.isEmpty())
             return fault(F::RemFibers, range);
         if (rec.Distance == 0 && !zeroDistanceWanted())
             return fault(F::Distance, {});
     }
-    if (rec.DrawerInfo && rec.DrawerNo <= 0)
-        return fault(F::DrawerNo, QStringLiteral("Drawer No must be more than 0"));
+    if (rec.DrawerInfo && !fieldWithinLimits(fieldSpec(F::DrawerNo), rec.DrawerNo))
+        return fault(F::DrawerNo, fieldLimitSentence(fieldSpec(F::DrawerNo)));
     // What could not be saved and opened again is not made.
     if (const auto over = CheckFiberDrawerLimits(rec)) {
         const F field = over->field == &TRec_3MDrawer::StacB ? F::StacB

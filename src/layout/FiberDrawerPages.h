@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LabelLimits.h"
+#include "LabelFields.h"
 #include "Labels.Types.h"
 #include "ReportModel.h"
 
@@ -25,15 +26,10 @@ QString CheckFiberDrawerRange(const TRec_3MDrawer& rec);
 
 // Why the labels cannot be made, with the field the user mends; an empty message when the
 // user chose not to print a distance of 0 (the cursor goes there, nothing more is said).
-enum class TFiberDrawerField { CableInfo, StacA, StacB, Fibers, RemStac, RemStartFib, RemFibers, Distance, DrawerNo };
-struct TFiberDrawerFault {
-    TFiberDrawerField field = TFiberDrawerField::CableInfo;
-    QString message;
-};
 
 // The first rule the record breaks, in the order the user meets them. The fibre count is
 // judged as typed (`fibersText`), since a count that does not read keeps the record's old
 // one. A distance of 0 is a question, not a fault: `zeroDistanceWanted` asks it, where it
 // falls among the rules.
-std::optional<TFiberDrawerFault> CheckFiberDrawer(const TRec_3MDrawer& rec, const QString& fibersText,
+[[nodiscard]] std::optional<TRefusal<TFiberDrawerField>> CheckFiberDrawer(const TRec_3MDrawer& rec, const QString& fibersText,
                                                   const std::function<bool()>& zeroDistanceWanted);

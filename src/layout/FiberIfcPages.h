@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelFields.h"
 #include "LabelLimits.h"
 #include "Labels.Types.h"
 #include "ReportModel.h"
@@ -12,3 +13,7 @@ void AddFiberIfcPages(report::Report& report, const TRec_IFC& rec);
 // The rack that would make one of these labels fuller than a label may be, and the sentence
 // that says so; none when every label fits.
 std::optional<LabelLimits::TTextOverLimits<TRec_IFC>> CheckFiberIfcLimits(const TRec_IFC& rec);
+
+// The first rule the record breaks, in the order the user meets them. The fibre count is
+// judged as typed (`fibersText`), since a count that does not read keeps the record's old one.
+[[nodiscard]] std::optional<TRefusal<TIfcField>> CheckFiberIfc(const TRec_IFC& rec, const QString& fibersText);

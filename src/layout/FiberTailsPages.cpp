@@ -64,12 +64,12 @@ TTailsOutcome AddFiberTailsPages(report::Report& report, const TRec_Tails& rec)
 std::optional<LabelLimits::TTextOverLimits<TRec_Tails>> CheckFiberTailsLimits(const TRec_Tails& rec)
 {
     return LabelLimits::firstTextOverLimits<TRec_Tails>(rec,
-                                                        {{&TRec_Tails::Traffic, QStringLiteral("Traffic name")},
-                                                         {&TRec_Tails::Circuit, QStringLiteral("Circuit name")},
-                                                         {&TRec_Tails::SysSys, QStringLiteral("System side")},
-                                                         {&TRec_Tails::SysRem, QStringLiteral("Remote side")},
-                                                         {&TRec_Tails::Sys3M, QStringLiteral("3M side")},
-                                                         {&TRec_Tails::Rem3M, QStringLiteral("Remote side")},
-                                                         {&TRec_Tails::EquipType, QStringLiteral("Equip type")}},
+                                                        {{&TRec_Tails::Traffic, fieldSpec(TTailsField::Traffic).label()},
+                                                         {&TRec_Tails::Circuit, fieldSpec(TTailsField::Circuit).label()},
+                                                         {&TRec_Tails::SysSys, fieldSpec(TTailsField::SysSys).label()},
+                                                         {&TRec_Tails::SysRem, fieldSpec(TTailsField::SysRem).label()},
+                                                         {&TRec_Tails::Sys3M, fieldSpec(TTailsField::Sys3M).label()},
+                                                         {&TRec_Tails::Rem3M, fieldSpec(TTailsField::Rem3M).label()},
+                                                         {&TRec_Tails::EquipType, fieldSpec(TTailsField::EquipType).label()}},
                                                         [](report::Report& r, const TRec_Tails& x) { AddFiberTailsPages(r, x); });
 }

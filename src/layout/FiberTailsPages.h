@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelFields.h"
 #include "LabelLimits.h"
 #include "Labels.Types.h"
 #include "ReportModel.h"

@@ -1,6 +1,7 @@
 #include "PatchPanelPages.h"
 
 #include "LabelSeries.h"
+#include "QuotedText.h"
 #include "TapeTextFit.h"
 #include "Units.h"
 
@@ -24,14 +25,22 @@ bool fitsBlock(const TRec_PatchPanel& rec, const TapeBand& band, const QString& 
 
 QString portName(int port, const QString& text)
 {
-    const QString shown = QString(text).replace(u'\t', u' ');
-    return shown.trimmed().isEmpty() ? QStringLiteral("Port %1").arg(port + 1)
-                                     : QStringLiteral("Port %1 (%2)").arg(port + 1).arg(shown);
+    const QString name = QStringLiteral("Port %1").arg(port + 1);
+    return text.trimmed().isEmpty() ? name : namedWithText(name, text);
 }
 
-TPanelCheckFailure failure(TPanelField field, const QString& message, int port = -1)
+TRefusal<TPanelField> failure(TPanelField field, const QString& message, std::optional<qsizetype> port = {})
 {
-    return TPanelCheckFailure{field, message, port};
+    return {field, message, port};
+}
+
+// A number out of its field's limits, in the field's own sentence.
+std::optional<TRefusal<TPanelField>> outOfLimits(TPanelField field, double value)
+{
+    const TFieldSpec& spec = fieldSpec(field);
+    if (fieldWithinLimits(spec, value))
+        return std::nullopt;
+    return failure(field, fieldLimitSentence(spec));
 }
 
 } // namespace
@@ -70,46 +79,42 @@ int patchPanelFontSize(const TRec_PatchPanel& rec, const QStringList& texts)
     return 0;
 }
 
-std::optional<TPanelCheckFailure> CheckPatchPanel(const TRec_PatchPanel& rec)
+std::optional<TRefusal<TPanelField>> CheckPatchPanel(const TRec_PatchPanel& rec)
 {
-    const QString range = QStringLiteral("%1 must be from %2 to %3 mm");
+    using F = TPanelField;
+    const int maxPorts = int(fieldSpec(F::Ports).max);
     QStringList texts;
     if (rec.Numbered) {
-        if (rec.Count < 1 || rec.Count > kMaxPanelPorts)
-            return failure(TPanelField::Count, QStringLiteral("Count must be from 1 to %1").arg(kMaxPanelPorts));
+        if (auto count = outOfLimits(F::Count, rec.Count))
+            return count;
         using Fault = LabelSeries::Fault;
         LabelSeries series = numberedSeries(rec.First, rec.Count, rec.Step);
         if (!series.ok())
-            return failure(series.fault == Fault::Step    ? TPanelField::Step
-                           : series.fault == Fault::Count ? TPanelField::Count
-                                                          : TPanelField::First,
+            return failure(series.fault == Fault::Step    ? F::Step
+                           : series.fault == Fault::Count ? F::Count
+                                                          : F::First,
                            series.error);
         texts = std::move(series.texts);
     } else {
         texts = listLines(rec.PortTexts);
         if (texts.isEmpty())
-            return failure(TPanelField::Ports, QStringLiteral("Port Texts needs at least one port"));
-        if (texts.size() > kMaxPanelPorts)
-            return failure(TPanelField::Ports, QStringLiteral("The list holds %1 ports, more than the %2 a strip can carry")
-                                                   .arg(texts.size()).arg(kMaxPanelPorts));
+            return failure(F::Ports, QStringLiteral("%1 needs at least one port").arg(fieldSpec(F::Ports).label()));
+        if (texts.size() > maxPorts)
+            return failure(F::Ports, QStringLiteral("The list holds %1 ports, more than the %2 a strip can carry")
+                                         .arg(texts.size()).arg(maxPorts));
     }
-    if (!(rec.Pitch >= kMinPanelPitchMm && rec.Pitch <= kMaxPanelPitchMm))
-        return failure(TPanelField::Pitch, range.arg(QStringLiteral("Pitch")).arg(kMinPanelPitchMm).arg(kMaxPanelPitchMm));
-    if (rec.Group < 0 || rec.Group > kMaxPanelGroup)
-        return failure(TPanelField::Group, QStringLiteral("Group must be from 0 (none) to %1 ports").arg(kMaxPanelGroup));
-    if (!(rec.GroupGap >= 0 && rec.GroupGap <= kMaxPanelGapMm))
-        return failure(TPanelField::GroupGap, range.arg(QStringLiteral("Group gap")).arg(0).arg(kMaxPanelGapMm));
-    if (!(rec.Lead >= 0 && rec.Lead <= kMaxPanelGapMm))
-        return failure(TPanelField::Lead, range.arg(QStringLiteral("Lead")).arg(0).arg(kMaxPanelGapMm));
-    if (!(rec.Tail >= 0 && rec.Tail <= kMaxPanelGapMm))
-        return failure(TPanelField::Tail, range.arg(QStringLiteral("Tail")).arg(0).arg(kMaxPanelGapMm));
+    for (const auto& [field, value] : {std::pair{F::Pitch, rec.Pitch}, std::pair{F::Group, double(rec.Group)},
+                                       std::pair{F::GroupGap, rec.GroupGap}, std::pair{F::Lead, rec.Lead},
+                                       std::pair{F::Tail, rec.Tail}})
+        if (auto out = outOfLimits(field, value))
+            return out;
     const double length = patchPanelLengthMm(rec, int(texts.size()));
     if (length > kMaxStripMm)
-        return failure(rec.Numbered ? TPanelField::Count : TPanelField::Ports,
+        return failure(rec.Numbered ? F::Count : F::Ports,
                        QStringLiteral("The strip would be %1 mm long, longer than the %2 m the tape printers take")
                            .arg(mmText(length)).arg(kMaxStripMm / 1000));
     const TapeBand band = tapeBand(rec.Tape);
-    const TPanelField textField = rec.Numbered ? TPanelField::First : TPanelField::Ports;
+    const TPanelField textField = rec.Numbered ? F::First : F::Ports;
     for (int i = 0; i < int(texts.size()); ++i) {
         const QString& t = texts[i];
         const int lines = tabbedLineCount(t);

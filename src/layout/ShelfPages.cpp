@@ -52,25 +52,70 @@ std::optional<LabelLimits::TTextOverLimits<Rec>> checkShelf(const Rec& rec,
 
 } // namespace
 
+// A text the table keeps, named as the table names it.
+template <class Field, class Rec>
+LabelLimits::TNamedText<Rec> named(Field field)
+{
+    return {*std::get_if<QString Rec::*>(&fieldOf(field).member), fieldSpec(field).label()};
+}
+
 std::optional<LabelLimits::TTextOverLimits<TRec_ATN>> CheckShelfLimits(const TRec_ATN& rec)
 {
-    return checkShelf<TRec_ATN>(rec, {{&TRec_ATN::NodeID, QStringLiteral("Node ID")},
-                                      {&TRec_ATN::NodeIP, QStringLiteral("Node IP")}});
+    using F = TAtnField;
+    return checkShelf<TRec_ATN>(rec, {named<F, TRec_ATN>(F::NodeID), named<F, TRec_ATN>(F::NodeIP)});
 }
 
 std::optional<LabelLimits::TTextOverLimits<TRec_NG>> CheckShelfLimits(const TRec_NG& rec)
 {
-    return checkShelf<TRec_NG>(rec, {{&TRec_NG::NodeID, QStringLiteral("Node ID")},
-                                     {&TRec_NG::NodeIP, QStringLiteral("Node IP")},
-                                     {&TRec_NG::ManIP, QStringLiteral("Management IP")},
-                                     {&TRec_NG::Mask, QStringLiteral("Management IP Mask")}});
+    using F = TNgField;
+    return checkShelf<TRec_NG>(rec, {named<F, TRec_NG>(F::NodeID), named<F, TRec_NG>(F::NodeIP),
+                                     named<F, TRec_NG>(F::ManIP), named<F, TRec_NG>(F::Mask)});
 }
 
 std::optional<LabelLimits::TTextOverLimits<TRec_SASD>> CheckShelfLimits(const TRec_SASD& rec)
 {
-    return checkShelf<TRec_SASD>(rec, {{&TRec_SASD::NodeID, QStringLiteral("Node ID")},
-                                       {&TRec_SASD::NodeIP, QStringLiteral("Node IP")},
-                                       {&TRec_SASD::Circuit, QStringLiteral("Circuit No")},
-                                       {&TRec_SASD::Serial, QStringLiteral("Serial No")},
-                                       {&TRec_SASD::Faults, QStringLiteral("Faults No")}});
+    using F = TSasdField;
+    return checkShelf<TRec_SASD>(rec, {named<F, TRec_SASD>(F::NodeID), named<F, TRec_SASD>(F::NodeIP),
+                                       named<F, TRec_SASD>(F::Circuit), named<F, TRec_SASD>(F::Serial),
+                                       named<F, TRec_SASD>(F::Faults)});
+}
+
+namespace {
+
+// The texts that need a value, then the numbers out of their limits, in the order given,
+// then what would make a label past its limits.
+template <class Field, class Rec>
+std::optional<TRefusal<Field>> checkShelfRecord(const Rec& rec, std::initializer_list<Field> fields)
+{
+    for (const Field field : fields) {
+        const auto& row = fieldOf(field);
+        if (const auto* text = std::get_if<QString Rec::*>(&row.member)) {
+            if (row.spec.min >= 1 && (rec.**text).isEmpty())
+                return TRefusal<Field>{field, fieldLimitSentence(row.spec)};
+        } else if (const auto* number = std::get_if<std::int32_t Rec::*>(&row.member)) {
+            if (!fieldWithinLimits(row.spec, rec.**number))
+                return TRefusal<Field>{field, fieldLimitSentence(row.spec)};
+        }
+    }
+    // What could not be saved and opened again is not made.
+    if (const auto over = CheckShelfLimits(rec))
+        return TRefusal<Field>{fieldKeeping<Field>(over->field).value_or(*fields.begin()), over->message};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TRefusal<TAtnField>> CheckShelf(const TRec_ATN& rec)
+{
+    return checkShelfRecord(rec, {TAtnField::NodeID, TAtnField::NodeIP});
+}
+
+std::optional<TRefusal<TNgField>> CheckShelf(const TRec_NG& rec)
+{
+    return checkShelfRecord(rec, {TNgField::NodeID, TNgField::NodeIP, TNgField::ManIP, TNgField::Mask});
+}
+
+std::optional<TRefusal<TSasdField>> CheckShelf(const TRec_SASD& rec)
+{
+    return checkShelfRecord(rec, {TSasdField::NodeID, TSasdField::NodeIP, TSasdField::VLAN});
 }

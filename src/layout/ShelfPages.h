@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelFields.h"
 #include "LabelLimits.h"
 #include "Labels.Types.h"
 #include "ReportModel.h"
@@ -16,3 +17,9 @@ void AddShelfPages(report::Report& report, const TRec_SASD& rec);
 std::optional<LabelLimits::TTextOverLimits<TRec_ATN>> CheckShelfLimits(const TRec_ATN& rec);
 std::optional<LabelLimits::TTextOverLimits<TRec_NG>> CheckShelfLimits(const TRec_NG& rec);
 std::optional<LabelLimits::TTextOverLimits<TRec_SASD>> CheckShelfLimits(const TRec_SASD& rec);
+
+// The first rule the record breaks, in the order the dialog's fields stand; none when its
+// labels can be made.
+[[nodiscard]] std::optional<TRefusal<TAtnField>> CheckShelf(const TRec_ATN& rec);
+[[nodiscard]] std::optional<TRefusal<TNgField>> CheckShelf(const TRec_NG& rec);
+[[nodiscard]] std::optional<TRefusal<TSasdField>> CheckShelf(const TRec_SASD& rec);

@@ -75,26 +75,24 @@ TCodeKind simpleLabelsCode(const TRec_SimpleLabels& rec)
     return rec.Code >= int(TCodeKind::None) && rec.Code <= int(TCodeKind::Code128) ? TCodeKind(rec.Code) : TCodeKind::None;
 }
 
-std::optional<TSimpleLabelsFault> CheckSimpleLabels(const TRec_SimpleLabels& rec)
+std::optional<TRefusal<TSimpleLabelsField>> CheckSimpleLabels(const TRec_SimpleLabels& rec)
 {
-    using Field = TSimpleLabelsFault::Field;
+    using F = TSimpleLabelsField;
+    using Refusal = TRefusal<F>;
     // The margin matters only when there is something to lay out.
     if (rec.Lines.isEmpty())
         return std::nullopt;
-    if (rec.TextMargin < 0 || rec.TextMargin > kMaxSimpleLabelMargin)
-        return TSimpleLabelsFault{Field::Margin, std::nullopt,
-                                  QStringLiteral("Text Margin must be from 0 to %1 mm").arg(kMaxSimpleLabelMargin)};
+    if (!fieldWithinLimits(fieldSpec(F::Margin), rec.TextMargin))
+        return Refusal{F::Margin, fieldLimitSentence(fieldSpec(F::Margin))};
     // What could not be saved and opened again is not made.
     const qsizetype count = rec.Lines.size();
     if (count > qsizetype(report::limits::kMaxRunPages))
-        return TSimpleLabelsFault{Field::Lines, std::nullopt,
-                                  QStringLiteral("The list holds %1 lines, more than the %2 labels one run can make")
-                                      .arg(count)
-                                      .arg(report::limits::kMaxRunPages)};
+        return Refusal{F::Lines, QStringLiteral("The list holds %1 lines, more than the %2 labels one run can make")
+                                     .arg(count)
+                                     .arg(report::limits::kMaxRunPages)};
     const TapeWidth tape = simpleLabelsTape(rec).value_or(TapeWidth::Tape9mm);
     if (const auto found = firstSimpleLineOverLimits(rec.Lines, tape, rec.TextMargin, simpleLabelsCode(rec)))
-        return TSimpleLabelsFault{Field::Lines, found->line,
-                                  simpleLineMessage(QStringLiteral("Line %1").arg(found->line + 1), *found)};
+        return Refusal{F::Lines, simpleLineMessage(QStringLiteral("Line %1").arg(found->line + 1), *found), found->line};
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LabelCodes.h"
+#include "LabelFields.h"
 #include "Labels.Types.h"
 #include "LabelLimits.h"
 #include "OutputLimits.h"
@@ -14,7 +15,7 @@ namespace LabelLayout {
 enum class TapeWidth { Tape9mm, Tape12mm };
 
 // The most blank tape, in mm, a user may ask for at each end beyond the text box.
-inline constexpr int kMaxSimpleLabelMargin = 50;
+inline constexpr int kMaxSimpleLabelMargin = kMaxTextMarginMm;
 // The most labels one run from a list file lays out: far beyond a tape cassette, and small
 // enough (about 40 MB) never to exhaust the memory.
 inline constexpr int kMaxSimpleLabelsPerRun = int(report::limits::kMaxRunPages);
@@ -52,15 +53,9 @@ QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& 
 std::optional<TapeWidth> simpleLabelsTape(const TRec_SimpleLabels& rec);
 TCodeKind simpleLabelsCode(const TRec_SimpleLabels& rec);
 
-// Why a run cannot be made, with where the user mends it; a list without lines has nothing
-// to check.
-struct TSimpleLabelsFault {
-    enum class Field { Margin, Lines };
-    Field field = Field::Lines;
-    std::optional<qsizetype> line;   // the line at fault, from 0
-    QString message;
-};
-std::optional<TSimpleLabelsFault> CheckSimpleLabels(const TRec_SimpleLabels& rec);
+// Why a run cannot be made, with where the user mends it (the item is the line at fault); a
+// list without lines has nothing to check.
+[[nodiscard]] std::optional<TRefusal<TSimpleLabelsField>> CheckSimpleLabels(const TRec_SimpleLabels& rec);
 
 // The run's labels, as AddSimpleLabelPages; none without a tape.
 void AddSimpleLabelsPages(report::Report& report, const TRec_SimpleLabels& rec);

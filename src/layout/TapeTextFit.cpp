@@ -1,5 +1,7 @@
 #include "TapeTextFit.h"
 
+#include "QuotedText.h"
+
 #include "EmbeddedFont.h"
 #include "LabelCodes.h"
 #include "ReportModel.h"
@@ -60,6 +62,14 @@ double textStackUnits(int lines, int points, double lineSpacing)
 {
     const double lineHeight = report::EmbeddedFont::regular().lineHeight(points);
     return lines * lineHeight + (lines > 1 ? (lines - 1) * lineSpacing : 0);
+}
+
+QString namedWithText(const QString& name, const QString& text)
+{
+    const QString shown = QString(text).replace(u'\t', u' ');
+    if (shown.size() <= report::kQuotedHead)
+        return QStringLiteral("%1 (%2)").arg(name, shown);
+    return QStringLiteral("%1 %2").arg(name, report::quotedText(shown));
 }
 
 QString mmText(double mm)

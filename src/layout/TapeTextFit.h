@@ -36,6 +36,10 @@ double textWidthUnits(const QString& text, int points, double gapX);
 // Height in report units that `lines` lines at `points` take, with `lineSpacing` between them.
 double textStackUnits(int lines, int points, double lineSpacing);
 
+// An item of a list named with its text in a sentence, a tab shown as a blank: "Port 3
+// (SRV1)"; a long text by its head and length only.
+QString namedWithText(const QString& name, const QString& text);
+
 // A length in mm as the messages write it: at most two decimals, no trailing zeros.
 QString mmText(double mm);
 

@@ -87,7 +87,7 @@ QStringList printWarnings(const report::PreparedReport& report, const std::vecto
 
 // A reason the run cannot be printed at all (nothing to print, tapes of several widths),
 // or an empty string.
-QString printBlocker(const report::PreparedReport& report, const std::vector<int>& pages);
+[[nodiscard]] QString printBlocker(const report::PreparedReport& report, const std::vector<int>& pages);
 
 // The documents a run becomes on this printer, in submission order.
 std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const PrinterInfo& printer,

@@ -15,6 +15,6 @@ namespace report {
 bool writePdf(const PreparedReport& report, QIODevice& out, int* tooLargePage = nullptr);
 
 // Writes a PDF file safely (see writeFileSafely). Empty on success, otherwise one sentence.
-QString exportPdf(const PreparedReport& report, const QString& path);
+[[nodiscard]] QString exportPdf(const PreparedReport& report, const QString& path);
 
 } // namespace report

@@ -17,6 +17,6 @@ QStringList pngFileNames(const QString& path, int pageCount);
 
 // One PNG per page at `dpi` (pixels per inch, also stored in the file). Empty on success,
 // otherwise one sentence; on failure none of this export's files is left behind.
-QString exportPng(const PreparedReport& report, const QString& path, int dpi);
+[[nodiscard]] QString exportPng(const PreparedReport& report, const QString& path, int dpi);
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "EmbeddedFont.h"
+#include "PdfTextDrift.h"
 #include "Units.h"
 
 #include <cairo-ft.h>
@@ -107,15 +108,14 @@ struct GlyphRun {
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
     std::string utf8;
-    // PDF only (see addRunBreak): the baseline of the last glyph and how far a PDF reader
-    // has drifted from our places since cairo last placed a glyph afresh.
+    // PDF only (see addRunBreak): where a PDF reader puts the glyphs against our places.
     bool trackDrift = false;
-    double lastY = std::numeric_limits<double>::quiet_NaN();
-    double drift = 0;
+    PdfTextDrift drift;
 };
 
-// The drift carried from box to box that makes the next box on its baseline start afresh.
-constexpr double kMaxDrift = units::mm(0.01);
+// How far a text on a shared baseline may land from its place in a PDF reader, its box or its
+// ink, before it is placed afresh.
+constexpr double kMaxDrift = units::mm(0.005);
 
 int appendUtf8(std::string& out, char32_t cp)
 {
@@ -153,14 +153,12 @@ void showRun(cairo_t* cr, GlyphRun& run)
     run.utf8.clear();
 }
 
-// cairo's PDF writer runs the glyphs of one baseline together, each placed from the one
-// before by its advance, which the reader takes from the widths the PDF holds, rounded to
-// thousandths of an em: across a strip of blocks a text drifted 0.07 mm. A glyph off the
-// baseline makes cairo place the next one afresh from the line's start, so an invisible
-// space a hundredth of an em above, just before a box's text, ends the drift in the same
-// call. Only a box that would start more than kMaxDrift off gets one: each costs the PDF
-// two moves, and a font of another scale (a call of its own per box) made sheets half as
-// slow again.
+// cairo's PDF writer runs the glyphs of one baseline together, and a PDF reader falls
+// behind our places along it (PdfTextDrift). A glyph off the baseline makes cairo place the
+// next one afresh from the line's start, so an invisible space a hundredth of an em above,
+// just before a box's text, ends the drift in the same call. Only a text that would land
+// more than kMaxDrift off gets one: each costs the PDF two moves, and a font of another
+// scale (a call of its own per box) made sheets half as slow again.
 void addRunBreak(const EmbeddedFont& font, double perUnit, double x, double y, GlyphRun& run)
 {
     const double space = font.advance(U' ') * perUnit;
@@ -191,7 +189,7 @@ void drawLine(const EmbeddedFont& font, const TFont& tfont, QStringView text,
         if (breakRun && cp >= 0x20) {
             addRunBreak(font, perUnit, x, y, run);
             breakRun = false;
-            run.lastY = std::numeric_limits<double>::quiet_NaN();
+            run.drift.breakRun();
         }
         const std::size_t before = run.utf8.size();
         // A lone half of a surrogate pair has no UTF-8 form: it reads as the replacement character.
@@ -199,11 +197,8 @@ void drawLine(const EmbeddedFont& font, const TFont& tfont, QStringView text,
         const double adv = font.advance(cp) * perUnit;
         if (cp >= 0x20) {
             if (run.trackDrift) {
-                if (y != run.lastY)
-                    run.drift = 0;
-                run.lastY = y;
-                const double em = double(font.advance(cp)) / font.unitsPerEm();
-                run.drift += (std::round(em * 1000) / 1000 - em) * perUnit * font.unitsPerEm();
+                const double emUnits = perUnit * font.unitsPerEm();
+                run.drift.place(x, y, emUnits, adv, PdfTextDrift::glyphLag(font.advance(cp), font.unitsPerEm(), emUnits));
             }
             run.glyphs.push_back({font.glyphIndex(cp), x, y});
             run.clusters.push_back({bytes, 1});
@@ -214,6 +209,54 @@ void drawLine(const EmbeddedFont& font, const TFont& tfont, QStringView text,
         }
         x += adv;
     }
+}
+
+// How far a PDF reader's glyphs of one line fall behind ours in all, and the last glyph's
+// share of it, in units.
+struct LineLag {
+    double total = 0;
+    double last = 0;
+};
+
+LineLag lineLag(const EmbeddedFont& font, double emUnits, QStringView text, const LaidLine& line)
+{
+    LineLag lag;
+    const QStringView view = text.mid(line.start, std::max<qsizetype>(line.length, 0));
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        char32_t cp = view[i].unicode();
+        if (QChar::isHighSurrogate(cp) && i + 1 < view.size() && QChar::isLowSurrogate(view[i + 1].unicode())) {
+            cp = QChar::surrogateToUcs4(char16_t(cp), view[i + 1].unicode());
+            ++i;
+        }
+        if (cp < 0x20)
+            continue;
+        lag.last = PdfTextDrift::glyphLag(font.advance(cp), font.unitsPerEm(), emUnits);
+        lag.total += lag.last;
+    }
+    return lag;
+}
+
+// A line on a baseline it shares with another box, as the PDF places it: moved on by half
+// what its glyphs lose, less a quarter of the last one's share, so that the reader puts both
+// the text's box and its ink within that quarter of their place; the run broken first where
+// the line would otherwise start off. Nothing changes for a line that lands within kMaxDrift.
+struct SharedPlace {
+    double shift = 0;
+    bool breakRun = false;
+};
+
+SharedPlace sharedPlace(const PdfTextDrift& drift, double x, double y, double emUnits, const LineLag& lag)
+{
+    const auto worst = [&lag](double startError) {
+        const double box = startError - lag.total / 2;
+        return std::max(std::abs(box), std::abs(box + lag.last / 2));
+    };
+    const double shift = (lag.total - lag.last / 2) / 2;
+    if (drift.placesAfresh(x, y, emUnits))
+        return worst(0) > kMaxDrift ? SharedPlace{shift, false} : SharedPlace{};
+    if (worst(drift.errorAt(x, y, emUnits)) > kMaxDrift)
+        return SharedPlace{shift, true};
+    return {};
 }
 
 // Adds a box's frame to the current path; `k` scales report units to user space.
@@ -367,15 +410,42 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
     const bool pdf = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
     GlyphRun run;
     run.trackDrift = pdf;
+    // A PDF looks one box ahead: a line on a baseline that the box before or after shares is
+    // placed so that the reader puts it where we do (sharedPlace). The next box's lines are
+    // laid out once, for the look and the drawing.
     std::vector<LaidLine> buffer;
+    std::vector<LaidLine> aheadBuffer;
+    const std::vector<LaidLine>* ahead = nullptr;
+    std::size_t aheadIndex = page.boxes.size();
+    std::vector<double> before;   // the baselines of the box drawn last
+    std::vector<double> after;
+    const auto linesOf = [&](std::size_t i, const BoxRef& b, std::vector<LaidLine>& into,
+                             std::vector<LaidLine>& other) -> const std::vector<LaidLine>& {
+        if (i == aheadIndex) {
+            std::swap(into, other);
+            return ahead == &other ? into : *ahead;
+        }
+        return b.lines(into);
+    };
+    const auto baselines = [&](const BoxRef& b, const std::vector<LaidLine>& lines, std::vector<double>& out) {
+        out.clear();
+        if (b.style->Rotation == 90)
+            return;
+        for (const LaidLine& line : lines)
+            out.push_back(oy + b.top + line.baseline);
+    };
     for (std::size_t i = 0; i < page.boxes.size(); ++i) {
         const BoxRef b = page.boxes.ref(i);
         // An empty box draws no text: nothing to lay out.
-        if (b.text.isEmpty() && !b.loaded)
+        if (b.text.isEmpty() && !b.loaded) {
+            before.clear();
             continue;
-        const std::vector<LaidLine>& lines = b.lines(buffer);
-        if (lines.empty())
+        }
+        const std::vector<LaidLine>& lines = linesOf(i, b, buffer, aheadBuffer);
+        if (lines.empty()) {
+            before.clear();
             continue;
+        }
         const double x = ox + b.left;
         const double y = oy + b.top;
         const TFont& tfont = b.style->Font;
@@ -394,18 +464,40 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
                 drawLine(font, tfont, b.text, line, 0, 0, run, turnedBreak);
             showRun(cr, run);
             cairo_restore(cr);
+            run.drift.breakRun();
+            before.clear();
             continue;
         }
-        bool breakRun = pdf && y + lines.front().baseline == run.lastY && std::abs(run.drift) > kMaxDrift;
+        if (pdf) {
+            after.clear();
+            aheadIndex = page.boxes.size();
+            if (i + 1 < page.boxes.size()) {
+                const BoxRef next = page.boxes.ref(i + 1);
+                if (!(next.text.isEmpty() && !next.loaded)) {
+                    ahead = &next.lines(aheadBuffer);
+                    aheadIndex = i + 1;
+                    baselines(next, *ahead, after);
+                }
+            }
+        }
         if (!fonts.isCurrent(tfont)) {
             showRun(cr, run);
             fonts.use(tfont);
         }
+        const double emUnits = units::pt(tfont.Size);
         for (const LaidLine& line : lines) {
-            drawLine(font, tfont, b.text, line, x, y, run, breakRun);
+            const double baseline = y + line.baseline;
+            SharedPlace place;
+            if (pdf && line.length > 0
+                && (baseline == run.drift.lastY() || std::ranges::find(before, baseline) != before.end()
+                    || std::ranges::find(after, baseline) != after.end()))
+                place = sharedPlace(run.drift, x + line.x, baseline, emUnits, lineLag(font, emUnits, b.text, line));
+            drawLine(font, tfont, b.text, line, x + place.shift, y, run, place.breakRun);
             if (run.glyphs.size() >= kGlyphsPerRun)
                 showRun(cr, run);
         }
+        if (pdf)
+            baselines(b, lines, before);
     }
     showRun(cr, run);
     cairo_restore(cr);

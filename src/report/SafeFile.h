@@ -17,7 +17,7 @@ namespace report {
 // file; a terminal, disk device or socket is refused; none is ever replaced by a file.
 // `write` fills the device and returns false when it could not. Returns an empty string on
 // success, otherwise one sentence for the user.
-QString writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write);
+[[nodiscard]] QString writeFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write);
 
 // Writes several files of one folder that replace their names together: all are written
 // into a hidden staging folder beside them first (see StagingFolder), and only when all
@@ -25,7 +25,7 @@ QString writeFileSafely(const QString& path, const std::function<bool(QIODevice&
 // failure leaves every file that was there as it was and nothing of ours behind. Only
 // regular files (or links to them, followed) are replaced. `write` fills the device of
 // file `index`. Empty on success, otherwise one sentence.
-QString writeFilesTogether(const QStringList& paths, const std::function<bool(int index, QIODevice&)>& write);
+[[nodiscard]] QString writeFilesTogether(const QStringList& paths, const std::function<bool(int index, QIODevice&)>& write);
 
 // Whether two names lead to the same file (same device and inode, links followed); false
 // when either does not exist. The descriptor form compares with an open file.

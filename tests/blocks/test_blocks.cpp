@@ -388,8 +388,8 @@ void TestBlocks::buildShowsThePreview()
 {
     TReport host;
     PreviewRecorder preview(host);
-    host.ShowPages([](report::Report& r) { LayoutBlockSheetsAndFree(r, blocksUnder({{"A", 2}})); });
-    host.ShowPages([](report::Report& r) { LayoutBlockSheetsAndFree(r, {}); });
+    host.showPages([](report::Report& r) { LayoutBlockSheetsAndFree(r, blocksUnder({{"A", 2}})); });
+    host.showPages([](report::Report& r) { LayoutBlockSheetsAndFree(r, {}); });
     // Each run clears what the one before left; an empty list still gives a sheet.
     QCOMPARE(preview.shows(), 2);
     QCOMPARE(preview.pageCount(), 1);

@@ -123,6 +123,41 @@ QString exported(const QTemporaryDir& dir, const report::PreparedReport& prepare
     return error.isEmpty() ? path : QString();
 }
 
+// The ink of each column of an image, summed down the rows: the weight a column carries.
+QList<double> inkColumns(const QImage& image)
+{
+    QList<double> columns(image.width(), 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            columns[x] += 255 - qGray(image.pixel(x, y));
+    return columns;
+}
+
+// The ink-weighted centre, in mm, of the columns from `fromMm` to `toMm`.
+double inkCentre(const QList<double>& columns, int dpi, double fromMm, double toMm)
+{
+    const double pxMm = 25.4 / dpi;
+    double weight = 0, moment = 0;
+    for (int x = int(std::ceil(fromMm / pxMm)); x < int(toMm / pxMm) && x < columns.size(); ++x) {
+        weight += columns[x];
+        moment += columns[x] * (x + 0.5) * pxMm;
+    }
+    return weight > 0 ? moment / weight : -1;
+}
+
+// A region of a page, in pixels at `dpi`, as poppler draws the PDF through cairo.
+QImage popplerRegion(const QString& pdf, int dpi, const QRect& region)
+{
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftocairo"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-x"), QString::number(region.x()), QStringLiteral("-y"),
+         QString::number(region.y()), QStringLiteral("-W"), QString::number(region.width()), QStringLiteral("-H"),
+         QString::number(region.height()), QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+         pdf, stem});
+    return QImage(stem + QStringLiteral(".png"));
+}
+
 TRec_PatchPanel strip(int count, double pitch, int group, double gap, double lead, double tail, int tape = 0)
 {
     TRec_PatchPanel r;
@@ -143,6 +178,8 @@ class TestLayoutRack : public QObject {
 private slots:
     void stripGeometry_data();
     void stripGeometry();
+    void typedStripsLandOnTheirPlaces_data();
+    void typedStripsLandOnTheirPlaces();
     void stripRefusals_data();
     void stripRefusals();
     void wrapGeometry_data();
@@ -228,6 +265,90 @@ void TestLayoutRack::stripGeometry()
                  qPrintable(QStringLiteral("mark %1 at %2 mm, not %3").arg(i + 1).arg(runs[i].centre).arg(at)));
         QVERIFY2(std::abs(runs[i].width - width) <= 0.06,
                  qPrintable(QStringLiteral("mark %1 %2 mm wide, not %3").arg(i + 1).arg(runs[i].width).arg(width)));
+    }
+}
+
+void TestLayoutRack::typedStripsLandOnTheirPlaces_data()
+{
+    QTest::addColumn<TRec_PatchPanel>("rec");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a rack's uplinks at 19.05 mm") << strip(0, 19.05, 0, 0, 3.2, 0)
+                                                  << QStringLiteral("UP1\nUP2\nSRV1\nSRV2\nFW\nRTR\nMGT\nSP");
+    QTest::newRow("widths from one letter to the block's, 12 mm")
+        << strip(0, 25, 0, 0, 2, 2, 1)
+        << QStringLiteral("A\nWWWW\nGE0/1\nMGT\nP\nSRV-CORE\nii\nMMMMM\nFW2\n7\nBACKUP\nG");
+    QTest::newRow("the longest first, then short ones") << strip(0, 50, 0, 0, 0, 0)
+                                                        << QStringLiteral("SRV-CORE-SWITCH-01\nA\nB2\nC33\nD444\nE5555");
+    QTest::newRow("narrow blocks in groups") << strip(0, 12.7, 6, 4, 1, 1)
+                                             << QStringLiteral("P01\nP02\nP03\nP04\nP05\nP06\nP07\nP08\nP09\nP10\nP11\nP12\n"
+                                                               "P13\nP14\nP15\nP16\nP17\nP18\nP19\nP20\nP21\nP22\nP23\nP24");
+    QTest::newRow("two lines a block, 12 mm") << strip(0, 20, 0, 0, 0, 0, 1)
+                                              << QStringLiteral("SW1\tGE1/0/1\nSW1\tGE1/0/2\nSW2\tTE1/1\nSW2\tTE1/2\n"
+                                                                "CORE\tMGMT\nFW\tWAN1\nFW\tWAN2\nRTR\tLTE");
+}
+
+void TestLayoutRack::typedStripsLandOnTheirPlaces()
+{
+    // In the PDF every text lies where the preview puts it, however far along the strip:
+    // pdftotext's word boxes centred over their ports, and the ink poppler draws where ours is.
+    QFETCH(TRec_PatchPanel, rec);
+    QFETCH(QString, typed);
+    rec.Numbered = false;
+    rec.PortTexts = typed;
+    const auto refused = CheckPatchPanel(rec);
+    QVERIFY2(!refused, qPrintable(refused ? refused->message : QString()));
+    const QStringList texts = patchPanelPortTexts(rec);
+    QTemporaryDir dir;
+    const auto prepared = prepare([&](report::Report& r) { AddPatchPanelPages(r, rec); });
+    const QString pdf = exported(dir, *prepared, QStringLiteral("strip"));
+    QVERIFY(!pdf.isEmpty());
+
+    constexpr double kWithin = 0.01;
+    const QList<Word> words = pdfWords(pdf);
+    int seen = 0;
+    for (int i = 0; i < int(texts.size()); ++i) {
+        const double centre = patchPanelBlockCentreMm(rec, i);
+        for (const QString& line : texts[i].split(u'\t')) {
+            const auto w = std::find_if(words.begin(), words.end(), [&](const Word& w) {
+                return w.text == line && std::abs(w.centreX() - centre) < rec.Pitch / 2;
+            });
+            QVERIFY2(w != words.end(), qPrintable(QStringLiteral("no word %1 over port %2").arg(line).arg(i + 1)));
+            QVERIFY2(std::abs(w->centreX() - centre) <= kWithin,
+                     qPrintable(QStringLiteral("%1 over port %2 is %3 mm off its centre")
+                                    .arg(line).arg(i + 1).arg(w->centreX() - centre, 0, 'f', 4)));
+            ++seen;
+        }
+    }
+    QCOMPARE(seen, int(words.size()));
+
+    // The ink of each block, clear of the marks between blocks, as poppler draws the PDF and
+    // as our renderer draws the page: on a band through the middle of each line of text, so
+    // finely that a glyph's snap to a pixel stays small.
+    constexpr int kDpi = 4800;
+    const double pxMm = 25.4 / kDpi;
+    QList<double> rows;
+    for (const Word& w : words)
+        if (!rows.contains(w.centreY()))
+            rows << w.centreY();
+    for (const double row : rows) {
+        // In pieces: cairo draws no surface wider than 32767 pixels.
+        const int width = int(prepared->pages[0].paperWidth.value() / pxMm);
+        QList<double> drawnInk, ourInk;
+        for (int x = 0; x < width; x += 16000) {
+            const QRect piece(x, int((row - 0.3) / pxMm), std::min(16000, width - x), int(0.6 / pxMm));
+            const QImage drawn = popplerRegion(pdf, kDpi, piece);
+            const QImage ours = report::renderPageRegion(prepared->pages[0], kDpi, piece);
+            QVERIFY(!drawn.isNull() && !ours.isNull());
+            drawnInk << inkColumns(drawn);
+            ourInk << inkColumns(ours);
+        }
+        for (int i = 0; i < int(texts.size()); ++i) {
+            const double from = patchPanelBlockCentreMm(rec, i) - rec.Pitch / 2 + 0.3;
+            const double to = patchPanelBlockCentreMm(rec, i) + rec.Pitch / 2 - 0.3;
+            const double off = inkCentre(drawnInk, kDpi, from, to) - inkCentre(ourInk, kDpi, from, to);
+            QVERIFY2(std::abs(off) <= kWithin, qPrintable(QStringLiteral("the ink of port %1 (%2) is %3 mm off")
+                                                              .arg(i + 1).arg(texts[i]).arg(off, 0, 'f', 4)));
+        }
     }
 }
 

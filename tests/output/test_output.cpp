@@ -497,6 +497,27 @@ void TestOutput::badPreparedFiles_data()
     QTest::newRow("text after the end") << good + "{}" << int(P::Damaged) << damaged;
     QTest::newRow("unknown key nested too deep") << replaced("\"bold\":false", "\"bold\":false,\"x\":" + QByteArray(100, '[') + QByteArray(100, ']'))
                                                  << int(P::Damaged) << damaged;
+    // A code is format 2 and made of exactly its three keys.
+    QByteArray coded;
+    {
+        report::Report model;
+        report::MemoView* box = model.AddPage()->AddMemo();
+        box->SetBounds(0, 0, 20, 20);
+        report::CodeModules modules(2, 2);
+        modules.setDark(0, 0);
+        box->Code = report::CodeRef(std::move(modules));
+        coded = serializePrepared(*model.Prepare());
+    }
+    auto codedReplaced = [&](const char* from, const char* to) {
+        QByteArray d = coded;
+        const qsizetype at = d.indexOf(from);
+        if (at < 0)
+            qFatal("the coded fixture holds no %s", from);
+        return d.replace(at, qsizetype(qstrlen(from)), to);
+    };
+    QTest::newRow("code in a version 1 file") << codedReplaced("\"version\":2", "\"version\":1") << int(P::Damaged) << damaged;
+    QTest::newRow("unknown key in a code") << codedReplaced("\"columns\":", "\"colour\":1,\"columns\":") << int(P::Damaged) << damaged;
+    QTest::newRow("code key twice") << codedReplaced("\"rows\":2", "\"rows\":2,\"rows\":2") << int(P::Damaged) << damaged;
     QTest::newRow("empty") << QByteArray() << int(P::Foreign) << foreign;
     QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << int(P::Foreign) << foreign;
     QTest::newRow("other JSON") << QByteArray("{\"format\": \"something else\", \"version\": 1}") << int(P::Foreign) << foreign;

@@ -436,7 +436,7 @@ void TestReport::secondRunShowsOnlyItsPages()
     TReport host;
     PreviewRecorder preview(host);
     for (int run = 1; run <= 2; ++run) {
-        host.ShowPages([run](Report& r) {
+        host.showPages([run](Report& r) {
             for (int i = 0; i < run + 1; ++i)
                 r.AddPage()->AddMemo()->Text = QStringLiteral("run %1 page %2").arg(run).arg(i);
         });

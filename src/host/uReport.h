@@ -26,7 +26,7 @@ public:
 
     // A run: the report cleared, `fill` adds the pages, then ShowReport.
     template <class Fill>
-    void ShowPages(Fill fill)
+    void showPages(Fill fill)
     {
         frxReport.Clear();
         fill(frxReport);
