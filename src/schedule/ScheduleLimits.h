@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// What a schedule file may hold. Every reader enforces these while it reads, so that a hostile
+// file is refused before it costs more than its bound in memory or time.
+namespace schedule {
+
+inline constexpr int kMaxRows = 100000;
+inline constexpr int kMaxColumns = 1000;
+inline constexpr int kMaxCellChars = 4096;
+inline constexpr std::int64_t kMaxFileBytes = 64LL * 1024 * 1024;
+
+// Members of an XLSX or ODS archive: what one may inflate to, and how many times its packed
+// size (above a small grace, since tiny repetitive parts legitimately pack very well). The
+// whole archive may not inflate past the member bound either, which bounds the time.
+inline constexpr std::int64_t kMaxInflatedBytes = 256LL * 1024 * 1024;
+inline constexpr std::int64_t kMaxInflateRatio = 100;
+inline constexpr std::int64_t kRatioGraceBytes = 1024 * 1024;
+
+// Cells kept while a spreadsheet is read: 4 times the file's size plus this floor, counted as the
+// characters held and a fixed cost a cell, so that repeated rows or columns cannot multiply
+// a small file into gigabytes.
+inline constexpr std::int64_t kCellMemoryFloor = 64LL * 1024 * 1024;
+inline constexpr std::int64_t kCellCostBytes = 48;
+
+} // namespace schedule

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ScheduleSheet.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+// What the spreadsheet readers share: cells placed by row and column as the file names them,
+// checked against the bounds as they come, merged ranges read as their first cell.
+namespace schedule {
+
+// A bound passed or a fault found while a spreadsheet is read; its sentence is what the user
+// is told. Thrown inside the readers only, caught where they return.
+struct SpreadsheetRefusal : std::exception {
+    explicit SpreadsheetRefusal(QString s) : sentence(std::move(s)) {}
+    QString sentence;
+    const char* what() const noexcept override { return "spreadsheet refused"; }
+};
+
+// The memory the cells of one file may take while it is read: 4 times its size plus a floor.
+class CellBudget {
+public:
+    explicit CellBudget(std::int64_t fileBytes);
+    void charge(std::int64_t bytes);
+
+private:
+    std::int64_t FLeft;
+};
+
+class SheetBuilder {
+public:
+    SheetBuilder(QString name, CellBudget& budget) : FName(std::move(name)), FBudget(budget) {}
+
+    // Places a cell (0-based); blank texts are not kept. Refuses a cell past the bounds.
+    void set(std::int64_t row, std::int64_t column, const QString& text, std::int64_t copies = 1);
+    // A merged range: every cell of it reads as its first (top left) cell.
+    void merge(std::int64_t firstRow, std::int64_t firstColumn, std::int64_t lastRow, std::int64_t lastColumn);
+    // A cell's text too long to keep, refused with its place.
+    [[noreturn]] void refuseLong(std::int64_t row, std::int64_t column) const;
+
+    ScheduleSheet finish(bool hidden);
+    const QString& name() const { return FName; }
+
+private:
+    struct Range {
+        int firstRow, firstColumn, lastRow, lastColumn;
+    };
+    QString FName;
+    CellBudget& FBudget;
+    std::vector<QStringList> FRows;
+    std::vector<Range> FMerges;
+
+    QString label() const;
+};
+
+} // namespace schedule

@@ -1,0 +1,50 @@
+#include "XmlMember.h"
+
+#include "ScheduleLimits.h"
+#include "SheetBuilder.h"
+
+namespace schedule {
+
+void readXmlMember(ZipReader& zip, const QString& name, const std::function<void(QXmlStreamReader&)>& onToken)
+{
+    QXmlStreamReader xml;
+    bool ended = false;
+    auto drain = [&]() {
+        while (!ended) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::Invalid) {
+                if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                    return;
+                throw SpreadsheetRefusal(QStringLiteral("The file's part \"%1\" is not well-formed XML (line %2).")
+                                             .arg(name.left(60)).arg(xml.lineNumber()));
+            }
+            if (token == QXmlStreamReader::DTD)
+                throw SpreadsheetRefusal(QStringLiteral("The file's part \"%1\" declares XML entities, which a spreadsheet never does.").arg(name.left(60)));
+            if (token == QXmlStreamReader::EndDocument) {
+                ended = true;
+                return;
+            }
+            onToken(xml);
+        }
+    };
+    const QString refusal = zip.stream(name, [&](QByteArrayView piece) {
+        xml.addData(QByteArray(piece.data(), piece.size()));
+        drain();
+        return true;
+    });
+    if (!refusal.isEmpty())
+        throw SpreadsheetRefusal(refusal);
+    if (!ended)
+        throw SpreadsheetRefusal(QStringLiteral("The file's part \"%1\" ends before its XML does.").arg(name.left(60)));
+}
+
+void BoundedText::add(QStringView text)
+{
+    const qsizetype room = kMaxCellChars + 1 - FText.size();
+    if (room > 0)
+        FText.append(text.left(room));
+}
+
+bool BoundedText::tooLong() const { return FText.size() > kMaxCellChars; }
+
+} // namespace schedule

@@ -1,0 +1,262 @@
+#!/usr/bin/python3
+"""Writes the schedules the tests read, with the writers people's files come from:
+openpyxl for XLSX, odfpy for ODS, Python's csv module for CSV and TSV.
+
+make_schedules.py OUTDIR
+"""
+import csv
+import datetime
+import io
+import os
+import sys
+import zipfile
+
+import openpyxl
+from openpyxl.styles import Alignment
+from odf.opendocument import OpenDocumentSpreadsheet
+from odf.style import Style, TableProperties
+from odf.table import Table, TableRow, TableCell, CoveredTableCell
+from odf.text import P
+
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+
+
+def path(name):
+    return os.path.join(out, name)
+
+
+# What the readers must show, cell by cell, for the two spreadsheets below.
+HEADER = ["Cable", "End A", "End B", "Diameter", "Port", "Laid", "Rack", "Share"]
+
+
+def cables_xlsx(name):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Cables"
+    ws.append(HEADER)
+    ws.append(["W001", "R1-01", "R2-01", 12.5, 1, datetime.date(2024, 3, 1), "R1", 0.125])
+    ws.append(["W002", "R1-02", None, 0.1 + 0.2, 7, datetime.datetime(2024, 3, 2, 14, 30), None, 1234.5])
+    ws.append(["=A2&\"-X\"", "R1-03", "R2-03", "=D2*2", 12, None, None, 12.499999999999998])
+    ws["E2"].number_format = "00"
+    ws["E3"].number_format = "000"
+    ws["F2"].number_format = "yyyy-mm-dd"
+    ws["F3"].number_format = "dd.mm.yyyy hh:mm"
+    ws["H2"].number_format = "0.0%"
+    ws["H3"].number_format = "#,##0.00"
+    ws.merge_cells("G2:G4")
+    ws["G2"].alignment = Alignment(vertical="center")
+    hidden = wb.create_sheet("Spare")
+    hidden.sheet_state = "hidden"
+    hidden.append(["Old", "Data"])
+    ports = wb.create_sheet("Ports")
+    ports.append(["Port", "Label"])
+    ports.append(["P1", "Uplink"])
+    wb.save(path(name))
+    # openpyxl writes formulas without their results; Excel stores the result it computed in
+    # each formula cell's <v>, which is what a reader must show. Add them as Excel would.
+    with_cached_results(path(name), {
+        "A4": ('t="str"', "W001-X"),
+        "D4": ("", "25"),
+    })
+
+
+def with_cached_results(file, results):
+    src = zipfile.ZipFile(file)
+    members = [(i, src.read(i.filename)) for i in src.infolist()]
+    src.close()
+    with zipfile.ZipFile(file, "w", zipfile.ZIP_DEFLATED) as dst:
+        for info, data in members:
+            if info.filename == "xl/worksheets/sheet1.xml":
+                text = data.decode()
+                for ref, (kind, value) in results.items():
+                    start = text.index('<c r="%s"' % ref)
+                    end = text.index("</c>", start)
+                    cell = text[start:end]
+                    cell = cell.replace("<v></v>", "").replace("<v />", "")
+                    if kind:
+                        cell = cell.replace('<c r="%s"' % ref, '<c r="%s" %s' % (ref, kind), 1)
+                    text = text[:start] + cell + "<v>%s</v>" % value + text[end:]
+                data = text.encode()
+            dst.writestr(info.filename, data)
+
+
+def cables_ods(name):
+    doc = OpenDocumentSpreadsheet()
+    hidden_style = Style(name="taHidden", family="table")
+    hidden_style.addElement(TableProperties(display="false"))
+    doc.automaticstyles.addElement(hidden_style)
+
+    def text(t):
+        cell = TableCell(valuetype="string")
+        cell.addElement(P(text=t))
+        return cell
+
+    def number(v, shown):
+        cell = TableCell(valuetype="float", value=repr(v))
+        cell.addElement(P(text=shown))
+        return cell
+
+    def row(cells):
+        r = TableRow()
+        for c in cells:
+            r.addElement(c)
+        return r
+
+    table = Table(name="Cables")
+    table.addElement(row([text(h) for h in HEADER]))
+    date = TableCell(valuetype="date", datevalue="2024-03-01")
+    date.addElement(P(text="2024-03-01"))
+    rack = TableCell(valuetype="string", numberrowsspanned="3", numbercolumnsspanned="1")
+    rack.addElement(P(text="R1"))
+    table.addElement(row([text("W001"), text("R1-01"), text("R2-01"), number(12.5, "12.5"),
+                          number(1, "1"), date, rack, number(0.125, "0.125")]))
+    table.addElement(row([text("W002"), text("R1-02"), TableCell(), number(0.1 + 0.2, "0.3"),
+                          number(7, "7"), TableCell(), CoveredTableCell(), number(1234.5, "1234.5")]))
+    formula = TableCell(formula="of:=[.A2]&\"-X\"", valuetype="string", stringvalue="W001-X")
+    formula.addElement(P(text="W001-X"))
+    doubled = TableCell(formula="of:=[.D2]*2", valuetype="float", value="25")
+    doubled.addElement(P(text="25"))
+    table.addElement(row([formula, text("R1-03"), text("R2-03"), doubled, number(12, "12"), TableCell(),
+                          CoveredTableCell(), number(12.499999999999998, "12.5")]))
+    doc.spreadsheet.addElement(table)
+    spare = Table(name="Spare", stylename=hidden_style)
+    spare.addElement(row([text("Old"), text("Data")]))
+    doc.spreadsheet.addElement(spare)
+    ports = Table(name="Ports")
+    ports.addElement(row([text("Port"), text("Label")]))
+    ports.addElement(row([text("P1"), text("Uplink")]))
+    doc.spreadsheet.addElement(ports)
+    doc.save(path(name))
+
+
+# Rows with every case a CSV writer quotes: delimiters, quotes and line breaks in fields,
+# blanks, numbers, non-ASCII text.
+CSV_ROWS = [
+    ["Cable", "End A", "End B", "Note"],
+    ["W001", "R1-01", "R2-01", "plain"],
+    ["W002", "R1,02", "R2;02", 'says "hi"'],
+    ["W003", "R1\t03", "R2|03", "two\nlines"],
+    ["W004", "", "R2-04", "CR\r\nLF"],
+    ["W005", "Straße", "Škoda 東京", "12.5"],
+]
+
+
+def write_csv(name, encoding, dialect):
+    buffer = io.StringIO(newline="")
+    writer = csv.writer(buffer, **dialect)
+    for r in CSV_ROWS:
+        writer.writerow(r)
+    with open(path(name), "wb") as f:
+        f.write(buffer.getvalue().encode(encoding))
+
+
+def csv_files():
+    for quoting, tag in [(csv.QUOTE_MINIMAL, "minimal"), (csv.QUOTE_ALL, "all"), (csv.QUOTE_NONNUMERIC, "nonnumeric")]:
+        for delimiter, dtag in [(",", "comma"), (";", "semicolon"), ("\t", "tab"), ("|", "pipe")]:
+            write_csv("quote-%s-%s.csv" % (tag, dtag), "utf-8", dict(quoting=quoting, delimiter=delimiter))
+    write_csv("excel-tab.tsv", "utf-8", dict(dialect="excel-tab"))
+    write_csv("bom.csv", "utf-8-sig", {})
+    write_csv("utf16le.csv", "utf-16", {})  # Python writes the byte order mark (little endian here)
+    buffer = io.StringIO(newline="")
+    csv.writer(buffer).writerows(CSV_ROWS)
+    with open(path("utf16be.csv"), "wb") as f:
+        f.write(("\ufeff" + buffer.getvalue()).encode("utf-16-be"))
+    # Latin-1 text: not UTF-8, refused on the row where it stands.
+    buffer = io.StringIO(newline="")
+    csv.writer(buffer).writerows([["Cable", "Owner"], ["W001", "Meier"], ["W002", "Müller"]])
+    with open(path("latin1.csv"), "wb") as f:
+        f.write(buffer.getvalue().encode("latin-1"))
+    # A last field whose quote is never closed (a file cut short while it was written).
+    buffer = io.StringIO(newline="")
+    csv.writer(buffer).writerows(CSV_ROWS[:3])
+    with open(path("unclosed.csv"), "wb") as f:
+        f.write((buffer.getvalue() + 'W009,"R1-09\n').encode())
+    # Bounds.
+    with open(path("rows-100001.csv"), "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerows([["W%06d" % i, "R1-%d" % i] for i in range(100001)])
+    with open(path("rows-100000.csv"), "w", newline="") as f:
+        w = csv.writer(f)
+        w.writerows([["W%06d" % i, "R1-%d" % i] for i in range(100000)])
+    with open(path("cell-4097.csv"), "w", newline="") as f:
+        csv.writer(f).writerows([["Cable", "Note"], ["W001", "x" * 4096], ["W002", "y" * 4097]])
+    with open(path("columns-1001.csv"), "w", newline="") as f:
+        csv.writer(f).writerows([["c%d" % i for i in range(1000)], ["v%d" % i for i in range(1001)]])
+
+
+def hostile_archives():
+    # A member of zeros: 300 MB inflated, under 300 KB packed.
+    with zipfile.ZipFile(path("bomb-size.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types/>')
+        with z.open("xl/worksheets/sheet1.xml", "w") as m:
+            block = b" " * (1 << 20)
+            for _ in range(300):
+                m.write(block)
+    # 10 MB of blanks that pack a thousandfold.
+    with zipfile.ZipFile(path("bomb-ratio.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types/>')
+        z.writestr("xl/sharedStrings.xml", b" " * (10 << 20))
+    # Entity expansion ("billion laughs") in the sheet of a real workbook.
+    wb = openpyxl.Workbook()
+    wb.active.append(["a", "b"])
+    wb.save(path("plain.xlsx"))
+    laughs = ('<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY lol "lol">'
+              + "".join('<!ENTITY lol%d "%s">' % (i, ("&lol%d;" % (i - 1) if i > 1 else "&lol;") * 10) for i in range(1, 10))
+              + ']><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+              + '<row r="1"><c r="A1" t="inlineStr"><is><t>&lol9;</t></is></c></row></sheetData></worksheet>')
+    replace_member(path("plain.xlsx"), path("laughs.xlsx"), "xl/worksheets/sheet1.xml", laughs.encode())
+    # A real workbook cut short, as by a broken download.
+    with open(path("plain.xlsx"), "rb") as f:
+        data = f.read()
+    with open(path("truncated.xlsx"), "wb") as f:
+        f.write(data[: len(data) // 2])
+    # More rows than a schedule may have, and a cell too long.
+    wb = openpyxl.Workbook(write_only=True)
+    ws = wb.create_sheet("Many")
+    for i in range(100001):
+        ws.append(["W%06d" % i])
+    wb.save(path("rows-100001.xlsx"))
+    wb = openpyxl.Workbook()
+    wb.active.append(["Cable", "Note"])
+    wb.active.append(["W001", "x" * 4097])
+    wb.save(path("cell-4097.xlsx"))
+    # An ODS row repeated until its cells would fill gigabytes.
+    doc = OpenDocumentSpreadsheet()
+    t = Table(name="Repeated")
+    r = TableRow(numberrowsrepeated="90000")
+    c = TableCell(valuetype="string", numbercolumnsrepeated="900")
+    c.addElement(P(text="x"))
+    r.addElement(c)
+    t.addElement(r)
+    doc.spreadsheet.addElement(t)
+    doc.save(path("repeated.ods"))
+
+
+def replace_member(src_path, dst_path, name, data):
+    src = zipfile.ZipFile(src_path)
+    with zipfile.ZipFile(dst_path, "w", zipfile.ZIP_DEFLATED) as dst:
+        for info in src.infolist():
+            dst.writestr(info.filename, data if info.filename == name else src.read(info.filename))
+    src.close()
+
+
+def big_xlsx(name, rows):
+    wb = openpyxl.Workbook(write_only=True)
+    ws = wb.create_sheet("Cables")
+    ws.append(HEADER[:5])
+    for i in range(rows):
+        ws.append(["W%05d" % i, "R%d-%02d" % (i // 48 + 1, i % 48 + 1), "S%d-%02d" % (i // 24 + 1, i % 24 + 1),
+                   [4.5, 6.2, 12.5][i % 3], i % 48 + 1])
+    wb.save(path(name))
+
+
+if __name__ == "__main__":
+    what = sys.argv[2] if len(sys.argv) > 2 else "all"
+    if what == "bench":
+        big_xlsx("cables-10000.xlsx", 10000)
+    else:
+        cables_xlsx("cables.xlsx")
+        cables_ods("cables.ods")
+        csv_files()
+        hostile_archives()
