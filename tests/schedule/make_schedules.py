@@ -251,10 +251,57 @@ def big_xlsx(name, rows):
     wb.save(path(name))
 
 
+def excel_form(src_name, dst_name):
+    """The same workbook as Excel writes it: texts in the shared strings, part names relative.
+    (liborcus 0.17 reads neither openpyxl's inline strings nor its absolute part names, so the
+    floor of the benchmark is measured on this form.)"""
+    import re
+    from xml.sax.saxutils import escape
+    src = zipfile.ZipFile(path(src_name))
+    strings, index = [], {}
+
+    def shared(match):
+        text = match.group(2)
+        if text not in index:
+            index[text] = len(strings)
+            strings.append(text)
+        return '<c r="%s" t="s"><v>%d</v></c>' % (match.group(1), index[text])
+
+    with zipfile.ZipFile(path(dst_name), "w", zipfile.ZIP_DEFLATED) as dst:
+        for info in src.infolist():
+            data = src.read(info.filename)
+            if info.filename.startswith("xl/worksheets/"):
+                data = re.sub(r'<c r="([A-Z]+[0-9]+)" t="inlineStr"><is><t>([^<]*)</t></is></c>', shared, data.decode()).encode()
+            elif info.filename.endswith(".rels"):
+                data = data.replace(b'Target="/xl/', b'Target="')
+            elif info.filename == "[Content_Types].xml":
+                data = data.replace(b"</Types>", b'<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+                                    b'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+            if info.filename == "xl/_rels/workbook.xml.rels":
+                data = data.replace(b"</Relationships>", b'<Relationship Type="http://schemas.openxmlformats.org/'
+                                    b'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml" '
+                                    b'Id="rIdStrings"/></Relationships>')
+            dst.writestr(info.filename, data)
+        sst = "".join("<si><t>%s</t></si>" % t for t in strings)
+        dst.writestr("xl/sharedStrings.xml", '<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/'
+                     'spreadsheetml/2006/main" count="%d" uniqueCount="%d">%s</sst>' % (len(strings), len(strings), sst))
+
+
+def big_csv(name, rows, row):
+    with open(path(name), "w", newline="") as f:
+        w = csv.writer(f)
+        for i in range(rows):
+            w.writerow(row(i))
+
+
 if __name__ == "__main__":
     what = sys.argv[2] if len(sys.argv) > 2 else "all"
     if what == "bench":
         big_xlsx("cables-10000.xlsx", 10000)
+        excel_form("cables-10000.xlsx", "cables-10000-excel.xlsx")
+        # The most cells a file of 60 MB can hold (a digit and a comma each), and typical rows.
+        big_csv("tiny-cells.csv", 60000, lambda i: [str(i % 10)] * 500)
+        big_csv("cables-100000.csv", 100000, lambda i: ["W%06d" % i, "R%d-%02d" % (i // 48, i % 48), "S%d-%02d" % (i // 24, i % 24), "12.5", "Cat6A S/FTP"])
     else:
         cables_xlsx("cables.xlsx")
         cables_ods("cables.ods")
