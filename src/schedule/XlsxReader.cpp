@@ -99,6 +99,42 @@ bool parseReference(QStringView ref, std::int64_t& row, std::int64_t& column)
     return true;
 }
 
+// The t attribute of a cell, without a new string for the common kinds.
+QString cellType(QStringView t)
+{
+    static const QString kinds[] = {QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("str"), QStringLiteral("inlineStr"),
+                                    QStringLiteral("b"), QStringLiteral("e"), QStringLiteral("d")};
+    if (t.isEmpty())
+        return QString();
+    for (const QString& k : kinds)
+        if (t == k)
+            return k;
+    return t.left(16).toString();
+}
+
+// A number in a cell's <v> that General shows as it is written: at most 15 significant digits,
+// no exponent, no trailing zeros after a point, no leading zeros.
+bool isPlainGeneral(QStringView v)
+{
+    qsizetype i = v.startsWith(u'-') ? 1 : 0;
+    if (i >= v.size() || (v[i] == u'0' && i + 1 < v.size() && v[i + 1] != u'.'))
+        return false;
+    int digits = 0;
+    bool point = false;
+    for (; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (point && (v.endsWith(u'0') || v.endsWith(u'.')))
+        return false;
+    return digits > 0 && digits <= 15 && v != u"-0";
+}
+
 class Reader {
 public:
     Reader(ZipReader& zip, std::int64_t fileBytes) : FZip(zip), FBudget(fileBytes) {}
@@ -193,38 +229,38 @@ private:
         bool inText = false;
         readXmlMember(FZip, part, [&](QXmlStreamReader& xml) {
             if (xml.isStartElement()) {
-                if (xml.name() == u"si")
+                if (localName(xml) == u"si")
                     text.clear();
-                else if (xml.name() == u"rPh")
+                else if (localName(xml) == u"rPh")
                     ++phonetic;
-                else if (xml.name() == u"t")
+                else if (localName(xml) == u"t")
                     inText = phonetic == 0;
             } else if (xml.isEndElement()) {
-                if (xml.name() == u"si") {
+                if (localName(xml) == u"si") {
                     FBudget.charge(kCellCostBytes + 2 * text.text().size());
                     FShared.push_back(text.text());
-                } else if (xml.name() == u"rPh") {
+                } else if (localName(xml) == u"rPh") {
                     --phonetic;
-                } else if (xml.name() == u"t") {
+                } else if (localName(xml) == u"t") {
                     inText = false;
                 }
             } else if (xml.isCharacters() && inText) {
                 text.add(xml.text());
             }
-        });
+        }, false);
     }
 
     void readSheet(const QString& part, SheetBuilder& sheet)
     {
         std::int64_t row = -1, column = -1;
-        QString type;
+        QString type;   // the cell's t attribute; mostly one letter, shared from a few literals
         qsizetype xf = -1;
         BoundedText value;   // <v>, or the text of an inline string
         bool inValue = false;
         int phonetic = 0;
         readXmlMember(FZip, part, [&](QXmlStreamReader& xml) {
             if (xml.isStartElement()) {
-                const auto name = xml.name();
+                const auto name = localName(xml);
                 const auto a = xml.attributes();
                 if (name == u"row") {
                     bool ok = false;
@@ -237,7 +273,7 @@ private:
                         throw SpreadsheetRefusal(QStringLiteral("The file names a cell \"%1\" that does not exist.").arg(a.value(QLatin1String("r")).left(20)));
                     row = std::max<std::int64_t>(r, 0);
                     column = c;
-                    type = a.value(QLatin1String("t")).toString();
+                    type = cellType(a.value(QLatin1String("t")));
                     bool ok = false;
                     xf = a.value(QLatin1String("s")).toLongLong(&ok);
                     if (!ok)
@@ -255,7 +291,7 @@ private:
                         sheet.merge(r1, c1, r2, c2);
                 }
             } else if (xml.isEndElement()) {
-                const auto name = xml.name();
+                const auto name = localName(xml);
                 if (name == u"v" || name == u"t") {
                     inValue = false;
                 } else if (name == u"rPh") {
@@ -266,7 +302,7 @@ private:
             } else if (xml.isCharacters() && inValue) {
                 value.add(xml.text());
             }
-        });
+        }, false);
     }
 
     void place(SheetBuilder& sheet, std::int64_t row, std::int64_t column, const QString& type, qsizetype xf,
@@ -285,9 +321,14 @@ private:
         } else if (type == u"b") {
             text = value.text() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else if (type.isEmpty() || type == u"n") {
-            bool ok = false;
-            const double number = value.text().trimmed().toDouble(&ok);
-            text = ok ? shownNumber(number, formatOf(xf), FDateZero) : value.text();
+            const QString code = formatOf(xf);
+            if ((code.isEmpty() || code == u"General") && isPlainGeneral(value.text())) {
+                text = value.text();   // already as General shows it
+            } else {
+                bool ok = false;
+                const double number = value.text().trimmed().toDouble(&ok);
+                text = ok ? shownNumber(number, code, FDateZero) : value.text();
+            }
         } else {
             text = value.text();   // str (a formula's text), inlineStr, e (an error such as #N/A), d (ISO date)
         }

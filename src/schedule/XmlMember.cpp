@@ -5,9 +5,11 @@
 
 namespace schedule {
 
-void readXmlMember(ZipReader& zip, const QString& name, const std::function<void(QXmlStreamReader&)>& onToken)
+void readXmlMember(ZipReader& zip, const QString& name, const std::function<void(QXmlStreamReader&)>& onToken,
+                   bool namespaces)
 {
     QXmlStreamReader xml;
+    xml.setNamespaceProcessing(namespaces);
     bool ended = false;
     auto drain = [&]() {
         while (!ended) {
@@ -36,6 +38,13 @@ void readXmlMember(ZipReader& zip, const QString& name, const std::function<void
         throw SpreadsheetRefusal(refusal);
     if (!ended)
         throw SpreadsheetRefusal(QStringLiteral("The file's part \"%1\" ends before its XML does.").arg(name.left(60)));
+}
+
+QStringView localName(const QXmlStreamReader& xml)
+{
+    const QStringView name = xml.name();
+    const qsizetype colon = name.indexOf(u':');
+    return colon < 0 ? name : name.mid(colon + 1);
 }
 
 void BoundedText::add(QStringView text)

@@ -12,7 +12,11 @@
 // to stop. Faults of the archive or of the XML are thrown the same way.
 namespace schedule {
 
-void readXmlMember(ZipReader& zip, const QString& name, const std::function<void(QXmlStreamReader&)>& onToken);
+// Without `namespaces` the reader skips resolving them (a third faster on large sheets):
+// names then carry their prefix, which localName takes off.
+void readXmlMember(ZipReader& zip, const QString& name, const std::function<void(QXmlStreamReader&)>& onToken,
+                   bool namespaces = true);
+QStringView localName(const QXmlStreamReader& xml);
 
 // Text gathered from a run of character tokens, kept to one character past the cell bound
 // (its length is all that matters beyond that).

@@ -8,6 +8,7 @@ import csv
 import datetime
 import io
 import os
+import struct
 import sys
 import zipfile
 
@@ -206,6 +207,25 @@ def hostile_archives():
               + ']><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
               + '<row r="1"><c r="A1" t="inlineStr"><is><t>&lol9;</t></is></c></row></sheetData></worksheet>')
     replace_member(path("plain.xlsx"), path("laughs.xlsx"), "xl/worksheets/sheet1.xml", laughs.encode())
+    # Sizes that lie: the sheet declares 100 bytes in both headers and inflates to more.
+    with open(path("plain.xlsx"), "rb") as f:
+        data = bytearray(f.read())
+    z = zipfile.ZipFile(path("plain.xlsx"))
+    info = z.getinfo("xl/worksheets/sheet1.xml")
+    struct.pack_into("<I", data, info.header_offset + 22, 100)
+    at = data.index(b"PK\x01\x02")
+    while at >= 0:
+        name_length = struct.unpack_from("<H", data, at + 28)[0]
+        if data[at + 46:at + 46 + name_length] == b"xl/worksheets/sheet1.xml":
+            struct.pack_into("<I", data, at + 24, 100)
+        at = data.find(b"PK\x01\x02", at + 46)
+    with open(path("lying-size.xlsx"), "wb") as f:
+        f.write(data)
+    # The cables workbook with its parts stored, not deflated.
+    src = zipfile.ZipFile(path("cables.xlsx"))
+    with zipfile.ZipFile(path("stored.xlsx"), "w", zipfile.ZIP_STORED) as dst:
+        for i in src.infolist():
+            dst.writestr(i.filename, src.read(i.filename))
     # A real workbook cut short, as by a broken download.
     with open(path("plain.xlsx"), "rb") as f:
         data = f.read()

@@ -129,7 +129,7 @@ void TestScheduleRead::spreadsheetCells_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("shown");
-    for (const char* file : {"cables.xlsx", "cables.ods"}) {
+    for (const char* file : {"cables.xlsx", "stored.xlsx", "cables.ods"}) {
         const QString f = QLatin1String(file);
         const bool xlsx = f.endsWith(u"xlsx");
         auto row = [&](const char* what, int r, int c, const QString& shown) {
@@ -254,6 +254,8 @@ void TestScheduleRead::refused_data()
                                       << "The file is a zip bomb: its part \"xl/worksheets/sheet1.xml\" inflates past 256 MB.";
     QTest::newRow("zip bomb by ratio") << "bomb-ratio.xlsx"
                                        << "The file is a zip bomb: its part \"xl/sharedStrings.xml\" inflates to more than 100 times its packed size.";
+    QTest::newRow("sizes that lie") << "lying-size.xlsx"
+                                    << "The file is a zip bomb: its part \"xl/worksheets/sheet1.xml\" inflates past the size it declares.";
     QTest::newRow("billion laughs") << "laughs.xlsx"
                                     << "The file's part \"xl/worksheets/sheet1.xml\" declares XML entities, which a spreadsheet never does.";
     QTest::newRow("truncated zip") << "truncated.xlsx" << "The file is not a complete zip archive: it is cut short or damaged.";
