@@ -11,6 +11,9 @@ void readXmlMember(ZipReader& zip, const QString& name, const std::function<void
     QXmlStreamReader xml;
     xml.setNamespaceProcessing(namespaces);
     bool ended = false;
+    // The reader keeps a token's bytes until the token ends: one that never ends would hold
+    // the whole part.
+    std::int64_t sinceToken = 0;
     auto drain = [&]() {
         while (!ended) {
             const auto token = xml.readNext();
@@ -26,10 +29,15 @@ void readXmlMember(ZipReader& zip, const QString& name, const std::function<void
                 ended = true;
                 return;
             }
+            sinceToken = 0;
             onToken(xml);
         }
     };
     const QString refusal = zip.stream(name, [&](QByteArrayView piece) {
+        sinceToken += piece.size();
+        if (sinceToken > kMaxXmlTokenBytes)
+            throw SpreadsheetRefusal(QStringLiteral("The file's part \"%1\" holds a text or tag of more than %2 MB, which no spreadsheet writes.")
+                                         .arg(name.left(60)).arg(kMaxXmlTokenBytes / (1024 * 1024)));
         xml.addData(QByteArray(piece.data(), piece.size()));
         drain();
         return true;

@@ -226,6 +226,19 @@ def hostile_archives():
     with zipfile.ZipFile(path("stored.xlsx"), "w", zipfile.ZIP_STORED) as dst:
         for i in src.infolist():
             dst.writestr(i.filename, src.read(i.filename))
+    # A text of 12 MB in one cell: it packs too badly to be a bomb, and is refused before the
+    # XML reader holds it whole.
+    import base64
+    wb = openpyxl.Workbook()
+    wb.active.append(["Cable"])
+    wb.active.append(["W001"])
+    wb.save(path("long-text.xlsx"))
+    long_text = base64.b64encode(os.urandom(9 << 20)).decode()
+    src = zipfile.ZipFile(path("long-text.xlsx"))
+    sheet = src.read("xl/worksheets/sheet1.xml").decode().replace("W001", long_text)
+    replace_member(path("long-text.xlsx"), path("long-text.xlsx.tmp"), "xl/worksheets/sheet1.xml", sheet.encode())
+    src.close()
+    os.replace(path("long-text.xlsx.tmp"), path("long-text.xlsx"))
     # A real workbook cut short, as by a broken download.
     with open(path("plain.xlsx"), "rb") as f:
         data = f.read()

@@ -256,6 +256,8 @@ void TestScheduleRead::refused_data()
                                        << "The file is a zip bomb: its part \"xl/sharedStrings.xml\" inflates to more than 100 times its packed size.";
     QTest::newRow("sizes that lie") << "lying-size.xlsx"
                                     << "The file is a zip bomb: its part \"xl/worksheets/sheet1.xml\" inflates past the size it declares.";
+    QTest::newRow("text longer than any token") << "long-text.xlsx"
+        << "The file's part \"xl/worksheets/sheet1.xml\" holds a text or tag of more than 8 MB, which no spreadsheet writes.";
     QTest::newRow("billion laughs") << "laughs.xlsx"
                                     << "The file's part \"xl/worksheets/sheet1.xml\" declares XML entities, which a spreadsheet never does.";
     QTest::newRow("truncated zip") << "truncated.xlsx" << "The file is not a complete zip archive: it is cut short or damaged.";
