@@ -113,7 +113,6 @@ public:
             if (FSheet.rowCount() >= kMaxRows)
                 return fail(tooManyRows());
             FRow = FSheet.rowCount() + 1;
-            FRowOpen = true;
             FSheet.beginRow();
             FCell = 0;
             FPendingBlanks = 0;
@@ -182,7 +181,6 @@ private:
     QString* FError;
     ScheduleSheet FSheet;
     int FRow = 0;
-    bool FRowOpen = false;
     int FCell = 0;            // fields of the row so far
     int FPendingBlanks = 0;   // blank fields not yet stored (trailing ones never are)
     std::string FBytes;       // the field, UTF-8

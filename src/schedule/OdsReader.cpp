@@ -2,6 +2,7 @@
 
 #include "NumberFormat.h"
 #include "ScheduleLimits.h"
+#include "ScheduleText.h"
 #include "SheetBuilder.h"
 #include "XmlMember.h"
 
@@ -59,7 +60,6 @@ private:
     QString FStyle;
     std::unique_ptr<SheetBuilder> FSheet;
     bool FSheetHidden = false;
-    int FTableDepth = 0;      // tables inside a cell are part of that cell, not sheets
     std::int64_t FRow = 0;    // the next row of the sheet
     std::int64_t FRowCopies = 1;
     QStringList FRowCells;
@@ -90,8 +90,8 @@ private:
                 if (a.value(kTable, QLatin1String("display")) == u"false")
                     FHiddenStyles.insert(FStyle);
             } else if (ns == kTable && name == u"table") {
-                if (FSchedule.sheets.size() >= 1000)
-                    throw SpreadsheetRefusal(QStringLiteral("The file has more than 1 000 sheets."));
+                if (FSchedule.sheets.size() >= std::size_t(kMaxSheets))
+                    throw SpreadsheetRefusal(QStringLiteral("The file has more than %1 sheets.").arg(groupedNumber(kMaxSheets)));
                 FSheet = std::make_unique<SheetBuilder>(a.value(kTable, QLatin1String("name")).toString(), FBudget);
                 FSheetHidden = FHiddenStyles.contains(a.value(kTable, QLatin1String("style-name")).toString());
                 FRow = 0;

@@ -9,6 +9,7 @@ namespace schedule {
 inline constexpr int kMaxRows = 100000;
 inline constexpr int kMaxColumns = 1000;
 inline constexpr int kMaxCellChars = 4096;
+inline constexpr int kMaxSheets = 1000;
 inline constexpr std::int64_t kMaxFileBytes = 64LL * 1024 * 1024;
 
 // Members of an XLSX or ODS archive: what one may inflate to, and how many times its packed

@@ -1,5 +1,7 @@
 #include "ScheduleSheet.h"
 
+#include "QuotedText.h"
+
 namespace schedule {
 
 int ScheduleSheet::cellsInRow(int r) const
@@ -58,17 +60,28 @@ void ScheduleSheet::appendRow(const QStringList& cells)
         addCell(cells.at(i));
 }
 
-std::int64_t ScheduleSheet::heldBytes() const
-{
-    return std::int64_t(FText.capacity()) * 2 + std::int64_t(FLength.capacity()) * 2
-           + std::int64_t(FRowStart.capacity() + FRowText.capacity()) * 4;
-}
-
 const ScheduleSheet* Schedule::sheet(const QString& name) const
 {
     for (const ScheduleSheet& s : sheets)
         if (name.isEmpty() ? !s.hidden : s.name == name)
             return &s;
+    return nullptr;
+}
+
+const ScheduleSheet* Schedule::chooseSheet(const QString& name, QString* error) const
+{
+    if (const ScheduleSheet* found = sheet(name))
+        return found;
+    QStringList visible, hidden;
+    for (const ScheduleSheet& s : sheets)
+        (s.hidden ? hidden : visible) << report::quotedText(s.name);
+    if (error) {
+        QString list = visible.isEmpty() ? QStringLiteral("none is visible") : QStringLiteral("the sheets are ") + visible.join(QStringLiteral(", "));
+        if (!hidden.isEmpty())
+            list += QStringLiteral(" (hidden: %1)").arg(hidden.join(QStringLiteral(", ")));
+        *error = name.isEmpty() ? QStringLiteral("The file has no visible sheet; name one (hidden: %1).").arg(hidden.join(QStringLiteral(", ")))
+                                : QStringLiteral("There is no sheet %1; %2.").arg(report::quotedText(name), list);
+    }
     return nullptr;
 }
 

@@ -31,8 +31,6 @@ public:
     void beginRow();
     void addCell(QStringView text);
 
-    std::int64_t heldBytes() const;
-
 private:
     QString FText;
     std::vector<std::uint16_t> FLength;   // a cell's length in UTF-16 units (at most 4 096 characters)
@@ -48,6 +46,8 @@ struct Schedule {
     std::vector<ScheduleSheet> sheets;
     // The sheet of that name; the first visible one for an empty name; nullptr if none.
     const ScheduleSheet* sheet(const QString& name = QString()) const;
+    // The same, or the sentence saying which sheets there are.
+    const ScheduleSheet* chooseSheet(const QString& name, QString* error) const;
 };
 
 } // namespace schedule

@@ -154,8 +154,8 @@ public:
                 return;
             const auto a = xml.attributes();
             if (xml.name() == u"sheet") {
-                if (sheets.size() >= 1000)
-                    throw SpreadsheetRefusal(QStringLiteral("The file has more than 1 000 sheets."));
+                if (sheets.size() >= std::size_t(kMaxSheets))
+                    throw SpreadsheetRefusal(QStringLiteral("The file has more than %1 sheets.").arg(groupedNumber(kMaxSheets)));
                 const QString state = a.value(QLatin1String("state")).toString();
                 sheets.push_back({a.value(QLatin1String("name")).toString(), rels.value(relationshipId(a)).target,
                                   !state.isEmpty() && state != u"visible"});

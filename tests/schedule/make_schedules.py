@@ -168,6 +168,11 @@ def csv_files():
     csv.writer(buffer).writerows([["Cable", "Owner"], ["W001", "Meier"], ["W002", "Müller"]])
     with open(path("latin1.csv"), "wb") as f:
         f.write(buffer.getvalue().encode("latin-1"))
+    # UTF-16 with half a character (a lone surrogate, as a careless conversion leaves it).
+    buffer = io.StringIO(newline="")
+    csv.writer(buffer).writerows([["Cable", "Owner"], ["W001", "Meier"], ["W002", "M\udc00ller"]])
+    with open(path("utf16-broken.csv"), "wb") as f:
+        f.write(("\ufeff" + buffer.getvalue()).encode("utf-16-le", "surrogatepass"))
     # A last field whose quote is never closed (a file cut short while it was written).
     buffer = io.StringIO(newline="")
     csv.writer(buffer).writerows(CSV_ROWS[:3])

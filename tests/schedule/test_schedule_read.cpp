@@ -201,6 +201,9 @@ void TestScheduleRead::spreadsheetSheets()
     QCOMPARE(schedule->sheet(QStringLiteral("Ports"))->cell(1, 0), QStringLiteral("P1"));
     QCOMPARE(schedule->sheet(QStringLiteral("Spare"))->cell(0, 1), QStringLiteral("Data"));
     QVERIFY(!schedule->sheet(QStringLiteral("Nope")));
+    QVERIFY(!schedule->chooseSheet(QStringLiteral("Nope"), &error));
+    QCOMPARE(error, QStringLiteral("There is no sheet \"Nope\"; the sheets are \"Cables\", \"Ports\" (hidden: \"Spare\")."));
+    QCOMPARE(schedule->chooseSheet(QStringLiteral("Spare"), &error)->name, QStringLiteral("Spare"));
 }
 
 void TestScheduleRead::numberFormats_data()
@@ -245,6 +248,7 @@ void TestScheduleRead::refused_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("sentence");
     QTest::newRow("not UTF-8") << "latin1.csv" << "Row 3 is not UTF-8 text.";
+    QTest::newRow("not UTF-16") << "utf16-broken.csv" << "Row 3 is not UTF-16 text.";
     QTest::newRow("unclosed quote") << "unclosed.csv" << "Row 4 has a quote that is never closed.";
     QTest::newRow("100 001 CSV rows") << "rows-100001.csv" << "The schedule has more than 100 000 rows.";
     QTest::newRow("CSV cell of 4 097") << "cell-4097.csv" << "Row 3, column 2 holds more than 4 096 characters.";
