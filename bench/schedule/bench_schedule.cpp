@@ -77,7 +77,7 @@ void memoryOf(const QString& path)
     const QStringList out = QString::fromLatin1(child.readAllStandardOutput()).split(u' ');
     const double mb = double(QFileInfo(path).size()) / (1024 * 1024);
     const double peak = out.value(1).toDouble() / 1024;
-    const double bound = 4 * mb + double(schedule::kCellMemoryFloor) / (1024 * 1024);
+    const double bound = 4 * mb + double(schedule::kCellMemoryFloor) / (1024 * 1024);   // the file and 3 times it in cells
     std::printf("  %-26s %7.1f MB file, %7s rows, %7.1f ms, peak +%7.1f MB = %5.1fx the file (bound %6.1f MB)\n",
                 qPrintable(QFileInfo(path).fileName()), mb, qPrintable(out.value(0)), out.value(2).toDouble(), peak,
                 mb > 0 ? peak / mb : 0, bound);

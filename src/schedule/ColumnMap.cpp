@@ -123,7 +123,7 @@ std::optional<FieldSource> parseFieldSource(const QString& text, const Columns& 
     while (true) {
         skipBlanks();
         if (i == n)
-            return fail(QStringLiteral("%1 ends in a \"+\" with nothing after it.").arg(report::quotedText(text)));
+            return fail(QStringLiteral("In %1, a \"+\" has nothing after it.").arg(report::quotedText(text)));
         FieldSource::Part part;
         const QChar open = text.at(i);
         if (open == u'"' || open == u'\'') {
@@ -144,7 +144,7 @@ std::optional<FieldSource> parseFieldSource(const QString& text, const Columns& 
                 inner += text.at(i++);
             }
             if (!closed)
-                return fail(QStringLiteral("%1 has a quote that is never closed.").arg(report::quotedText(text)));
+                return fail(QStringLiteral("In %1, a quote is never closed.").arg(report::quotedText(text)));
             if (open == u'"') {
                 part.text = inner;
             } else {
@@ -159,7 +159,7 @@ std::optional<FieldSource> parseFieldSource(const QString& text, const Columns& 
                 ++i;
             const QString name = text.mid(start, i - start).trimmed();
             if (name.isEmpty())
-                return fail(QStringLiteral("%1 has a \"+\" with nothing before it.").arg(report::quotedText(text)));
+                return fail(QStringLiteral("In %1, a \"+\" has nothing before it.").arg(report::quotedText(text)));
             const auto column = findColumn(columns, name, error);
             if (!column)
                 return std::nullopt;
@@ -170,7 +170,7 @@ std::optional<FieldSource> parseFieldSource(const QString& text, const Columns& 
         if (i == n)
             break;
         if (text.at(i) != u'+')
-            return fail(QStringLiteral("%1 needs a \"+\" between its parts.").arg(report::quotedText(text)));
+            return fail(QStringLiteral("In %1, a \"+\" is missing between two parts.").arg(report::quotedText(text)));
         ++i;
     }
     return source;
@@ -221,10 +221,12 @@ std::optional<std::vector<FieldMapping>> parseMapping(const QString& text, const
         for (const FieldMapping& m : out)
             if (m.field == fields.at(known))
                 return fail(QStringLiteral("The field %1 is mapped twice.").arg(report::quotedText(fields.at(known))));
-        QString why;
-        const auto source = parseFieldSource(item.mid(eq + 1), columns, &why);
+        if (item.mid(eq + 1).trimmed().isEmpty())
+            return fail(QStringLiteral("The field %1 is given no column.").arg(report::quotedText(fields.at(known))));
+        // The source's sentence quotes what is wrong in it; that names the field well enough.
+        const auto source = parseFieldSource(item.mid(eq + 1), columns, error);
         if (!source)
-            return fail(QStringLiteral("The field %1: %2").arg(report::quotedText(fields.at(known)), why));
+            return std::nullopt;
         out.push_back({fields.at(known), *source});
     }
     return out;

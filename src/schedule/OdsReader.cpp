@@ -87,8 +87,10 @@ private:
             if (ns == kStyle && name == u"style") {
                 FStyle = a.value(kStyle, QLatin1String("name")).toString();
             } else if (ns == kStyle && name == u"table-properties") {
-                if (a.value(kTable, QLatin1String("display")) == u"false")
+                if (a.value(kTable, QLatin1String("display")) == u"false") {
+                    FBudget.charge(kCellCostBytes + 2 * FStyle.size());
                     FHiddenStyles.insert(FStyle);
+                }
             } else if (ns == kTable && name == u"table") {
                 if (FSchedule.sheets.size() >= std::size_t(kMaxSheets))
                     throw SpreadsheetRefusal(QStringLiteral("The file has more than %1 sheets.").arg(groupedNumber(kMaxSheets)));

@@ -22,9 +22,10 @@ inline constexpr std::int64_t kRatioGraceBytes = 1024 * 1024;
 // One XML token (a text, a tag) of a member: the XML reader holds it whole until it ends.
 inline constexpr std::int64_t kMaxXmlTokenBytes = 8LL * 1024 * 1024;
 
-// Cells kept while a spreadsheet is read: 4 times the file's size plus this floor, counted as the
-// characters held and a fixed cost a cell, so that repeated rows or columns cannot multiply
-// a small file into gigabytes.
+// Cells kept while a spreadsheet is read: 3 times the file's size plus this floor (the file
+// itself, held while it is read, makes the fourth), counted as the characters held and a
+// fixed cost a cell, so that repeated rows or columns cannot multiply a small file into
+// gigabytes.
 inline constexpr std::int64_t kCellMemoryFloor = 64LL * 1024 * 1024;
 inline constexpr std::int64_t kCellCostBytes = 48;
 

@@ -5,7 +5,7 @@
 
 namespace schedule {
 
-CellBudget::CellBudget(std::int64_t fileBytes) : FLeft(4 * fileBytes + kCellMemoryFloor) {}
+CellBudget::CellBudget(std::int64_t fileBytes) : FLeft(3 * fileBytes + kCellMemoryFloor) {}
 
 void CellBudget::charge(std::int64_t bytes)
 {

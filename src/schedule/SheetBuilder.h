@@ -21,7 +21,7 @@ struct SpreadsheetRefusal : std::exception {
     const char* what() const noexcept override { return "spreadsheet refused"; }
 };
 
-// The memory the cells of one file may take while it is read: 4 times its size plus a floor.
+// The memory the cells of one file may take while it is read: 3 times its size plus a floor.
 class CellBudget {
 public:
     explicit CellBudget(std::int64_t fileBytes);

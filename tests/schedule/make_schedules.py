@@ -126,7 +126,11 @@ def cables_ods(name):
     doc.spreadsheet.addElement(spare)
     ports = Table(name="Ports")
     ports.addElement(row([text("Port"), text("Label")]))
-    ports.addElement(row([text("P1"), text("Uplink")]))
+    ports.addElement(row([text("P1"), text("Uplink"), TableCell(numbercolumnsrepeated="1022")]))
+    # The rest of the sheet, empty, as LibreOffice writes it: not rows or columns of the schedule.
+    rest = TableRow(numberrowsrepeated="1048574")
+    rest.addElement(TableCell(numbercolumnsrepeated="1024"))
+    ports.addElement(rest)
     doc.spreadsheet.addElement(ports)
     doc.save(path(name))
 

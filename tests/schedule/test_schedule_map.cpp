@@ -159,15 +159,15 @@ void TestScheduleMap::mappingMistakes_data()
     QTest::newRow("no equals") << "text" << "The mapping entry \"text\" has no \"=\" between the field and its column.";
     QTest::newRow("unknown field") << "txt=A" << "There is no field \"txt\"; the fields are text, copies.";
     QTest::newRow("twice") << "text=A,Text=B" << "The field \"text\" is mapped twice.";
-    QTest::newRow("no column") << "text=" << "The field \"text\": No column is given.";
+    QTest::newRow("no column") << "text=" << "The field \"text\" is given no column.";
     QTest::newRow("empty entry") << "text=A,,copies=B" << "The mapping \"text=A,,copies=B\" has an empty entry between two commas.";
     QTest::newRow("trailing comma") << "text=A," << "The mapping \"text=A,\" has an empty entry between two commas.";
-    QTest::newRow("dangling plus") << "text=A+" << "The field \"text\": \"A+\" ends in a \"+\" with nothing after it.";
-    QTest::newRow("leading plus") << "text=+A" << "The field \"text\": \"+A\" has a \"+\" with nothing before it.";
-    QTest::newRow("unclosed quote") << "text=A+\"-" << "The field \"text\": \"A+\"-\" has a quote that is never closed.";
-    QTest::newRow("missing plus") << "text=A\"-\"" << "The field \"text\": \"A\"-\"\" needs a \"+\" between its parts.";
-    QTest::newRow("unknown column") << "copies=Qty" << "The field \"copies\": There is no column \"Qty\"; the columns are \"Cable\", \"End A\", \"End B\", \"Diameter\", \"Rack\", \"Shelf\", \"U\".";
-    QTest::newRow("unknown quoted column") << "text='End C'" << "The field \"text\": There is no column \"End C\"; the columns are \"Cable\", \"End A\", \"End B\", \"Diameter\", \"Rack\", \"Shelf\", \"U\".";
+    QTest::newRow("dangling plus") << "text=A+" << "In \"A+\", a \"+\" has nothing after it.";
+    QTest::newRow("leading plus") << "text=+A" << "In \"+A\", a \"+\" has nothing before it.";
+    QTest::newRow("unclosed quote") << "text=A+\"-" << "In \"A+\"-\", a quote is never closed.";
+    QTest::newRow("missing plus") << "text=A\"-\"" << "In \"A\"-\"\", a \"+\" is missing between two parts.";
+    QTest::newRow("unknown column") << "copies=Qty" << "There is no column \"Qty\"; the columns are \"Cable\", \"End A\", \"End B\", \"Diameter\", \"Rack\", \"Shelf\", \"U\".";
+    QTest::newRow("unknown quoted column") << "text='End C'" << "There is no column \"End C\"; the columns are \"Cable\", \"End A\", \"End B\", \"Diameter\", \"Rack\", \"Shelf\", \"U\".";
 }
 
 void TestScheduleMap::mappingMistakes()

@@ -198,7 +198,11 @@ void TestScheduleRead::spreadsheetSheets()
     QCOMPARE(names, QStringList({"Cables", "Spare", "Ports"}));
     QCOMPARE(hidden, QList<bool>({false, true, false}));
     QCOMPARE(schedule->sheet()->name, QStringLiteral("Cables"));
-    QCOMPARE(schedule->sheet(QStringLiteral("Ports"))->cell(1, 0), QStringLiteral("P1"));
+    const ScheduleSheet* ports = schedule->sheet(QStringLiteral("Ports"));
+    QCOMPARE(ports->cell(1, 0), QStringLiteral("P1"));
+    // Empty rows and columns after the last cell (ODS repeats them to the sheet's end) are none.
+    QCOMPARE(ports->rowCount(), 2);
+    QCOMPARE(ports->columnCount(), 2);
     QCOMPARE(schedule->sheet(QStringLiteral("Spare"))->cell(0, 1), QStringLiteral("Data"));
     QVERIFY(!schedule->sheet(QStringLiteral("Nope")));
     QVERIFY(!schedule->chooseSheet(QStringLiteral("Nope"), &error));
