@@ -346,6 +346,7 @@ if __name__ == "__main__":
         big_csv("cables-100000.csv", 100000, lambda i: ["W%06d" % i, "R%d-%02d" % (i // 48, i % 48), "S%d-%02d" % (i // 24, i % 24), "12.5", "Cat6A S/FTP"])
     else:
         cables_xlsx("cables.xlsx")
+        excel_form("cables.xlsx", "cables-excel.xlsx")
         cables_ods("cables.ods")
         csv_files()
         hostile_archives()

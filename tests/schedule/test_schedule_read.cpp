@@ -129,7 +129,9 @@ void TestScheduleRead::spreadsheetCells_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("shown");
-    for (const char* file : {"cables.xlsx", "stored.xlsx", "cables.ods"}) {
+    // The workbook as openpyxl writes it, stored instead of deflated, and in Excel's form
+    // (shared strings, relative part names).
+    for (const char* file : {"cables.xlsx", "stored.xlsx", "cables-excel.xlsx", "cables.ods"}) {
         const QString f = QLatin1String(file);
         const bool xlsx = f.endsWith(u"xlsx");
         auto row = [&](const char* what, int r, int c, const QString& shown) {
