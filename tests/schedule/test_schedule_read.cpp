@@ -1,8 +1,10 @@
 // Reading schedules written by real writers: what each cell shows, and every hostile file
 // refused in one sentence within its bounds.
+#include "ColumnMap.h"
 #include "CsvReader.h"
 #include "NumberFormat.h"
 #include "ScheduleFile.h"
+#include "ScheduleChecks.h"
 #include "ScheduleLimits.h"
 #include "TestFiles.h"
 
@@ -24,6 +26,8 @@ QStringList padded(QStringList row, int n)
     return row;
 }
 
+QStringList strings(const std::vector<QString>& v) { return QStringList(v.begin(), v.end()); }
+
 } // namespace
 
 class TestScheduleRead : public QObject {
@@ -42,6 +46,8 @@ private slots:
     void refused_data();
     void refused();
     void boundsAreInclusive();
+    void mappedAndChecked_data();
+    void mappedAndChecked();
     void specialFiles();
 
 private:
@@ -301,6 +307,48 @@ void TestScheduleRead::boundsAreInclusive()
     const auto sheet = readCsv(bytes.left(bytes.indexOf("W002")), QChar(), &error);
     QVERIFY2(sheet, qPrintable(error));
     QCOMPARE(sheet->cell(1, 1).size(), kMaxCellChars);
+}
+
+void TestScheduleRead::mappedAndChecked_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("warning");
+    const QStringList sheetTexts = {"W001: R1-01 - R2-01", "W002: R1-02", "W001-X: R1-03 - R2-03"};
+    QTest::newRow("xlsx") << "cables.xlsx" << sheetTexts << "Row 3: the cable has end A \"R1-02\" but no end B.";
+    QTest::newRow("ods") << "cables.ods" << sheetTexts << "Row 3: the cable has end A \"R1-02\" but no end B.";
+    QTest::newRow("csv") << "quote-minimal-semicolon.csv"
+        << QStringList{"W001: R1-01 - R2-01", "W002: R1,02 - R2;02", "W003: R1\t03 - R2|03", "W004 - R2-04", "W005: Straße - Škoda 東京"}
+        << "Row 5: the cable has end B \"R2-04\" but no end A.";
+}
+
+// A real file's rows through a proposed mapping, a joined field and the checks, as a label
+// type will use them: a blank end leaves out its join.
+void TestScheduleRead::mappedAndChecked()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, warning);
+    QString error;
+    const auto schedule = readScheduleFile(at(file), {}, &error);
+    QVERIFY2(schedule, qPrintable(error));
+    const ScheduleSheet& sheet = *schedule->sheet();
+    const Columns columns = columnsOf(sheet, true);
+    const auto proposed = proposeMapping({{QStringLiteral("cable")}, {QStringLiteral("a"), QStringLiteral("End A")},
+                                          {QStringLiteral("b"), QStringLiteral("End B")}},
+                                         columns);
+    QCOMPARE(proposed.size(), std::size_t(3));
+    const auto text = parseFieldSource(QStringLiteral("Cable+\": \"+'End A'+\" - \"+'End B'"), columns, &error);
+    QVERIFY2(text, qPrintable(error));
+    std::vector<CableEnds> ends;
+    QStringList made;
+    for (int r = columns.firstDataRow(); r < sheet.rowCount(); ++r) {
+        const QStringList row = sheet.row(r);
+        ends.push_back({r, proposed[1].source.valueIn(row), proposed[2].source.valueIn(row)});
+        made << text->valueIn(row);
+    }
+    QCOMPARE(made, texts);
+    QCOMPARE(strings(checkCableEnds(ends)), QStringList{warning});
 }
 
 void TestScheduleRead::specialFiles()
