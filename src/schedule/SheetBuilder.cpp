@@ -1,5 +1,6 @@
 #include "SheetBuilder.h"
 
+#include "QuotedText.h"
 #include "ScheduleLimits.h"
 #include "ScheduleText.h"
 
@@ -14,7 +15,7 @@ void CellBudget::charge(std::int64_t bytes)
         throw SpreadsheetRefusal(QStringLiteral("The file repeats its cells more often than a schedule of its size can hold."));
 }
 
-QString SheetBuilder::label() const { return QStringLiteral("the sheet \"%1\"").arg(FName.left(40)); }
+QString SheetBuilder::label() const { return QStringLiteral("the sheet %1").arg(report::quotedText(FName)); }
 
 void SheetBuilder::refuseLong(std::int64_t row, std::int64_t column) const
 {
@@ -27,7 +28,7 @@ void SheetBuilder::set(std::int64_t row, std::int64_t column, const QString& tex
     if (text.isEmpty() || copies <= 0)
         return;
     if (row >= kMaxRows)
-        throw SpreadsheetRefusal(QStringLiteral("The sheet \"%1\" has more than %2 rows.").arg(FName.left(40), groupedNumber(kMaxRows)));
+        throw SpreadsheetRefusal(QStringLiteral("The sheet %1 has more than %2 rows.").arg(report::quotedText(FName), groupedNumber(kMaxRows)));
     if (column + copies > kMaxColumns)
         throw SpreadsheetRefusal(QStringLiteral("Row %1 of %2 has more than %3 columns.").arg(row + 1).arg(label(), groupedNumber(kMaxColumns)));
     if (text.size() > kMaxCellChars)

@@ -1,6 +1,7 @@
 #include "XlsxReader.h"
 
 #include "NumberFormat.h"
+#include "QuotedText.h"
 #include "ScheduleLimits.h"
 #include "ScheduleText.h"
 #include "SheetBuilder.h"
@@ -270,7 +271,7 @@ private:
                 } else if (name == u"c") {
                     std::int64_t r = row, c = column + 1;
                     if (a.hasAttribute(QLatin1String("r")) && !parseReference(a.value(QLatin1String("r")), r, c))
-                        throw SpreadsheetRefusal(QStringLiteral("The file names a cell \"%1\" that does not exist.").arg(a.value(QLatin1String("r")).left(20)));
+                        throw SpreadsheetRefusal(QStringLiteral("The file names a cell %1 that does not exist.").arg(report::quotedText(a.value(QLatin1String("r")).toString())));
                     row = std::max<std::int64_t>(r, 0);
                     column = c;
                     type = cellType(a.value(QLatin1String("t")));
@@ -315,8 +316,8 @@ private:
             bool ok = false;
             const qsizetype index = value.text().toLongLong(&ok);
             if (!ok || index < 0 || std::size_t(index) >= FShared.size())
-                throw SpreadsheetRefusal(QStringLiteral("Row %1, column %2 of the sheet \"%3\" names a text the file does not hold.")
-                                             .arg(row + 1).arg(columnLetters(int(std::min<std::int64_t>(column, kMaxColumns))), sheet.name().left(40)));
+                throw SpreadsheetRefusal(QStringLiteral("Row %1, column %2 of the sheet %3 names a text the file does not hold.")
+                                             .arg(row + 1).arg(columnLetters(int(std::min<std::int64_t>(column, kMaxColumns))), report::quotedText(sheet.name())));
             text = FShared[std::size_t(index)];
         } else if (type == u"b") {
             text = value.text() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");

@@ -1,5 +1,6 @@
 #include "XmlMember.h"
 
+#include "QuotedText.h"
 #include "ScheduleLimits.h"
 #include "SheetBuilder.h"
 
@@ -20,11 +21,11 @@ void readXmlMember(ZipReader& zip, const QString& name, const std::function<void
             if (token == QXmlStreamReader::Invalid) {
                 if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                     return;
-                throw SpreadsheetRefusal(QStringLiteral("The file's part \"%1\" is not well-formed XML (line %2).")
-                                             .arg(name.left(60)).arg(xml.lineNumber()));
+                throw SpreadsheetRefusal(QStringLiteral("The file's part %1 is not well-formed XML (line %2).")
+                                             .arg(report::quotedText(name)).arg(xml.lineNumber()));
             }
             if (token == QXmlStreamReader::DTD)
-                throw SpreadsheetRefusal(QStringLiteral("The file's part \"%1\" declares XML entities, which a spreadsheet never does.").arg(name.left(60)));
+                throw SpreadsheetRefusal(QStringLiteral("The file's part %1 declares XML entities, which a spreadsheet never does.").arg(report::quotedText(name)));
             if (token == QXmlStreamReader::EndDocument) {
                 ended = true;
                 return;
@@ -36,8 +37,8 @@ void readXmlMember(ZipReader& zip, const QString& name, const std::function<void
     const QString refusal = zip.stream(name, [&](QByteArrayView piece) {
         sinceToken += piece.size();
         if (sinceToken > kMaxXmlTokenBytes)
-            throw SpreadsheetRefusal(QStringLiteral("The file's part \"%1\" holds a text or tag of more than %2 MB, which no spreadsheet writes.")
-                                         .arg(name.left(60)).arg(kMaxXmlTokenBytes / (1024 * 1024)));
+            throw SpreadsheetRefusal(QStringLiteral("The file's part %1 holds a text or tag of more than %2 MB, which no spreadsheet writes.")
+                                         .arg(report::quotedText(name)).arg(kMaxXmlTokenBytes / (1024 * 1024)));
         xml.addData(QByteArray(piece.data(), piece.size()));
         drain();
         return true;
@@ -45,7 +46,7 @@ void readXmlMember(ZipReader& zip, const QString& name, const std::function<void
     if (!refusal.isEmpty())
         throw SpreadsheetRefusal(refusal);
     if (!ended)
-        throw SpreadsheetRefusal(QStringLiteral("The file's part \"%1\" ends before its XML does.").arg(name.left(60)));
+        throw SpreadsheetRefusal(QStringLiteral("The file's part %1 ends before its XML does.").arg(report::quotedText(name)));
 }
 
 QStringView localName(const QXmlStreamReader& xml)

@@ -1,5 +1,6 @@
 #include "ZipReader.h"
 
+#include "QuotedText.h"
 #include "ScheduleLimits.h"
 
 #include <zlib.h>
@@ -16,7 +17,6 @@ constexpr qsizetype kLocalSize = 30;
 constexpr int kStored = 0;
 constexpr int kDeflated = 8;
 constexpr qsizetype kPiece = 64 * 1024;
-constexpr int kShownName = 60;
 
 QString damaged() { return QStringLiteral("The file is not a complete zip archive: it is cut short or damaged."); }
 QString unusual() { return QStringLiteral("The file is a zip archive of a kind a spreadsheet never is (split or 64-bit)."); }
@@ -26,7 +26,7 @@ std::uint32_t le32(QByteArrayView z, qsizetype at) { return le16(z, at) | (le16(
 
 QString bombSentence(const ZipMember& m, bool ratio)
 {
-    const QString head = QStringLiteral("The file is a zip bomb: its part \"%1\" ").arg(m.name.left(kShownName));
+    const QString head = QStringLiteral("The file is a zip bomb: its part %1 ").arg(report::quotedText(m.name));
     return ratio ? head + QStringLiteral("inflates to more than %1 times its packed size.").arg(kMaxInflateRatio)
                  : head + QStringLiteral("inflates past %1 MB.").arg(kMaxInflatedBytes / (1024 * 1024));
 }
@@ -134,7 +134,7 @@ QString ZipReader::stream(const QString& name, const ZipPieceTaker& take, bool* 
         return damaged();
     const ZipMember& m = *found;
     if (m.method != kStored && m.method != kDeflated)
-        return QStringLiteral("The file's part \"%1\" is packed in a way spreadsheets do not use.").arg(m.name.left(kShownName));
+        return QStringLiteral("The file's part %1 is packed in a way spreadsheets do not use.").arg(report::quotedText(m.name));
     const qsizetype local = qsizetype(m.localOffset);
     if (local + kLocalSize > FZip.size() || le32(FZip, local) != kLocalSignature)
         return damaged();
@@ -152,13 +152,13 @@ QString ZipReader::stream(const QString& name, const ZipPieceTaker& take, bool* 
         inflated += piece.size();
         FInflated += piece.size();
         if (inflated > m.size)
-            refusal = QStringLiteral("The file is a zip bomb: its part \"%1\" inflates past the size it declares.").arg(m.name.left(kShownName));
+            refusal = QStringLiteral("The file is a zip bomb: its part %1 inflates past the size it declares.").arg(report::quotedText(m.name));
         else if (refusal = sizeRefusal(m, inflated); !refusal.isEmpty())
             ;
         else if (FInflated > kMaxInflatedBytes)
             refusal = QStringLiteral("The file is a zip bomb: its parts inflate past %1 MB.").arg(kMaxInflatedBytes / (1024 * 1024));
         else if (xml && scan.declares(piece))
-            refusal = QStringLiteral("The file's part \"%1\" declares XML entities, which a spreadsheet never does.").arg(m.name.left(kShownName));
+            refusal = QStringLiteral("The file's part %1 declares XML entities, which a spreadsheet never does.").arg(report::quotedText(m.name));
         if (!refusal.isEmpty())
             return false;
         crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), uInt(piece.size()));
