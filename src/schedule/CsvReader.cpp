@@ -3,6 +3,7 @@
 #include "ScheduleLimits.h"
 #include "ScheduleText.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -237,26 +238,30 @@ private:
     {
         if (FCell + 1 > kMaxColumns)
             return refuse(QStringLiteral("Row %1 has more than %2 columns.").arg(FRow).arg(groupedNumber(kMaxColumns)));
+        if (FUnits.wide() ? !isUtf16(FWide) : !isUtf8(FBytes))
+            return refuse(notText());
+        // Most fields are ASCII: they go into the sheet without a string of their own.
+        const bool ascii = !FUnits.wide()
+                           && std::all_of(FBytes.cbegin(), FBytes.cend(), [](char c) { return (c & 0x80) == 0; });
         QString text;
-        if (FUnits.wide()) {
-            if (!isUtf16(FWide))
-                return refuse(notText());
+        if (FUnits.wide())
             text = QString::fromUtf16(FWide.data(), qsizetype(FWide.size()));
-        } else {
-            if (!isUtf8(FBytes))
-                return refuse(notText());
+        else if (!ascii)
             text = QString::fromUtf8(FBytes.data(), qsizetype(FBytes.size()));
-        }
-        if (text.size() > kMaxCellChars)
+        const qsizetype length = ascii ? qsizetype(FBytes.size()) : text.size();
+        if (length > kMaxCellChars)
             return refuse(tooLong());
         ++FCell;
-        if (text.isEmpty()) {
+        if (length == 0) {
             ++FPendingBlanks;
             return true;
         }
         for (; FPendingBlanks > 0; --FPendingBlanks)
             FSheet.addCell(QStringView());
-        FSheet.addCell(text);
+        if (ascii)
+            FSheet.addCell(QLatin1StringView(FBytes.data(), length));
+        else
+            FSheet.addCell(text);
         return true;
     }
 };

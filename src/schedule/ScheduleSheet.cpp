@@ -50,6 +50,13 @@ void ScheduleSheet::addCell(QStringView text)
     FColumns = std::max(FColumns, int(FLength.size() - FRowStart.back()));
 }
 
+void ScheduleSheet::addCell(QLatin1StringView text)
+{
+    FText.append(text);
+    FLength.push_back(std::uint16_t(text.size()));
+    FColumns = std::max(FColumns, int(FLength.size() - FRowStart.back()));
+}
+
 void ScheduleSheet::appendRow(const QStringList& cells)
 {
     beginRow();

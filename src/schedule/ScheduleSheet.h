@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QLatin1StringView>
 #include <QStringView>
 
 #include <cstdint>
@@ -30,6 +31,7 @@ public:
     // The same, cell by cell: begin a row, add its cells in order.
     void beginRow();
     void addCell(QStringView text);
+    void addCell(QLatin1StringView text);   // ASCII, without a string of its own
 
 private:
     QString FText;
