@@ -95,7 +95,8 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     const QString xlsx = QDir(folder).filePath(QStringLiteral("cables-10000.xlsx"));
     const QString excel = QDir(folder).filePath(QStringLiteral("cables-10000-excel.xlsx"));
-    if (!QFileInfo::exists(excel) || !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("tiny-cells.csv")))) {
+    if (!QFileInfo::exists(excel) || !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("tiny-cells.csv")))
+        || !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("cables-99999.xlsx")))) {
         std::printf("writing the files into %s\n", qPrintable(folder));
         if (QProcess::execute(QStringLiteral(TW_SYSTEM_PYTHON), {QStringLiteral(TW_MAKE_SCHEDULES), folder, QStringLiteral("bench")}) != 0)
             return 1;
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
     const QString csv = QDir(folder).filePath(QStringLiteral("cables-100000.csv"));
     std::printf("100 000 rows of CSV: %.1f ms\n", bestMs(3, [&] { rowsOf(csv); }));
     std::printf("memory (each read in a fresh process):\n");
-    for (const char* name : {"cables-10000.xlsx", "cables-10000-excel.xlsx", "cables-100000.csv", "tiny-cells.csv"})
+    for (const char* name : {"cables-10000.xlsx", "cables-10000-excel.xlsx", "cables-99999.xlsx", "cables-100000.csv", "tiny-cells.csv"})
         memoryOf(QDir(folder).filePath(QLatin1String(name)));
     return 0;
 }

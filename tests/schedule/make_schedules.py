@@ -340,6 +340,7 @@ if __name__ == "__main__":
     what = sys.argv[2] if len(sys.argv) > 2 else "all"
     if what == "bench":
         big_xlsx("cables-10000.xlsx", 10000)
+        big_xlsx("cables-99999.xlsx", 99999)   # with its header, the most rows a schedule may have
         excel_form("cables-10000.xlsx", "cables-10000-excel.xlsx")
         # The most cells a file of 60 MB can hold (a digit and a comma each), and typical rows.
         big_csv("tiny-cells.csv", 60000, lambda i: [str(i % 10)] * 500)
