@@ -200,7 +200,7 @@ private:
         if (!text.isEmpty()) {
             if (FColumn + FCellCopies > kMaxColumns)
                 FSheet->set(FRow, FColumn, text, FCellCopies);   // refuses, naming the row
-            FBudget.charge(FCellCopies * (kCellCostBytes + 2 * text.size()));
+            // The row's own cells are at most a row's bound; the sheet charges what it keeps.
             while (FRowCells.size() < FColumn)
                 FRowCells.append(QString());
             for (std::int64_t i = 0; i < FCellCopies; ++i)

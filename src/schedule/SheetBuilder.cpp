@@ -33,16 +33,41 @@ void SheetBuilder::set(std::int64_t row, std::int64_t column, const QString& tex
         throw SpreadsheetRefusal(QStringLiteral("Row %1 of %2 has more than %3 columns.").arg(row + 1).arg(label(), groupedNumber(kMaxColumns)));
     if (text.size() > kMaxCellChars)
         refuseLong(row, column);
-    FBudget.charge(copies * (kCellCostBytes + 2 * text.size()));
-    if (std::size_t(row) >= FRows.size()) {
-        FBudget.charge(std::int64_t(std::size_t(row) + 1 - FRows.size()) * kCellCostBytes);
-        FRows.resize(std::size_t(row) + 1);
+    // What the compact sheet will hold: a length and the characters.
+    FBudget.charge(copies * (2 + 2 * text.size()));
+    if (row > FRow)
+        startRow(row);
+    if (row == FRow) {
+        while (FCells.size() < column + copies)
+            FCells.append(QString());
+        for (std::int64_t c = column; c < column + copies; ++c)
+            FCells[c] = text;
+        return;
     }
-    QStringList& cells = FRows[std::size_t(row)];
-    while (cells.size() < column + copies)
-        cells.append(QString());
+    FBudget.charge(copies * kCellCostBytes);
     for (std::int64_t c = column; c < column + copies; ++c)
-        cells[c] = text;
+        FLate[{int(row), int(c)}] = text;
+}
+
+void SheetBuilder::startRow(std::int64_t row)
+{
+    if (FRow >= 0)
+        FSheet.appendRow(FCells);
+    FCells.clear();
+    // The blank rows between.
+    FBudget.charge((row - FRow) * 8);
+    for (std::int64_t r = std::max<std::int64_t>(FRow + 1, 0); r < row; ++r)
+        FSheet.appendRow(QStringList());
+    FRow = row;
+}
+
+QString SheetBuilder::cellAt(int row, int column) const
+{
+    if (const auto it = FLate.find({row, column}); it != FLate.end())
+        return it->second;
+    if (row == FRow)
+        return FCells.value(column);
+    return FSheet.cell(row, column);
 }
 
 void SheetBuilder::merge(std::int64_t firstRow, std::int64_t firstColumn, std::int64_t lastRow, std::int64_t lastColumn)
@@ -57,24 +82,41 @@ void SheetBuilder::merge(std::int64_t firstRow, std::int64_t firstColumn, std::i
 
 ScheduleSheet SheetBuilder::finish(bool hidden)
 {
+    startRow(FRow + 1);   // the last row into the sheet (no blank row follows it)
     for (const Range& m : FMerges) {
-        if (std::size_t(m.firstRow) >= FRows.size())
-            continue;
-        const QString first = FRows[std::size_t(m.firstRow)].value(m.firstColumn);
+        const QString first = cellAt(m.firstRow, m.firstColumn);
         if (first.isEmpty())
             continue;
         for (int r = m.firstRow; r <= m.lastRow; ++r)
-            set(r, m.firstColumn, first, m.lastColumn - m.firstColumn + 1);
+            for (int c = m.firstColumn; c <= m.lastColumn; ++c)
+                if (r != m.firstRow || c != m.firstColumn) {
+                    FBudget.charge(kCellCostBytes + 2 + 2 * first.size());
+                    FLate[{r, c}] = first;
+                }
     }
-    ScheduleSheet sheet;
-    sheet.name = FName;
-    sheet.hidden = hidden;
-    for (QStringList& row : FRows) {
-        sheet.appendRow(row);
-        row = QStringList();
+    FSheet.name = FName;
+    FSheet.hidden = hidden;
+    if (FLate.empty())
+        return std::move(FSheet);
+    // Rows with late cells are written again, in order, into a new sheet.
+    ScheduleSheet out;
+    out.name = FName;
+    out.hidden = hidden;
+    const int rows = std::max(FSheet.rowCount(), FLate.rbegin()->first.first + 1);
+    auto late = FLate.begin();
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells = FSheet.row(r);
+        for (; late != FLate.end() && late->first.first == r; ++late) {
+            const int c = late->first.second;
+            while (cells.size() <= c)
+                cells.append(QString());
+            cells[c] = late->second;
+        }
+        out.appendRow(cells);
     }
-    FRows.clear();
-    return sheet;
+    FSheet = ScheduleSheet();
+    FLate.clear();
+    return out;
 }
 
 } // namespace schedule

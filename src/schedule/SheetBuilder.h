@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
+#include <utility>
 #include <vector>
 
 // What the spreadsheet readers share: cells placed by row and column as the file names them,
@@ -31,6 +33,9 @@ private:
     std::int64_t FLeft;
 };
 
+// Cells usually come row by row: each row goes into the compact sheet once it is complete, so
+// that a dense sheet costs about what it will hold. Cells for a row already done (a file that
+// goes back, the cells of merged ranges) wait aside until the end.
 class SheetBuilder {
 public:
     SheetBuilder(QString name, CellBudget& budget) : FName(std::move(name)), FBudget(budget) {}
@@ -51,10 +56,15 @@ private:
     };
     QString FName;
     CellBudget& FBudget;
-    std::vector<QStringList> FRows;
+    ScheduleSheet FSheet;               // the rows before FRow
+    std::int64_t FRow = -1;             // the row being gathered
+    QStringList FCells;                 // its cells
+    std::map<std::pair<int, int>, QString> FLate;   // cells of rows already in FSheet
     std::vector<Range> FMerges;
 
     QString label() const;
+    void startRow(std::int64_t row);
+    QString cellAt(int row, int column) const;
 };
 
 } // namespace schedule

@@ -188,7 +188,9 @@ private:
     ZipReader& FZip;
     CellBudget FBudget;
     QDate FDateZero = kSerialDateZero;
-    std::vector<QString> FShared;
+    // The shared strings, one after the other in one text.
+    QString FSharedText;
+    std::vector<std::uint32_t> FSharedStart;
     std::unordered_map<int, QString> FFormatCodes;
     std::vector<int> FXfFormats;
 
@@ -238,8 +240,9 @@ private:
                     inText = phonetic == 0;
             } else if (xml.isEndElement()) {
                 if (localName(xml) == u"si") {
-                    FBudget.charge(kCellCostBytes + 2 * text.text().size());
-                    FShared.push_back(text.text());
+                    FBudget.charge(4 + 2 * text.text().size());
+                    FSharedStart.push_back(std::uint32_t(FSharedText.size()));
+                    FSharedText.append(text.text());
                 } else if (localName(xml) == u"rPh") {
                     --phonetic;
                 } else if (localName(xml) == u"t") {
@@ -315,10 +318,12 @@ private:
         if (type == u"s") {
             bool ok = false;
             const qsizetype index = value.text().toLongLong(&ok);
-            if (!ok || index < 0 || std::size_t(index) >= FShared.size())
+            if (!ok || index < 0 || std::size_t(index) >= FSharedStart.size())
                 throw SpreadsheetRefusal(QStringLiteral("Row %1, column %2 of the sheet %3 names a text the file does not hold.")
                                              .arg(row + 1).arg(columnLetters(int(std::min<std::int64_t>(column, kMaxColumns))), report::quotedText(sheet.name())));
-            text = FShared[std::size_t(index)];
+            const std::size_t i = std::size_t(index);
+            const qsizetype end = i + 1 < FSharedStart.size() ? FSharedStart[i + 1] : FSharedText.size();
+            text = FSharedText.mid(FSharedStart[i], end - FSharedStart[i]);
         } else if (type == u"b") {
             text = value.text() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else if (type.isEmpty() || type == u"n") {

@@ -273,6 +273,16 @@ def hostile_archives():
     t.addElement(r)
     doc.spreadsheet.addElement(t)
     doc.save(path("repeated.ods"))
+    # Dense but within what a schedule may hold: 50 000 rows of 100 cells, read, not refused.
+    doc = OpenDocumentSpreadsheet()
+    t = Table(name="Dense")
+    r = TableRow(numberrowsrepeated="50000")
+    c = TableCell(valuetype="string", numbercolumnsrepeated="100")
+    c.addElement(P(text="x"))
+    r.addElement(c)
+    t.addElement(r)
+    doc.spreadsheet.addElement(t)
+    doc.save(path("dense.ods"))
 
 
 def replace_member(src_path, dst_path, name, data):

@@ -307,6 +307,13 @@ void TestScheduleRead::boundsAreInclusive()
     const auto sheet = readCsv(bytes.left(bytes.indexOf("W002")), QChar(), &error);
     QVERIFY2(sheet, qPrintable(error));
     QCOMPARE(sheet->cell(1, 1).size(), kMaxCellChars);
+    // Five million cells from a small file: the bound on their memory counts what the sheet
+    // keeps, so dense sheets within the bounds are read.
+    const auto dense = readScheduleFile(at(QStringLiteral("dense.ods")), {}, &error);
+    QVERIFY2(dense, qPrintable(error));
+    QCOMPARE(dense->sheets.front().rowCount(), 50000);
+    QCOMPARE(dense->sheets.front().columnCount(), 100);
+    QCOMPARE(dense->sheets.front().cell(49999, 99), QStringLiteral("x"));
 }
 
 void TestScheduleRead::mappedAndChecked_data()
