@@ -23,9 +23,10 @@ inline constexpr std::int64_t kRatioGraceBytes = 1024 * 1024;
 inline constexpr std::int64_t kMaxXmlTokenBytes = 8LL * 1024 * 1024;
 
 // Cells kept while a spreadsheet is read: 3 times the file's size plus this floor (the file
-// itself, held while it is read, makes the fourth), counted as the characters held and a
-// fixed cost a cell, so that repeated rows or columns cannot multiply a small file into
-// gigabytes.
+// itself, held while it is read, makes the fourth). A cell counts what the sheet keeps of it
+// (its length and characters); one that must wait aside (a merged range's, a row the file
+// comes back to) counts kCellCostBytes more. So repeated rows or columns cannot multiply a
+// small file into gigabytes, and dense sheets within the bounds still fit.
 inline constexpr std::int64_t kCellMemoryFloor = 64LL * 1024 * 1024;
 inline constexpr std::int64_t kCellCostBytes = 48;
 
