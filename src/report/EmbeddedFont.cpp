@@ -8,7 +8,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
-#include <mutex>
+#include <algorithm>
 #include <stdexcept>
 
 namespace report {
@@ -39,25 +39,31 @@ EmbeddedFont::EmbeddedFont(const char* resource)
     FUnitsPerEm = FFace->units_per_EM;
     FAscender = FFace->ascender;
     FDescender = -FFace->descender;
-    cacheBmp();
+    cacheGlyphs();
 }
 
-void EmbeddedFont::cacheBmp()
+void EmbeddedFont::cacheGlyphs()
 {
     // One pass over the characters the font maps: code points it lacks keep the advance of
-    // its missing-glyph box, so every later measurement is a table look-up.
+    // its missing-glyph box, so every later measurement is a table look-up. Nothing reads
+    // the face after this: labels are drawn on other threads than the window's (a direct
+    // run), while cairo uses the same face under a lock of its own.
     FT_Fixed adv = 0;
     FT_Get_Advance(FFace, 0, FT_LOAD_NO_SCALE, &adv);
+    FMissingAdvance = int(adv);
     FBmpAdvance.assign(0x10000, std::uint16_t(adv));
     FBmpGlyph.assign(0x10000, 0);
     FT_UInt g = 0;
     for (FT_ULong c = FT_Get_First_Char(FFace, &g); g != 0; c = FT_Get_Next_Char(FFace, c, &g)) {
-        if (c >= 0x10000)
-            break;
-        FBmpGlyph[c] = std::uint16_t(g);
         FT_Get_Advance(FFace, g, FT_LOAD_NO_SCALE, &adv);
+        if (c >= 0x10000) {
+            FAstral.push_back({char32_t(c), std::uint32_t(g), int(adv)});
+            continue;
+        }
+        FBmpGlyph[c] = std::uint16_t(g);
         FBmpAdvance[c] = std::uint16_t(adv);
     }
+    std::sort(FAstral.begin(), FAstral.end(), [](const AstralGlyph& a, const AstralGlyph& b) { return a.codePoint < b.codePoint; });
     // Control characters take no room on a label.
     for (char32_t c = 0; c < 0x20; ++c) {
         FBmpAdvance[c] = 0;
@@ -77,20 +83,27 @@ const EmbeddedFont& EmbeddedFont::bold()
     return font;
 }
 
+const EmbeddedFont::AstralGlyph* EmbeddedFont::astral(char32_t c) const
+{
+    const auto at = std::lower_bound(FAstral.begin(), FAstral.end(), c,
+                                     [](const AstralGlyph& a, char32_t code) { return a.codePoint < code; });
+    return at != FAstral.end() && at->codePoint == c ? &*at : nullptr;
+}
+
 int EmbeddedFont::advance(char32_t c) const
 {
     if (c < 0x10000)
         return FBmpAdvance[c];
-    FT_Fixed adv = 0;
-    FT_Get_Advance(FFace, FT_Get_Char_Index(FFace, c), FT_LOAD_NO_SCALE, &adv);
-    return int(adv);
+    const AstralGlyph* a = astral(c);
+    return a ? a->advance : FMissingAdvance;
 }
 
 std::uint32_t EmbeddedFont::glyphIndex(char32_t c) const
 {
     if (c < 0x10000)
         return FBmpGlyph[c];
-    return FT_Get_Char_Index(FFace, c);
+    const AstralGlyph* a = astral(c);
+    return a ? a->glyph : 0;
 }
 
 double EmbeddedFont::lineWidth(QStringView text, double points) const

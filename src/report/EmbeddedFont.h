@@ -38,7 +38,13 @@ public:
 
 private:
     explicit EmbeddedFont(const char* resource);
-    void cacheBmp();
+    void cacheGlyphs();
+    struct AstralGlyph {
+        char32_t codePoint = 0;
+        std::uint32_t glyph = 0;
+        int advance = 0;
+    };
+    const AstralGlyph* astral(char32_t codePoint) const;
 
     FT_Face FFace = nullptr;
     QByteArray* FData = nullptr;   // kept alive for FreeType
@@ -47,6 +53,8 @@ private:
     int FDescender = 0;
     std::vector<std::uint16_t> FBmpAdvance;   // per code unit of the Basic Multilingual Plane
     std::vector<std::uint16_t> FBmpGlyph;
+    std::vector<AstralGlyph> FAstral;   // the few code points it maps beyond the BMP
+    int FMissingAdvance = 0;
 };
 
 } // namespace report
