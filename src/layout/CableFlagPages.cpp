@@ -62,8 +62,9 @@ std::optional<TRefusal<TCableField>> CheckCableCodes(const TCableLabel& e, Label
     // Both texts are measured for the codes' slot whichever ends are printed, so both must fit.
     for (const auto& [field, text] : {std::pair{TCableField::PointA, &e.PointA}, std::pair{TCableField::PointB, &e.PointB}}) {
         if (!fitCode(code, *text, 9))
-            return Refusal{field, QStringLiteral("%1 of %2 does not fit in a %3 on 9 mm tape")
-                                      .arg(fieldSpec(field).label(), entryName, codeSentenceName(code))};
+            return Refusal{field, QStringLiteral("%1 of %2 does not fit in a %3 on 9 mm tape%4")
+                                      .arg(fieldSpec(field).label(), entryName, codeSentenceName(code),
+                                           codeMisfitReason(code, *text, 9))};
     }
     const double lengthMm = cableFlagLengthMm(e.PointA, e.PointB, e.Diameter, e.Margin, e.Sides, code);
     if (lengthMm > report::limits::kMaxPaperMm)

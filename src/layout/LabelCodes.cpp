@@ -1,6 +1,7 @@
 #include "LabelCodes.h"
 
 #include "OutputLimits.h"
+#include "QuotedText.h"
 #include "Units.h"
 
 #include <QHash>
@@ -134,6 +135,34 @@ QString codeKindName(TCodeKind kind)
 QString codeSentenceName(TCodeKind kind)
 {
     return kind == TCodeKind::Code128 ? QStringLiteral("Code 128 bar code") : codeKindName(kind) + QStringLiteral(" code");
+}
+
+QString codeMisfitReason(TCodeKind kind, const QString& text, double tapeMm)
+{
+    if (kind == TCodeKind::None || fitCode(kind, text, tapeMm))
+        return {};
+    if (kind == TCodeKind::Code128) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].unicode() <= 0xFF)
+                continue;
+            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            return QStringLiteral(": %1 is not a Latin-1 character, and a Code 128 carries no other")
+                .arg(report::quotedText(text.mid(i, n)));
+        }
+    }
+    // The longest head that fits, found by halving: a refusal is rare, each try one encoding.
+    qsizetype fits = 0, fails = text.size();
+    while (fails - fits > 1) {
+        qsizetype mid = fits + (fails - fits) / 2;
+        if (text[mid - 1].isHighSurrogate())
+            ++mid;   // never half a character
+        if (mid >= fails)
+            break;
+        (fitCode(kind, text.left(mid), tapeMm) ? fits : fails) = mid;
+    }
+    if (fits == 0)
+        return QStringLiteral(": not even its first character fits");
+    return QStringLiteral(": it holds the first %1 of its %2 characters").arg(fits).arg(text.size());
 }
 
 double codeBandMm(double tapeMm)

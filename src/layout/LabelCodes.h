@@ -59,4 +59,10 @@ void addCodeBox(report::ReportPage& page, const TCodeFit& fit, double fromMm);
 // "QR code", "Data Matrix code", "Code 128 code" for the sentences that refuse a text.
 QString codeSentenceName(TCodeKind kind);
 
+// Why `text` does not fit in a code of that kind, said after the refusal: a character the kind
+// cannot carry (": "€" is not a Latin-1 character, and a Code 128 carries no other"), or how
+// much of the text would fit (": it holds the first 14 of its 20 characters"). Empty when the
+// text fits.
+QString codeMisfitReason(TCodeKind kind, const QString& text, double tapeMm);
+
 } // namespace LabelLayout

@@ -41,7 +41,7 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
         if (lines[i].size() > kMaxLabelTextLength)
             return TSimpleLineOverLimits{i, {i, true, 0}, TCodeKind::None, tape};
         if (code != TCodeKind::None && !lines[i].isEmpty() && !fitCode(code, lines[i], tapeWidthMm(tape)))
-            return TSimpleLineOverLimits{i, {i, false, 0}, code, tape};
+            return TSimpleLineOverLimits{i, {i, false, 0}, code, tape, codeMisfitReason(code, lines[i], tapeWidthMm(tape))};
         const double lengthMm = tapeLabelLengthMm(lines[i], fontSize, endMarginMm, code, tapeWidthMm(tape));
         if (lengthMm > kMaxPaperMm)
             return TSimpleLineOverLimits{i, {i, false, lengthMm}, TCodeKind::None, tape};
@@ -52,8 +52,8 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
 QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found)
 {
     if (found.codeDoesNotFit != TCodeKind::None)
-        return QStringLiteral("%1 does not fit in a %2 on %3 tape")
-            .arg(lineName, codeSentenceName(found.codeDoesNotFit), tapeWidthText(found.tape));
+        return QStringLiteral("%1 does not fit in a %2 on %3 tape%4")
+            .arg(lineName, codeSentenceName(found.codeDoesNotFit), tapeWidthText(found.tape), found.codeReason);
     if (found.over.tooManyCharacters)
         return QStringLiteral("%1 holds more than %2 characters, more than a label can carry")
             .arg(lineName)

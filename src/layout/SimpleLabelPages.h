@@ -41,11 +41,13 @@ struct TSimpleLineOverLimits {
     LabelLimits::TPageOverLimits over;
     TCodeKind codeDoesNotFit = TCodeKind::None;   // the kind, when that is the fault
     TapeWidth tape = TapeWidth::Tape9mm;
+    QString codeReason;   // then why: ": it holds the first 14 of its 20 characters"
 };
 std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList& lines, TapeWidth tape,
                                                                int endMarginMm, TCodeKind code = TCodeKind::None);
 // Its sentence, naming the line as `lineName` ("Line 3"): "Line 3 would make a label 12.31 m
-// long, longer than the 10 m a label can be", "Line 3 does not fit in a QR code on 9 mm tape".
+// long, longer than the 10 m a label can be", "Line 3 does not fit in a QR code on 9 mm tape: it
+// holds the first 14 of its 20 characters".
 QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found);
 
 // A Simple Labels run is the dialog's record: its tape (none when the chosen size is unknown)

@@ -130,7 +130,7 @@ void TestCodeDialogs::simpleLabelsRefusesTooLong()
     chooseItem(&d, "cb_Code", QStringLiteral("Micro QR"));
     paste(&d, QStringLiteral("P1\nSKN-SKN OEG 0001 P123\nP3\n"));
     click(&d, "btn_Ok");
-    QCOMPARE(FMessages->texts(), QStringList{"Line 2 does not fit in a QR code on 9 mm tape"});
+    QCOMPARE(FMessages->texts(), QStringList{"Line 2 does not fit in a QR code on 9 mm tape: it holds the first 14 of its 21 characters"});
     QCOMPARE(focusName(), QStringLiteral("lb_Labels"));
     QCOMPARE(control<QListWidget>(&d, "lb_Labels")->currentRow(), 1);
     QVERIFY(d.isVisible());
@@ -172,7 +172,7 @@ void TestCodeDialogs::cableFlagsRefuseTooLong()
     }
     chooseItem(&d, "cb_Code", QStringLiteral("Micro QR"));
     click(&d, "btn_Ok");
-    QCOMPARE(FMessages->texts(), QStringList{"Point B of row 2 does not fit in a QR code on 9 mm tape"});
+    QCOMPARE(FMessages->texts(), QStringList{"Point B of row 2 does not fit in a QR code on 9 mm tape: it holds the first 14 of its 15 characters"});
     QCOMPARE(focusName(), QStringLiteral("vstLabels"));
     QCOMPARE(control<QTreeView>(&d, "vstLabels")->currentIndex().row(), 1);
     QVERIFY(d.isVisible());

@@ -188,26 +188,26 @@ void TestCodes::tooLongIsRefused_data()
     QTest::addColumn<QString>("message");
 
     const QString of = QStringLiteral("Line 2 of \"long.txt\" does not fit in a ");
-    QTest::newRow("QR 9 mm") << int(TCodeKind::QR) << 9 << repeated(kCapitals, 15) << of + QStringLiteral("QR code on 9 mm tape.");
-    QTest::newRow("QR 12 mm") << int(TCodeKind::QR) << 12 << repeated(kCapitals, 22) << of + QStringLiteral("QR code on 12 mm tape.");
+    QTest::newRow("QR 9 mm") << int(TCodeKind::QR) << 9 << repeated(kCapitals, 15) << of + QStringLiteral("QR code on 9 mm tape: it holds the first 14 of its 15 characters.");
+    QTest::newRow("QR 12 mm") << int(TCodeKind::QR) << 12 << repeated(kCapitals, 22) << of + QStringLiteral("QR code on 12 mm tape: it holds the first 21 of its 22 characters.");
     QTest::newRow("Data Matrix 9 mm") << int(TCodeKind::DataMatrix) << 9 << repeated(kCapitals, 73)
-                                      << of + QStringLiteral("Data Matrix code on 9 mm tape.");
+                                      << of + QStringLiteral("Data Matrix code on 9 mm tape: it holds the first 72 of its 73 characters.");
     QTest::newRow("Data Matrix 12 mm") << int(TCodeKind::DataMatrix) << 12 << repeated(kMixed, 56)
-                                       << of + QStringLiteral("Data Matrix code on 12 mm tape.");
+                                       << of + QStringLiteral("Data Matrix code on 12 mm tape: it holds the first 55 of its 56 characters.");
     QTest::newRow("Data Matrix 9 mm alternating case") << int(TCodeKind::DataMatrix) << 9 << repeated(QStringLiteral("aB"), 50)
-                                                       << of + QStringLiteral("Data Matrix code on 9 mm tape.");
+                                                       << of + QStringLiteral("Data Matrix code on 9 mm tape: it holds the first 49 of its 50 characters.");
     QTest::newRow("Data Matrix 9 mm beyond ASCII") << int(TCodeKind::DataMatrix) << 9 << repeated(QStringLiteral("\u00e9\u00fc"), 48)
-                                                   << of + QStringLiteral("Data Matrix code on 9 mm tape.");
+                                                   << of + QStringLiteral("Data Matrix code on 9 mm tape: it holds the first 47 of its 48 characters.");
     QTest::newRow("Data Matrix 9 mm beyond Latin-1") << int(TCodeKind::DataMatrix) << 9 << repeated(QStringLiteral("\u20ac"), 16)
-                                                     << of + QStringLiteral("Data Matrix code on 9 mm tape.");
+                                                     << of + QStringLiteral("Data Matrix code on 9 mm tape: it holds the first 15 of its 16 characters.");
     QTest::newRow("Data Matrix 12 mm alternating case") << int(TCodeKind::DataMatrix) << 12 << repeated(QStringLiteral("Ba"), 50)
-                                                        << of + QStringLiteral("Data Matrix code on 12 mm tape.");
+                                                        << of + QStringLiteral("Data Matrix code on 12 mm tape: it holds the first 49 of its 50 characters.");
     QTest::newRow("Code 128 9 mm") << int(TCodeKind::Code128) << 9 << repeated(kMixed, 61)
-                                   << of + QStringLiteral("Code 128 bar code on 9 mm tape.");
+                                   << of + QStringLiteral("Code 128 bar code on 9 mm tape: it holds the first 60 of its 61 characters.");
     QTest::newRow("Code 128 12 mm") << int(TCodeKind::Code128) << 12 << repeated(kMixed, 61)
-                                    << of + QStringLiteral("Code 128 bar code on 12 mm tape.");
+                                    << of + QStringLiteral("Code 128 bar code on 12 mm tape: it holds the first 60 of its 61 characters.");
     QTest::newRow("Code 128 beyond Latin-1") << int(TCodeKind::Code128) << 9 << QStringLiteral("P1 \u20ac")
-                                             << of + QStringLiteral("Code 128 bar code on 9 mm tape.");
+                                             << of + QStringLiteral("Code 128 bar code on 9 mm tape: \"\u20ac\" is not a Latin-1 character, and a Code 128 carries no other.");
 }
 
 void TestCodes::tooLongIsRefused()

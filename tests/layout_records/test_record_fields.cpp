@@ -140,7 +140,7 @@ void TestRecordFields::rowsFillAndCheckAsTheDialog_data()
         << simple({{"Labels", "P01"}, {"Text Margin", "51"}}) << "Text Margin: Text Margin must be from 0 to 50 mm";
     QTest::newRow("simple: a code too small for its line")
         << simple({{"Labels", "P01\n" + QString(40, u'a')}, {"Code", "QR"}})
-        << "Labels: Line 2 does not fit in a QR code on 9 mm tape";
+        << "Labels: Line 2 does not fit in a QR code on 9 mm tape: it holds the first 9 of its 40 characters";
 
     QTest::newRow("flags: both ends") << flag({{"Point A", "R1-U4"}, {"Point B", "R2-U9"}}) << "2 pages";
     QTest::newRow("flags: one end") << flag({{"Point A", "R1-U4"}, {"Point B", "R2-U9"}, {"Print Ends", "point b"}})
