@@ -10,28 +10,6 @@
 namespace cli {
 namespace {
 
-std::function<QString(const QString&, Options&)> mm(double TRec_PatchPanel::* field, const QString& option)
-{
-    return [field, option](const QString& value, Options& o) -> QString {
-        const std::optional<double> v = millimetres(value);
-        if (!v)
-            return QStringLiteral("%1 must be a number of mm, not %2.").arg(option, quoted(value));
-        o.panel.*field = *v;
-        return {};
-    };
-}
-
-std::function<QString(const QString&, Options&)> whole(int TRec_PatchPanel::* field, const QString& option)
-{
-    return [field, option](const QString& value, Options& o) -> QString {
-        const std::optional<int> v = wholeNumber(value);
-        if (!v)
-            return QStringLiteral("%1 must be a whole number, not %2.").arg(option, quoted(value));
-        o.panel.*field = *v;
-        return {};
-    };
-}
-
 QString checkPanel(Options& o)
 {
     if (!o.named(QStringLiteral("--pitch")))
@@ -97,15 +75,15 @@ Task patchPanelTask()
                             "one a line of FILE (a tab starts a block's second line)");
     t.options = {
         {QStringLiteral("--pitch"), QStringLiteral("MM"), QStringLiteral("from one port to the next"), std::nullopt, std::nullopt,
-         mm(&TRec_PatchPanel::Pitch, QStringLiteral("--pitch"))},
+         millimetresInto(&Options::panel, &TRec_PatchPanel::Pitch, QStringLiteral("--pitch"))},
         {QStringLiteral("--group"), QStringLiteral("N"), QStringLiteral("ports in a group (default: no groups)"), std::nullopt, std::nullopt,
-         whole(&TRec_PatchPanel::Group, QStringLiteral("--group"))},
+         wholeNumberInto(&Options::panel, &TRec_PatchPanel::Group, QStringLiteral("--group"))},
         {QStringLiteral("--group-gap"), QStringLiteral("MM"), QStringLiteral("between two groups (default 0)"), std::nullopt, std::nullopt,
-         mm(&TRec_PatchPanel::GroupGap, QStringLiteral("--group-gap"))},
+         millimetresInto(&Options::panel, &TRec_PatchPanel::GroupGap, QStringLiteral("--group-gap"))},
         {QStringLiteral("--lead"), QStringLiteral("MM"), QStringLiteral("blank tape before the first port (default 0)"), std::nullopt,
-         std::nullopt, mm(&TRec_PatchPanel::Lead, QStringLiteral("--lead"))},
+         std::nullopt, millimetresInto(&Options::panel, &TRec_PatchPanel::Lead, QStringLiteral("--lead"))},
         {QStringLiteral("--tail"), QStringLiteral("MM"), QStringLiteral("blank tape after the last port (default 0)"), std::nullopt,
-         std::nullopt, mm(&TRec_PatchPanel::Tail, QStringLiteral("--tail"))},
+         std::nullopt, millimetresInto(&Options::panel, &TRec_PatchPanel::Tail, QStringLiteral("--tail"))},
         {QStringLiteral("--first"), QStringLiteral("TEXT"), QStringLiteral("the first port, numbered on in the following ones"),
          std::nullopt, std::nullopt,
          [](const QString& value, Options& o) {
@@ -113,9 +91,9 @@ Task patchPanelTask()
              return QString();
          }},
         {QStringLiteral("--count"), QStringLiteral("N"), QStringLiteral("ports from --first"), std::nullopt, std::nullopt,
-         whole(&TRec_PatchPanel::Count, QStringLiteral("--count"))},
+         wholeNumberInto(&Options::panel, &TRec_PatchPanel::Count, QStringLiteral("--count"))},
         {QStringLiteral("--step"), QStringLiteral("S"), QStringLiteral("from one port's number to the next (default 1)"), std::nullopt,
-         std::nullopt, whole(&TRec_PatchPanel::Step, QStringLiteral("--step"))},
+         std::nullopt, wholeNumberInto(&Options::panel, &TRec_PatchPanel::Step, QStringLiteral("--step"))},
     };
     t.alsoTakes = {QStringLiteral("--tape")};
     t.check = checkPanel;

@@ -10,17 +10,6 @@
 namespace cli {
 namespace {
 
-std::function<QString(const QString&, Options&)> mm(double TRec_CableWrap::* field, const QString& option)
-{
-    return [field, option](const QString& value, Options& o) -> QString {
-        const std::optional<double> v = millimetres(value);
-        if (!v)
-            return QStringLiteral("%1 must be a number of mm, not %2.").arg(option, quoted(value));
-        o.wrap.*field = *v;
-        return {};
-    };
-}
-
 QString checkWrap(Options& o)
 {
     if (!o.named(QStringLiteral("--diameter")))
@@ -69,9 +58,9 @@ Task wrapTask()
                             "tape and repeated");
     t.options = {
         {QStringLiteral("--diameter"), QStringLiteral("MM"), QStringLiteral("the cable's diameter"), std::nullopt, std::nullopt,
-         mm(&TRec_CableWrap::Diameter, QStringLiteral("--diameter"))},
+         millimetresInto(&Options::wrap, &TRec_CableWrap::Diameter, QStringLiteral("--diameter"))},
         {QStringLiteral("--overlap"), QStringLiteral("MM"), QStringLiteral("how far the wrap goes over itself (default 5)"), std::nullopt,
-         std::nullopt, mm(&TRec_CableWrap::Overlap, QStringLiteral("--overlap"))},
+         std::nullopt, millimetresInto(&Options::wrap, &TRec_CableWrap::Overlap, QStringLiteral("--overlap"))},
     };
     t.alsoTakes = {QStringLiteral("--tape")};
     t.check = checkWrap;

@@ -2,8 +2,12 @@
 
 // Label pages built by hand for the print tests, where a layout's own pages would not ink
 // where the test needs it.
+#include "PreparedReport.h"
 #include "ReportModel.h"
 #include "Units.h"
+
+#include <memory>
+#include <vector>
 
 // Appends a tape label page of exactly `lengthMm` by `widthMm` (landscape, no margins) whose
 // one box is framed edge to edge with a line `frameMm` wide; returns that box.
@@ -20,4 +24,13 @@ inline report::MemoView* addFramedTapePage(report::Report& rep, double lengthMm,
     frame->Frame.Typ = report::ftAll;
     frame->Frame.Width = mm(frameMm);
     return frame;
+}
+
+// A prepared run of framed tape labels, one of each length.
+inline std::shared_ptr<const report::PreparedReport> framedRun(const std::vector<double>& lengths, double tapeMm)
+{
+    report::Report rep;
+    for (double l : lengths)
+        addFramedTapePage(rep, l, tapeMm, 1.0);
+    return rep.Prepare();
 }

@@ -39,14 +39,6 @@ using namespace printing::ptouch;
 
 namespace {
 
-std::shared_ptr<const report::PreparedReport> framedRun(const std::vector<double>& lengths, double tapeMm)
-{
-    report::Report rep;
-    for (double l : lengths)
-        addFramedTapePage(rep, l, tapeMm, 1.0);
-    return rep.Prepare();
-}
-
 // What the dialog offers on a machine with no queue: the direct printers only.
 printing::PrinterSource directOnly()
 {

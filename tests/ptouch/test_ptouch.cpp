@@ -33,14 +33,6 @@ int linesFor(double mm, int dpi)
     return int(std::lround(mm * dpi / 25.4));
 }
 
-std::shared_ptr<const report::PreparedReport> framedRun(const std::vector<double>& lengths, double tapeMm)
-{
-    report::Report rep;
-    for (double l : lengths)
-        addFramedTapePage(rep, l, tapeMm, 1.0);
-    return rep.Prepare();
-}
-
 std::shared_ptr<const report::PreparedReport> textRun(const QStringList& lines, bool twelve = true)
 {
     report::Report rep;

@@ -32,14 +32,6 @@ using namespace printing::ptouch;
 
 namespace {
 
-std::shared_ptr<const report::PreparedReport> framedRun(const std::vector<double>& lengths, double tapeMm)
-{
-    report::Report rep;
-    for (double l : lengths)
-        addFramedTapePage(rep, l, tapeMm, 1.0);
-    return rep.Prepare();
-}
-
 Waits quick()
 {
     Waits w;

@@ -23,14 +23,6 @@ using namespace printing::ptouch;
 
 namespace {
 
-std::shared_ptr<const report::PreparedReport> framedRun(const std::vector<double>& lengths, double tapeMm)
-{
-    report::Report rep;
-    for (double l : lengths)
-        addFramedTapePage(rep, l, tapeMm, 1.0);
-    return rep.Prepare();
-}
-
 // Answers the input boxes that open next, in turn, as a user types and presses OK.
 void answerInputs(QStringList answers)
 {
