@@ -36,14 +36,20 @@ std::function<std::optional<Status>()> snmpFor(const Options& o)
 }
 
 
-std::unique_ptr<Transport> connect(const Options& o, const Model** model, QString* error)
+// The link to the printer, traced into --trace's file where one is given (`trace` then
+// points at the tracer, to say afterwards whether the trace is whole).
+std::unique_ptr<Transport> connect(const Options& o, const Model** model, QString* error, TraceTransport** trace = nullptr)
 {
     const Model* named = o.model.isEmpty() ? nullptr : modelNamed(o.model);
     auto link = openDevice(o.device, named, kLimits.connectMs, error, model);
     if (link && !*model)
         *model = named;
-    if (link && !o.trace.isEmpty())
-        link = TraceTransport::wrap(std::move(link), o.trace, error);
+    if (link && !o.trace.isEmpty()) {
+        auto traced = TraceTransport::wrap(std::move(link), o.trace, error);
+        if (trace)
+            *trace = traced.get();
+        link = std::move(traced);
+    }
     return link;
 }
 
@@ -68,7 +74,8 @@ QueueOutcome printToDevice(const report::PreparedReport& report, const Options& 
     }
     request.first = o.from - 1;
     const Model* model = nullptr;
-    auto link = connect(o, &model, &out.error);
+    TraceTransport* trace = nullptr;
+    auto link = connect(o, &model, &out.error, &trace);
     if (!link)
         return out;
     if (model)
@@ -100,6 +107,8 @@ QueueOutcome printToDevice(const report::PreparedReport& report, const Options& 
     if (showProgress)
         std::fputs("\r\033[K", stderr);
     out.warnings = run.notes;
+    if (trace && !trace->stopped().isEmpty())
+        out.warnings << trace->stopped();
     if (!run.ok) {
         out.error = run.message;
         // Where some labels may have come out, the command that prints the rest and skips none.

@@ -143,6 +143,9 @@ int writeOutput(const Options& o, const report::PreparedReport& prepared, const 
         const QString error = report::exportPng(prepared, path, o.dpi);
         return error.isEmpty() ? ExitOk : fail(s, ExitOutputFailed, error);
     }
+    if (output == Output::Device && !o.trace.isEmpty())
+        if (const QString why = overwritesInput(o, {o.trace}); !why.isEmpty())
+            return fail(s, ExitBadInput, why);
     const QueueOutcome printed = output == Output::Device ? printToDevice(prepared, o) : printToQueue(prepared, o.target);
     if (s.err)
         for (const QString& w : printed.warnings)

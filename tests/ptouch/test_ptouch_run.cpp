@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace printing::ptouch;
 
 namespace {
@@ -92,6 +94,8 @@ private slots:
     void commandLineProgressOnATerminal_data();
     void commandLineProgressOnATerminal();
     void traceWritesEveryByte();
+    void traceGoesOnlyWhereItMay_data();
+    void traceGoesOnlyWhereItMay();
     void progressDialog();
     void resumeQuestion();
 };
@@ -423,6 +427,59 @@ void TestPtouchRun::traceWritesEveryByte()
     QCOMPARE(statusLines, 1);
     QVERIFY(!TraceTransport::wrap(std::make_unique<SimTransport>(printer), dir.filePath(QStringLiteral("no/such/dir/t")), &error));
     QVERIFY2(error.startsWith(QStringLiteral("The trace file \"")), qPrintable(error));
+}
+
+void TestPtouchRun::traceGoesOnlyWhereItMay_data()
+{
+    QTest::addColumn<QString>("where");   // what the trace is named
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("sentence");   // on standard error
+    QTest::newRow("the label list itself") << "list" << 2 << "\"labels.txt\" is the input itself";
+    QTest::newRow("a pipe nobody reads") << "fifo" << 1 << "The trace file \"";
+    QTest::newRow("a folder") << "folder" << 1 << "The trace file \"";
+    QTest::newRow("a full disk") << "/dev/full" << 0 << "Warning: The trace \"/dev/full\" stopped here";
+    QTest::newRow("nowhere") << "/dev/null" << 0 << "";
+}
+
+void TestPtouchRun::traceGoesOnlyWhereItMay()
+{
+    QFETCH(QString, where);
+    QFETCH(int, exitCode);
+    QFETCH(QString, sentence);
+    SimPrinter printer;
+    TcpPrinter server(printer);
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QTemporaryDir dir;
+    const QByteArray labels = "P1\nP2\n";
+    QFile list(dir.filePath(QStringLiteral("labels.txt")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(labels);
+    list.close();
+    QString trace = where;
+    if (where == QStringLiteral("list"))
+        trace = QStringLiteral("labels.txt");
+    else if (where == QStringLiteral("fifo")) {
+        trace = dir.filePath(QStringLiteral("trace.fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(trace).constData(), 0600), 0);
+    } else if (where == QStringLiteral("folder")) {
+        trace = dir.path();
+    }
+    CliOptions o;
+    o.workDir = dir.path();
+    QElapsedTimer clock;
+    clock.start();
+    const CliRun run = runTagwright({"--simple", "--tape", "12", "--device", QStringLiteral("tcp:127.0.0.1:%1").arg(server.port()),
+                                     "--model", "PT-P750W", "--quiet", "--trace", trace, "labels.txt"}, o);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(clock.elapsed() < 15000, "a trace held the run");
+    QVERIFY2(sentence.isEmpty() ? !run.errText().contains(QStringLiteral("trace")) : run.errText().contains(sentence),
+             qPrintable(run.errText()));
+    // The list is never replaced by the trace.
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), labels);
+    if (exitCode == 0)
+        QTRY_COMPARE(printer.printed(), 2);
 }
 
 void TestPtouchRun::progressDialog()

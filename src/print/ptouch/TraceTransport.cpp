@@ -1,6 +1,14 @@
 #include "TraceTransport.h"
 
 #include "PtouchStatus.h"
+#include "QuotedText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace printing::ptouch {
 namespace {
@@ -33,14 +41,40 @@ QByteArray statusText(const Status& s)
 
 } // namespace
 
-std::unique_ptr<Transport> TraceTransport::wrap(std::unique_ptr<Transport> link, const QString& path, QString* error)
+std::unique_ptr<TraceTransport> TraceTransport::wrap(std::unique_ptr<Transport> link, const QString& path, QString* error)
 {
     if (!link)
-        return link;
+        return nullptr;
     std::unique_ptr<TraceTransport> traced(new TraceTransport(std::move(link)));
-    traced->FFile.setFileName(path);
-    if (!traced->FFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QStringLiteral("The trace file \"%1\" could not be written: %2.").arg(path, traced->FFile.errorString());
+    const QString shown = report::quotedText(path);
+    // Not blocking: a pipe nobody reads refuses at once (ENXIO) instead of holding the run,
+    // and one whose reader stops ends the trace, not the run.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = errno == ENXIO ? QStringLiteral("The trace file %1 is a pipe nobody reads.").arg(shown)
+                                : QStringLiteral("The trace file %1 could not be written: %2.").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
+    }
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        ::close(fd);
+        *error = QStringLiteral("The trace file %1 is neither a file nor a pipe.").arg(shown);
+        return nullptr;
+    }
+    if (S_ISREG(st.st_mode)) {
+        // A file is written as any file: blocking, from its start.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (::ftruncate(fd, 0) != 0) {
+            *error = QStringLiteral("The trace file %1 could not be written: %2.").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    traced->FPath = path;
+    if (!traced->FFile.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *error = QStringLiteral("The trace file %1 could not be written: %2.").arg(shown, traced->FFile.errorString());
         return nullptr;
     }
     traced->FClock.start();
@@ -53,9 +87,18 @@ void TraceTransport::note(const QByteArray& line)
     if (!FFile.isOpen())
         return;
     const QByteArray stamp = QByteArray::number(FClock.nsecsElapsed() / 1e6, 'f', 3).rightJustified(12);
-    // A disk that fills up ends the trace, not the run.
-    if (FFile.write(stamp + " ms  " + line + '\n') < 0)
+    put(stamp + " ms  " + line + '\n');
+}
+
+void TraceTransport::put(const QByteArray& text)
+{
+    if (!FFile.isOpen())
+        return;
+    // A disk that fills up, or a pipe whose reader stops, ends the trace, not the run.
+    if (FFile.write(text) != text.size()) {
+        FStopped = QStringLiteral("The trace %1 stopped here: %2.").arg(report::quotedText(FPath), FFile.errorString());
         FFile.close();
+    }
 }
 
 void TraceTransport::bytes(char direction, const QByteArray& data, const QString& error)
@@ -63,7 +106,7 @@ void TraceTransport::bytes(char direction, const QByteArray& data, const QString
     note(QByteArray(1, direction) + ' ' + QByteArray::number(data.size()) + " bytes"
          + (error.isEmpty() ? QByteArray() : ", " + error.toUtf8()));
     for (qsizetype at = 0; at < data.size() && FFile.isOpen(); at += kBytesPerLine)
-        FFile.write("                  " + data.mid(at, kBytesPerLine).toHex(' ') + '\n');
+        put("                  " + data.mid(at, kBytesPerLine).toHex(' ') + '\n');
 }
 
 bool TraceTransport::write(const QByteArray& data, int stallMs, QString* error)
