@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +57,7 @@ printing::PrinterSource directOnly()
 void writeSettings(const QByteArray& ini)
 {
     const QString path = QSettings().fileName();
+    QDir().mkpath(QFileInfo(path).path());   // a fresh test home has no settings folder yet
     writeFile(path, ini);
     QSettings().sync();   // the next reader sees the file as written
 }
