@@ -121,12 +121,12 @@ TJobFileResult parseJob(const QByteArray& data, const QString& name)
         const QString why = checkRun(runs[i]);
         if (why.isEmpty())
             continue;
-        result.job.reset();
-        result.problem = TJobFileResult::Problem::Refused;
         result.message = QStringLiteral("\u201C%1\u201D, run %2 (%3): %4")
                              .arg(name)
                              .arg(i + 1)
                              .arg(jobKindTitle(runs[i].kind()), why);
+        result.problem = TJobFileResult::Problem::Refused;
+        result.job.reset();   // `runs` goes with it
         break;
     }
     return result;
