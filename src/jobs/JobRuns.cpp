@@ -193,18 +193,49 @@ void addRunPages(report::Report& report, const TJobRun& run)
 
 std::shared_ptr<const report::PreparedReport> prepareRuns(const TJob& job, const std::vector<int>& runs)
 {
-    // Each run in a report of its own, as its dialog makes it (the block sheets start from an
-    // empty report), its pages then taken in turn.
-    auto out = std::make_shared<report::PreparedReport>();
+    // The block sheets start from an empty report, as their dialogs make them: such a run
+    // is made in a report of its own. The others go into one report, prepared once; pages
+    // are copied only where the two kinds meet.
+    const auto clearsReport = [](const TJobRun& run) {
+        const TJobKind k = run.kind();
+        return k == TJobKind::E1Blocks || k == TJobKind::TieCable || k == TJobKind::MartisSubs;
+    };
+    std::shared_ptr<report::PreparedReport> out;
+    report::Report shared;
+    bool sharedHasPages = false;
+    const auto append = [&](const std::shared_ptr<const report::PreparedReport>& prepared) {
+        if (!out) {
+            out = std::make_shared<report::PreparedReport>();
+        }
+        for (const report::PreparedPage& page : prepared->pages)
+            out->pages.push_back(page);
+    };
+    const auto flush = [&] {
+        if (sharedHasPages)
+            append(shared.Prepare());
+        shared.Clear();
+        sharedHasPages = false;
+    };
     for (int i : runs) {
         if (i < 0 || std::size_t(i) >= job.runs.size())
             continue;
-        report::Report rep;
-        addRunPages(rep, job.runs[std::size_t(i)]);
-        const auto prepared = rep.Prepare();
-        for (const report::PreparedPage& page : prepared->pages)
-            out->pages.push_back(page);
+        const TJobRun& run = job.runs[std::size_t(i)];
+        if (clearsReport(run)) {
+            flush();
+            report::Report own;
+            addRunPages(own, run);
+            append(own.Prepare());
+        } else {
+            addRunPages(shared, run);
+            sharedHasPages = true;
+        }
     }
+    if (!out) {
+        // One report held every run: its pages as they are.
+        auto prepared = shared.Prepare();
+        return prepared;
+    }
+    flush();
     return out;
 }
 
