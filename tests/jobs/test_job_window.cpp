@@ -2,6 +2,7 @@
 // a run again in its dialog (OK replaces it), duplicates, moves and removes runs and previews
 // them; unsaved changes are asked about; a killed program's job is offered back.
 #include "DialogDriver.h"
+#include "JobFixtures.h"
 #include "JobPane.h"
 #include "JobRuns.h"
 #include "uMain.h"
@@ -18,6 +19,7 @@ private slots:
     void runsAddedEditedAndArranged();
     void unsavedChangesAsked();
     void killedEditOfferedBack();
+    void everyDialogShowsItsRun();
 };
 
 namespace {
@@ -191,6 +193,47 @@ void TestJobWindow::killedEditOfferedBack()
     QCOMPARE(rowTexts(w, 1), QStringList{"ATN Shelf ATN7"});
     QVERIFY(w.Job.modified());
     QVERIFY(w.Job.path().isEmpty());
+}
+
+// A job of every label type, saved and opened again: each run opened in its dialog and
+// accepted as it stands keeps its values, and its preview gives the pages the run makes.
+void TestJobWindow::everyDialogShowsItsRun()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("every.tgj"));
+    const jobs::TJob job = everyKindJob();
+    QCOMPARE(jobs::saveJob(job, path), QString());
+    MessageRecorder messages;
+    TMain w;
+    PreviewRecorder preview(w.Report);
+    w.show();
+    QCOMPARE(w.openJobFile(path), QString());
+    QCOMPARE(runList(w)->topLevelItemCount(), int(job.runs.size()));
+    for (int i = 0; i < int(job.runs.size()); ++i) {
+        const jobs::TJobKind kind = job.runs[std::size_t(i)].kind();
+        choose(w, i);
+        const int shown = preview.shows();
+        if (kind == jobs::TJobKind::CableFlags || kind == jobs::TJobKind::TieCable) {
+            // Their dialogs take no run from outside: the run is previewed instead.
+            click(w.jobPane(), "btn_Edit");
+        } else {
+            bool driven = false;
+            driveNextModal([](QDialog* d) { click(d, "btn_Ok"); }, &driven);
+            click(w.jobPane(), "btn_Edit");
+            QVERIFY2(driven, qPrintable(job.runs[std::size_t(i)].name));
+        }
+        QVERIFY2(w.Job.job().runs[std::size_t(i)] == job.runs[std::size_t(i)], qPrintable(job.runs[std::size_t(i)].name));
+        QCOMPARE(preview.shows(), shown + 1);
+        report::Report own;
+        jobs::addRunPages(own, job.runs[std::size_t(i)]);
+        const auto expected = own.Prepare();
+        QCOMPARE(preview.pageCount(), int(expected->pages.size()));
+        for (std::size_t p = 0; p < expected->pages.size(); ++p) {
+            QCOMPARE(preview.last()->pages[p].paperWidth, expected->pages[p].paperWidth);
+            QCOMPARE(preview.last()->pages[p].paperHeight, expected->pages[p].paperHeight);
+        }
+    }
+    QVERIFY2(messages.entries().isEmpty(), qPrintable(messages.texts().join(u'|')));
 }
 
 QTEST_MAIN(TestJobWindow)
