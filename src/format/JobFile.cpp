@@ -694,7 +694,8 @@ std::optional<TJobRun> Reader::run()
             run.made = QDateTime::fromString(t, Qt::ISODate);
             if (!FScan.failed() && !run.made.isValid())
                 refuse(QStringLiteral("%1 is not a time").arg(quotedText(t)));
-            run.made = run.made.toUTC();
+            // Kept as written: UTC, whole seconds.
+            run.made = QDateTime::fromSecsSinceEpoch(run.made.toSecsSinceEpoch(), Qt::UTC);
         } else if (k == u"name") {
             once(hadName);
             run.name = text(QStringLiteral("Its name"), kMaxRunNameLength);

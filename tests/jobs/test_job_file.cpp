@@ -36,6 +36,13 @@ void TestJobFile::everyKindReadsBack()
     for (std::size_t i = 0; i < job.runs.size(); ++i)
         QVERIFY2(back.job->runs[i] == job.runs[i], qPrintable(job.runs[i].name));
     QCOMPARE(serializeJob(*back.job), bytes);
+    // A time written elsewhere, with its offset and a fraction, is kept in UTC and whole seconds.
+    QByteArray local = bytes;
+    local.replace("\"made\":\"2026-03-04T05:06:07Z\"", "\"made\":\"2026-03-04T07:06:07.750+02:00\"");
+    QVERIFY(local != bytes);
+    const TJobFileResult offset = parseJob(local, QStringLiteral("site.tgj"));
+    QVERIFY2(offset.ok(), qPrintable(offset.message));
+    QCOMPARE(serializeJob(*offset.job), bytes);
     // The default name is the type and its first text.
     QCOMPARE(job.runs[0].name, QStringLiteral("Simple Labels P01"));
     QCOMPARE(job.runs[3].name, QStringLiteral("Cable Flags ODF1-01"));
