@@ -48,6 +48,7 @@ TJobPane::TJobPane(jobs::TJobDocument& document, QWidget* parent) : QWidget(pare
     FUp = button("btn_Up", tr("Move &up"));
     FDown = button("btn_Down", tr("Move &down"));
     FPreview = button("btn_PreviewJob", tr("&Preview job"));
+    FPrint = button("btn_PrintJob", tr("Pr&int job"));
     auto* row1 = new QHBoxLayout;
     row1->addWidget(FEdit);
     row1->addWidget(FDuplicate);
@@ -56,6 +57,7 @@ TJobPane::TJobPane(jobs::TJobDocument& document, QWidget* parent) : QWidget(pare
     row2->addWidget(FUp);
     row2->addWidget(FDown);
     row2->addWidget(FPreview);
+    row2->addWidget(FPrint);
     layout->addLayout(row1);
     layout->addLayout(row2);
 
@@ -74,6 +76,10 @@ TJobPane::TJobPane(jobs::TJobDocument& document, QWidget* parent) : QWidget(pare
     connect(FPreview, &QPushButton::clicked, this, [this] {
         if (!FDocument.job().runs.empty())
             emit previewRequested(chosenRuns());
+    });
+    connect(FPrint, &QPushButton::clicked, this, [this] {
+        if (!FDocument.job().runs.empty())
+            emit printRequested(chosenRuns());
     });
     connect(FList, &QTreeWidget::itemSelectionChanged, this, &TJobPane::updateButtons);
     connect(FList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
@@ -179,4 +185,5 @@ void TJobPane::updateButtons()
     FUp->setEnabled(index > 0);
     FDown->setEnabled(index >= 0 && index < n - 1);
     FPreview->setEnabled(n > 0);
+    FPrint->setEnabled(n > 0);
 }

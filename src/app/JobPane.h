@@ -27,6 +27,7 @@ public:
 signals:
     void editRequested(int index);
     void previewRequested(const std::vector<int>& runs);
+    void printRequested(const std::vector<int>& runs);
     void changed();   // the document changed here
 
 private:
@@ -43,5 +44,6 @@ private:
     QPushButton* FUp = nullptr;
     QPushButton* FDown = nullptr;
     QPushButton* FPreview = nullptr;
+    QPushButton* FPrint = nullptr;
     bool FFilling = false;
 };

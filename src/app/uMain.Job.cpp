@@ -58,6 +58,7 @@ void TMain::bindJobActions()
     central->addWidget(FJobPane, 1);
     connect(FJobPane, &TJobPane::editRequested, this, &TMain::editRun);
     connect(FJobPane, &TJobPane::previewRequested, this, &TMain::previewRuns);
+    connect(FJobPane, &TJobPane::printRequested, this, &TMain::printRuns);
     connect(FJobPane, &TJobPane::changed, this, &TMain::jobChanged);
 
     const auto make = [this](const char* name, const QString& text, QKeySequence keys = {}) {
@@ -167,6 +168,26 @@ void TMain::previewRuns(const std::vector<int>& runs)
     Report.setViewer(viewer);
     if (viewer)
         viewer(prepared);
+}
+
+void TMain::printRuns(const std::vector<int>& runs)
+{
+    const std::vector<jobs::TMediumGroup> groups = jobs::groupByMedium(Job.job(), runs);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const jobs::TMediumGroup& group = groups[g];
+        QStringList numbers;
+        for (int i : group.runs)
+            numbers << QString::number(i + 1);
+        if (g > 0) {
+            const QString load = group.medium.sheet ? tr("Put A4 sheets in the printer")
+                                                    : tr("Load the %1 cassette").arg(group.medium.text());
+            const QString text = tr("%1 for run(s) %2, then choose Yes to print them; No stops here.")
+                                     .arg(load, numbers.join(QStringLiteral(", ")));
+            if (!Messages::Confirm(tr("Change the medium"), text, this))
+                return;
+        }
+        previewRuns(group.runs);
+    }
 }
 
 QString TMain::openJobFile(const QString& path)

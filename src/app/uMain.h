@@ -53,6 +53,9 @@ public:
     // Opens the run in its dialog with its values; OK replaces it.
     void editRun(int index);
     void previewRuns(const std::vector<int>& runs);
+    // One medium at a time: each width of tape, the narrowest first, then the sheets, each
+    // in the preview to print, the cassette change asked before each after the first.
+    void printRuns(const std::vector<int>& runs);
     [[nodiscard]] QString openJobFile(const QString& path);
     // Asks about unsaved changes; false when the user keeps the job open.
     bool mayDropJob();

@@ -16,6 +16,8 @@
 #include "TapeMedia.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QFileInfo>
 
 namespace jobs {
@@ -256,6 +258,28 @@ TRunSummary summarizeRun(const TJobRun& run)
     if (info.kind == printing::RunKind::Tape)
         s.medium.tapeWidth = info.tapeWidth;
     return s;
+}
+
+std::vector<TMediumGroup> groupByMedium(const TJob& job, const std::vector<int>& runs)
+{
+    std::vector<TMediumGroup> groups;
+    for (int i : runs) {
+        if (i < 0 || std::size_t(i) >= job.runs.size())
+            continue;
+        const TRunSummary s = summarizeRun(job.runs[std::size_t(i)]);
+        if (s.labels == 0)
+            continue;
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const TMediumGroup& g) { return g.medium == s.medium; });
+        if (it == groups.end())
+            it = groups.insert(groups.end(), TMediumGroup{s.medium, {}});
+        it->runs.push_back(i);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const TMediumGroup& a, const TMediumGroup& b) {
+        if (a.medium.sheet != b.medium.sheet)
+            return !a.medium.sheet;
+        return a.medium.tapeWidth.value() < b.medium.tapeWidth.value();
+    });
+    return groups;
 }
 
 std::optional<std::vector<int>> parseRunList(const QString& text, qsizetype count, QString* error)

@@ -45,6 +45,15 @@ struct TRunSummary {
 };
 TRunSummary summarizeRun(const TJobRun& run);
 
+// The runs of one medium, in the job's order.
+struct TMediumGroup {
+    TRunMedium medium;
+    std::vector<int> runs;
+};
+// The runs grouped for printing, one print a group: the tapes by width, the narrowest first,
+// then the sheets; runs that make no page are left out.
+std::vector<TMediumGroup> groupByMedium(const TJob& job, const std::vector<int>& runs);
+
 // "1,3-5" as indices from 0 of a job of `count` runs, in the order given; nullopt with one
 // sentence for what does not read or names no run.
 std::optional<std::vector<int>> parseRunList(const QString& text, qsizetype count, QString* error);

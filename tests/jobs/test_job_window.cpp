@@ -20,6 +20,7 @@ private slots:
     void unsavedChangesAsked();
     void killedEditOfferedBack();
     void everyDialogShowsItsRun();
+    void printedOneMediumAtATime();
 };
 
 namespace {
@@ -234,6 +235,49 @@ void TestJobWindow::everyDialogShowsItsRun()
         }
     }
     QVERIFY2(messages.entries().isEmpty(), qPrintable(messages.texts().join(u'|')));
+}
+
+// Printing a job of two tape widths and sheets: the 9 mm runs together, then the 12 mm ones
+// after the cassette change is asked, then the sheets; No stops before the next medium.
+void TestJobWindow::printedOneMediumAtATime()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("every.tgj"));
+    QCOMPARE(jobs::saveJob(everyKindJob(), path), QString());
+    MessageRecorder messages;
+    TMain w;
+    PreviewRecorder preview(w.Report);
+    w.show();
+    QCOMPARE(w.openJobFile(path), QString());
+    std::vector<QString> media;
+    preview.onShow = [&](const report::PreparedReport& shown) {
+        QString m;
+        for (const report::PreparedPage& page : shown.pages) {
+            const QString one = std::min(page.paperWidth.value(), page.paperHeight.value()) > 40
+                                    ? QStringLiteral("sheet")
+                                    : QString::number(std::min(page.paperWidth.value(), page.paperHeight.value()));
+            if (m.isEmpty())
+                m = one;
+            QCOMPARE(one, m);   // one medium a print
+        }
+        media.push_back(m);
+    };
+    click(w.jobPane(), "btn_PrintJob");
+    QCOMPARE(media.size(), std::size_t(3));
+    QCOMPARE(media.back(), QStringLiteral("sheet"));
+    QVERIFY(media[0].toDouble() < media[1].toDouble());
+    QCOMPARE(messages.entries().size(), 2);
+    QVERIFY2(messages.entries()[0].text.startsWith(QStringLiteral("Load the 12 mm tape cassette for run(s) 1, 2, 3")),
+             qPrintable(messages.entries()[0].text));
+    QVERIFY(messages.entries()[1].text.startsWith(QStringLiteral("Put A4 sheets in the printer for run(s) 5, 6, 7")));
+
+    // No at the cassette change: nothing more is printed.
+    media.clear();
+    messages.clear();
+    messages.answerNext(false);
+    click(w.jobPane(), "btn_PrintJob");
+    QCOMPARE(media.size(), std::size_t(1));
+    QCOMPARE(messages.entries().size(), 1);
 }
 
 QTEST_MAIN(TestJobWindow)
