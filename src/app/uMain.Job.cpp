@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -267,8 +268,15 @@ void TMain::offerRecovery()
     QString why;
     std::optional<jobs::TJob> kept = jobs::TJobDocument::readRecovery(recoveryPath(), &why);
     if (!kept) {
-        if (!why.isEmpty())
-            Messages::ShowError(tr("The job being edited when Tagwright last stopped cannot be restored: %1.").arg(why), this);
+        if (why.isEmpty())
+            return;
+        // Kept aside for whoever can mend it, and not asked about again.
+        const QString aside = recoveryPath() + QStringLiteral(".unreadable");
+        QFile::remove(aside);
+        QFile::rename(recoveryPath(), aside);
+        Messages::ShowError(tr("The job being edited when Tagwright last stopped cannot be restored (%1); it was kept as %2.")
+                                .arg(why, QDir::toNativeSeparators(aside)),
+                            this);
         return;
     }
     if (Messages::Confirm(tr("Restore job"),

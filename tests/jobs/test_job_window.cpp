@@ -7,6 +7,8 @@
 #include "JobRuns.h"
 #include "uMain.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -19,6 +21,7 @@ private slots:
     void runsAddedEditedAndArranged();
     void unsavedChangesAsked();
     void killedEditOfferedBack();
+    void unreadableRecoveryKeptAside();
     void everyDialogShowsItsRun();
     void printedOneMediumAtATime();
 };
@@ -194,6 +197,31 @@ void TestJobWindow::killedEditOfferedBack()
     QCOMPARE(rowTexts(w, 1), QStringList{"ATN Shelf ATN7"});
     QVERIFY(w.Job.modified());
     QVERIFY(w.Job.path().isEmpty());
+}
+
+void TestJobWindow::unreadableRecoveryKeptAside()
+{
+    QDir().mkpath(QFileInfo(TMain::recoveryPath()).path());
+    QFile f(TMain::recoveryPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\"format\":\"Tagwright job\",\"version\":1,\"runs\":[{\"type\":");   // cut off by the crash
+    f.close();
+    {
+        MessageRecorder messages;
+        TMain w;
+        w.show();
+        QTRY_COMPARE(messages.entries().size(), 1);
+        QVERIFY(!messages.entries().front().question);
+        QVERIFY2(messages.last().contains(QStringLiteral("cannot be restored")), qPrintable(messages.last()));
+        QCOMPARE(runList(w)->topLevelItemCount(), 0);
+    }
+    QVERIFY(QFile::exists(TMain::recoveryPath() + QStringLiteral(".unreadable")));
+    MessageRecorder messages;
+    TMain w;
+    w.show();
+    QTest::qWait(50);
+    QVERIFY(messages.entries().isEmpty());
+    QFile::remove(TMain::recoveryPath() + QStringLiteral(".unreadable"));
 }
 
 // A job of every label type, saved and opened again: each run opened in its dialog and
