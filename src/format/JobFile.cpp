@@ -90,7 +90,6 @@ const QStringList& fieldKeys()
 // ten-thousandths of a km) and the first tie of a tie cable's run.
 struct Extra {
     std::int64_t* wide = nullptr;
-    std::int32_t* narrow = nullptr;
 };
 
 template <class Rec>
@@ -101,7 +100,7 @@ Extra extraOf(Rec&, std::size_t)
 template <>
 Extra extraOf(TRec_3MDrawer& rec, std::size_t index)
 {
-    return index == std::size_t(TFiberDrawerField::Distance) ? Extra{&rec.Distance, nullptr} : Extra{};
+    return index == std::size_t(TFiberDrawerField::Distance) ? Extra{&rec.Distance} : Extra{};
 }
 
 // --- Writing ---

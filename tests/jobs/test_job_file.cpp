@@ -160,18 +160,19 @@ void TestJobFile::pagesAsTheRunsMakeThem()
     for (int i = 0; i < int(job.runs.size()); ++i)
         all.push_back(i);
     const auto together = prepareRuns(job, all);
-    qsizetype pages = 0;
+    // The block sheets start from an empty report: a job's pages are still every run's own.
+    std::size_t pages = 0;
     for (const TJobRun& run : job.runs) {
         report::Report one;
         addRunPages(one, run);
         const auto alone = one.Prepare();
-        for (qsizetype p = 0; p < alone->pages.size(); ++p) {
-            QVERIFY2(together->pages[pages + p].paperWidth == alone->pages[p].paperWidth, qPrintable(run.name + QString::number(p) + u' ' + QString::number(together->pages[pages + p].paperWidth.value()) + u' ' + QString::number(alone->pages[p].paperWidth.value())));
-            QCOMPARE(together->pages[pages + p].paperHeight, alone->pages[p].paperHeight);
+        QVERIFY2(!alone->pages.empty(), qPrintable(run.name));
+        for (std::size_t p = 0; p < alone->pages.size(); ++p) {
+            QVERIFY2(together->pages[pages + p].paperWidth == alone->pages[p].paperWidth, qPrintable(run.name));
+            QVERIFY2(together->pages[pages + p].paperHeight == alone->pages[p].paperHeight, qPrintable(run.name));
         }
         pages += alone->pages.size();
-        QCOMPARE(summarizeRun(run).labels, alone->pages.size());
-        QVERIFY2(alone->pages.size() > 0, qPrintable(run.name));
+        QCOMPARE(std::size_t(summarizeRun(run).labels), alone->pages.size());
     }
     QCOMPARE(together->pages.size(), pages);
     QCOMPARE(summarizeRun(job.runs[0]).medium.text(), QStringLiteral("12 mm tape"));
