@@ -49,6 +49,9 @@ struct Task {
     std::function<std::shared_ptr<const report::PreparedReport>(const Options& o, const Streams& s, QString* error)> pages;
     // A task that makes no labels: its whole run, returning the exit code.
     std::function<int(const Options& o, const Streams& s)> run;
+    // Whether these options ask what `run` answers rather than labels (--job --list); none:
+    // `run`, where there is one, answers always.
+    std::function<bool(const Options& o)> asks;
 };
 
 // Every task, in the order --help lists them.

@@ -10,12 +10,13 @@ Task simpleTask();       // CommandLine.Simple.cpp
 Task patchPanelTask();   // CommandLine.PatchPanel.cpp
 Task wrapTask();         // CommandLine.Wrap.cpp
 Task openTask();         // CommandLine.Open.cpp
+Task jobTask();          // CommandLine.Job.cpp
 Task statusTask();       // CommandLine.Status.cpp
 
 // In the order --help lists them.
 inline QList<Task> allTasks()
 {
-    return {simpleTask(), patchPanelTask(), wrapTask(), openTask(), statusTask()};
+    return {simpleTask(), patchPanelTask(), wrapTask(), openTask(), jobTask(), statusTask()};
 }
 
 } // namespace cli

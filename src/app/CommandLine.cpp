@@ -257,7 +257,7 @@ int run(const QStringList& args, const Streams& s)
             s.out->write((o.action == Options::Action::Help ? usage() : versionLine() + u'\n').toUtf8());
         return ExitOk;
     }
-    if (o.task->run)
+    if (o.task->run && (!o.task->asks || o.task->asks(o)))
         return o.task->run(o, s);
     if (!o.output && s.outIsTerminal)
         return fail(s, ExitBadInput, QStringLiteral("Say where the labels go (%1); a PDF is not written to a terminal.").arg(outputChoices()));

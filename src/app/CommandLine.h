@@ -53,6 +53,7 @@ struct Options {
     int from = 1;           // --from N: the first label of the run to print (1-based)
     bool quiet = false;     // --quiet: no progress line on a terminal
     QString trace;          // --trace FILE: every byte to and from the printer, for support
+    QString runs;           // --runs LIST of --job, as typed
 
     bool named(const QString& option) const { return given.contains(option); }
     // Without --group a strip has no groups, whatever the dialog would start from.

@@ -8,6 +8,6 @@
 // Binds: act_Tails, act_IfcCable.
 void TMain::bindFibreActions()
 {
-    bind(ui->act_Tails, [this] { TFiber_Tails::Execute(Report, Rec_Tails); });
-    bind(ui->act_IfcCable, [this] { TFiber_IFC::Execute(Report, Rec_IFC); });
+    bind(ui->act_Tails, [this] { keepRun(TFiber_Tails::Execute(Report, Rec_Tails), Rec_Tails); });
+    bind(ui->act_IfcCable, [this] { keepRun(TFiber_IFC::Execute(Report, Rec_IFC), Rec_IFC); });
 }

@@ -42,7 +42,11 @@ TMain::TMain(QWidget* parent)
     FormCreate();
 }
 
-TMain::~TMain() = default;
+// A window that ends in order leaves no recovery file: only a crash or a kill does.
+TMain::~TMain()
+{
+    Job.dropRecovery();
+}
 
 QToolBox* TMain::OutlookBar() const
 {
@@ -110,6 +114,7 @@ void TMain::bindActions()
     bindRackActions();
     bindUpdateActions();
     bindAboutActions();
+    bindJobActions();
 }
 
 void TMain::FormCreate()
@@ -137,5 +142,9 @@ void TMain::FormShow()
 void TMain::showEvent(QShowEvent* event)
 {
     FormShow();
+    if (!FRecoveryOffered) {
+        FRecoveryOffered = true;
+        QMetaObject::invokeMethod(this, &TMain::offerRecovery, Qt::QueuedConnection);
+    }
     QMainWindow::showEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JobDocument.h"
 #include "Labels.Types.h"
 #include "uReport.h"
 
@@ -9,7 +10,9 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QToolBox;
+class TJobPane;
 namespace Ui { class Main; }
 
 // The main window: a launcher. The navigator lists the label types; each button runs its
@@ -40,8 +43,26 @@ public:
     // Where the dialogs make their pages; shows them in the preview window.
     TReport Report;
 
+    // The job the runs are kept in (uMain.Job.cpp), and its pane beside the label types.
+    jobs::TJobDocument Job;
+    TJobPane* jobPane() const { return FJobPane; }
+    // Where the job's recovery file is kept.
+    static QString recoveryPath();
+    // Offers to restore the job of a run that did not end properly; the window calls it at start.
+    void offerRecovery();
+    // Opens the run in its dialog with its values; OK replaces it.
+    void editRun(int index);
+    void previewRuns(const std::vector<int>& runs);
+    // One medium at a time: each width of tape, the narrowest first, then the sheets, each
+    // in the preview to print, the cassette change asked before each after the first.
+    void printRuns(const std::vector<int>& runs);
+    [[nodiscard]] QString openJobFile(const QString& path);
+    // Asks about unsaved changes; false when the user keeps the job open.
+    bool mayDropJob();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -56,12 +77,30 @@ private:
     void bindRackActions();
     void bindUpdateActions();
     void bindAboutActions();
+    void bindJobActions();
+    // After a dialog's OK, its run joins the job.
+    template <class Rec>
+    void keepRun(int dialogResult, const Rec& rec);
+    void addRun(jobs::TJobRecord record);
+    bool saveJob(bool choosePath);
+    void jobChanged();
+    void updateRecentJobs();
     // Connects an action to its handler.
     template <class F>
     void bind(QAction* action, F handler);
 
     std::unique_ptr<Ui::Main> ui;
+    TJobPane* FJobPane = nullptr;
+    QMenu* FRecentJobs = nullptr;
+    bool FRecoveryOffered = false;
 };
+
+template <class Rec>
+void TMain::keepRun(int dialogResult, const Rec& rec)
+{
+    if (dialogResult == 1)   // QDialog::Accepted
+        addRun(jobs::TJobRecord(rec));
+}
 
 template <class F>
 void TMain::bind(QAction* action, F handler)
