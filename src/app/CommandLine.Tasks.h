@@ -9,13 +9,14 @@ namespace cli {
 Task simpleTask();       // CommandLine.Simple.cpp
 Task patchPanelTask();   // CommandLine.PatchPanel.cpp
 Task wrapTask();         // CommandLine.Wrap.cpp
+Task dataTask();         // CommandLine.Data.cpp
 Task openTask();         // CommandLine.Open.cpp
 Task statusTask();       // CommandLine.Status.cpp
 
 // In the order --help lists them.
 inline QList<Task> allTasks()
 {
-    return {simpleTask(), patchPanelTask(), wrapTask(), openTask(), statusTask()};
+    return {simpleTask(), patchPanelTask(), wrapTask(), dataTask(), openTask(), statusTask()};
 }
 
 } // namespace cli

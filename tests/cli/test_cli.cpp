@@ -266,9 +266,9 @@ void TestCli::badArguments_data()
     QTest::newRow("unknown") << QStringList{"--simple", "--colour", "red"} << "Unknown option --colour" + help;
     QTest::newRow("short unknown") << QStringList{"-x"} << "Unknown option -x" + help;
     QTest::newRow("no mode") << QStringList{"--pdf", "a.pdf", "list.txt"}
-                             << "Say what to make: --simple, --patch-panel, --wrap or --open RUN.tgp" + help;
+                             << "Say what to make: --simple, --patch-panel, --wrap, --data FILE or --open RUN.tgp" + help;
     QTest::newRow("both modes") << QStringList{"--simple", "--open", "r.tgp", "--pdf", "a.pdf"}
-                                << "Choose one of --simple, --patch-panel, --wrap and --open.";
+                                << "Choose one of --simple, --patch-panel, --wrap, --data and --open.";
     QTest::newRow("two lists") << QStringList{"--simple", "a.txt", "b.txt"}
                                << "Give at most one label list; \"b.txt\" is one too many.";
     QTest::newRow("open without output") << QStringList{"--open", "r.tgp"}
