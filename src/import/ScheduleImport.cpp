@@ -128,9 +128,9 @@ std::vector<TNamedField> namedFields(TImportType type)
                     f.headers = {QStringLiteral("End A"), QStringLiteral("From"), QStringLiteral("A")};
                 if (Field(i) == TCableField::PointB)
                     f.headers = {QStringLiteral("End B"), QStringLiteral("To"), QStringLiteral("B")};
-                if (Field(i) == TCableField::Diameter)
-                    f.headers = {QStringLiteral("Diameter")};
             }
+            if (f.name == QStringLiteral("Cable diameter"))
+                f.headers << QStringLiteral("Diameter");
             f.headers.prepend(f.name);
             named.push_back(std::move(f));
         }
