@@ -110,6 +110,7 @@ void TMain::bindActions()
     bindRackActions();
     bindUpdateActions();
     bindAboutActions();
+    bindImportActions();
 }
 
 void TMain::FormCreate()

@@ -56,6 +56,7 @@ private:
     void bindRackActions();
     void bindUpdateActions();
     void bindAboutActions();
+    void bindImportActions();
     // Connects an action to its handler.
     template <class F>
     void bind(QAction* action, F handler);

@@ -1,0 +1,129 @@
+// The import dialog as a user works it: the columns proposed by their headers, the first rows
+// shown as they will come out with the refused ones named, skipping them, and the mapping
+// kept for the next file with the same headers; the keyboard only.
+#include "DialogDriver.h"
+#include "ScheduleFile.h"
+#include "uImport_Schedule.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using labelimport::TImportType;
+
+class TestImportDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void proposesShowsAndSkips();
+    void remembersPerTypeAndHeaders();
+
+private:
+    QTemporaryDir FDir;
+    schedule::Schedule read(const char* name)
+    {
+        QString error;
+        auto s = schedule::readScheduleFile(FDir.filePath(QString::fromLatin1(name)), {}, &error);
+        if (!s)
+            qFatal("%s", qPrintable(error));
+        return std::move(*s);
+    }
+};
+
+void TestImportDialog::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("TagwrightTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("test_import_dialog"));
+    QSettings().clear();
+    QVERIFY(FDir.isValid());
+    QProcess py;
+    py.start(QStringLiteral(TW_SYSTEM_PYTHON), {QStringLiteral(TW_MAKE_SCHEDULES), FDir.path()});
+    QVERIFY(py.waitForFinished(60000));
+    QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+}
+
+void TestImportDialog::proposesShowsAndSkips()
+{
+    RunSeams seams;
+    TImport_Schedule d(seams.host, read("refused.csv"), TImportType::Flags);
+    showAndActivate(&d);
+    checkAccessibleNames(d);
+    QCOMPARE(d.sources(), (QStringList{"End A", "End B", "", "Diameter", "", "", ""}));
+
+    auto* table = control<QTableWidget>(&d, "tbl_Preview");
+    QCOMPARE(table->rowCount(), 4);
+    const int refusedColumn = table->columnCount() - 1;
+    QCOMPARE(table->verticalHeaderItem(1)->text(), QStringLiteral("3"));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("MDF-01"));
+    QCOMPARE(table->item(0, refusedColumn)->text(), QString());
+    QCOMPARE(table->item(1, refusedColumn)->text(), QStringLiteral(R"(Row 3, column "Diameter": "12,5" is not a whole number.)"));
+    QCOMPARE(table->item(2, refusedColumn)->text(), QStringLiteral(R"(Row 4, column "End B": Point B needs a value.)"));
+
+    // OK with refused rows and no skipping: the first refusal, nothing made, still open.
+    control<QLineEdit>(&d, "edt_PointA")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(seams.messages.texts(), QStringList{R"(Row 3, column "Diameter": "12,5" is not a whole number.)"});
+    QVERIFY(d.isVisible());
+    QCOMPARE(seams.preview.shows(), 0);
+
+    // Skipping (Tab to the box, Space): each skipped row named before the labels are made of
+    // the rest.
+    seams.messages.clear();
+    for (int i = 0; i < 20 && focusName() != QStringLiteral("chbx_Skip"); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("chbx_Skip"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(control<QCheckBox>(&d, "chbx_Skip")->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(seams.messages.entries().size(), 1);
+    QVERIFY(seams.messages.entries()[0].question);
+    QVERIFY(seams.messages.last().contains(QStringLiteral(R"(Skipped: Row 4, column "End B": Point B needs a value.)")));
+    QVERIFY(!d.isVisible());
+    QCOMPARE(seams.preview.shows(), 1);
+    // Two cables, a flag for each end.
+    QCOMPARE(seams.preview.pageCount(), 4);
+    QVERIFY(seams.preview.pageTexts(0).join(u' ').contains(QStringLiteral("MDF-01")));
+    QVERIFY(seams.preview.pageTexts(2).join(u' ').contains(QStringLiteral("MDF-04")));
+}
+
+void TestImportDialog::remembersPerTypeAndHeaders()
+{
+    const QString joined = QStringLiteral(R"(Cable+" "+'End A')");
+    {
+        RunSeams seams;
+        TImport_Schedule d(seams.host, read("flags.xlsx"), TImportType::Flags);
+        showAndActivate(&d);
+        typeInto(&d, "edt_PointA", joined);
+        auto* table = control<QTableWidget>(&d, "tbl_Preview");
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("W001 MDF-01/12"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(seams.preview.shows(), 1);
+    }
+    {
+        // The same headers again: what was used last, not the proposal.
+        RunSeams seams;
+        TImport_Schedule d(seams.host, read("flags.xlsx"), TImportType::Flags);
+        QCOMPARE(d.sources().value(0), joined);
+        // A refused import is not remembered.
+        typeInto(&d, "edt_PointA", QStringLiteral("Nowhere"));
+        d.accept();
+        QCOMPARE(seams.preview.shows(), 0);
+    }
+    {
+        RunSeams seams;
+        TImport_Schedule again(seams.host, read("flags.xlsx"), TImportType::Flags);
+        QCOMPARE(again.sources().value(0), joined);
+        // Another label type over the same headers starts from the proposal.
+        TImport_Schedule simple(seams.host, read("flags.xlsx"), TImportType::Simple);
+        QCOMPARE(simple.sources().value(0), QStringLiteral("Cable"));
+        // Other headers start from the proposal too (none of them names a cable's end).
+        TImport_Schedule other(seams.host, read("ifc.csv"), TImportType::Flags);
+        QCOMPARE(other.sources().value(0), QString());
+    }
+}
+
+QTEST_MAIN(TestImportDialog)
+#include "test_import_dialog.moc"
