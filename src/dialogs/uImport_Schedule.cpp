@@ -231,7 +231,7 @@ void TImport_Schedule::accept()
     FHost.showPages([&](report::Report& r) { (void)labelimport::importRows(r, FType, request); });
 }
 
-bool TImport_Schedule::ExecuteFile(TReport& host, const QString& path, TImportType type, QWidget* parent)
+bool TImport_Schedule::executeFile(TReport& host, const QString& path, TImportType type, QWidget* parent)
 {
     QString error;
     auto file = schedule::readScheduleFile(path, {}, &error);
@@ -249,7 +249,7 @@ void TImport_Schedule::Execute(TReport& host, TImportType type, QWidget* parent)
     const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Import a schedule"), QString(),
                                                       QStringLiteral("Schedules (*.csv *.tsv *.txt *.xlsx *.ods);;All files (*)"));
     if (!path.isEmpty())
-        (void)ExecuteFile(host, path, type, parent);
+        (void)executeFile(host, path, type, parent);
 }
 
 void TImport_Schedule::Execute(TReport& host, QWidget* parent)
@@ -266,5 +266,5 @@ void TImport_Schedule::Execute(TReport& host, QWidget* parent)
                                                  names, 0, false, &ok);
     if (!ok)
         return;
-    (void)ExecuteFile(host, path, labelimport::importTypes()[std::size_t(names.indexOf(chosen))].type, parent);
+    (void)executeFile(host, path, labelimport::importTypes()[std::size_t(names.indexOf(chosen))].type, parent);
 }

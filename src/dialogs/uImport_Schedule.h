@@ -28,7 +28,7 @@ public:
     static void Execute(TReport& host, QWidget* parent);
     static void Execute(TReport& host, labelimport::TImportType type, QWidget* parent);
     // The same for a file already chosen; false when it could not be read (the user is told).
-    static bool ExecuteFile(TReport& host, const QString& path, labelimport::TImportType type, QWidget* parent);
+    static bool executeFile(TReport& host, const QString& path, labelimport::TImportType type, QWidget* parent);
 
     // How many rows the preview shows.
     static constexpr int kPreviewRows = 20;
