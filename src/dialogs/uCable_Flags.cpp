@@ -1,4 +1,5 @@
 #include "uCable_Flags.h"
+#include "uImport_Schedule.h"
 
 #include "ui_uCable_Flags.h"
 
@@ -22,6 +23,7 @@ TCable_Flags::TCable_Flags(TReport& host, QWidget* parent)
 {
     FHost = &host;
     ui->setupUi(this);
+    TImport_Schedule::addImportButton(this, ui->btn_Paste, host, labelimport::TImportType::Flags);
     FormCreate();
     ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }

@@ -5,6 +5,7 @@
 #include "uReport.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -267,4 +268,36 @@ void TImport_Schedule::Execute(TReport& host, QWidget* parent)
     if (!ok)
         return;
     (void)executeFile(host, path, labelimport::importTypes()[std::size_t(names.indexOf(chosen))].type, parent);
+}
+
+QPushButton* TImport_Schedule::addImportButton(QWidget* dialog, QPushButton* after, TReport& host, TImportType type)
+{
+    auto* button = new QPushButton(QStringLiteral("Import..."), after->parentWidget());
+    button->setObjectName(QStringLiteral("btn_Import"));
+    button->setAccessibleName(button->text());
+    button->setAutoDefault(false);
+    button->setToolTip(QStringLiteral("Make the labels from the rows of a schedule (CSV, TSV, XLSX, ODS)"));
+    // The button goes into the layout that holds `after`, right behind it.
+    const auto place = [&](QLayout* layout, const auto& self) -> bool {
+        if (!layout)
+            return false;
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget() == after) {
+                if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+                    box->insertWidget(i + 1, button);
+                    return true;
+                }
+                return false;
+            }
+            if (self(item->layout(), self))
+                return true;
+        }
+        return false;
+    };
+    if (!place(dialog->layout(), place))
+        button->hide();
+    QWidget::setTabOrder(after, button);
+    QObject::connect(button, &QPushButton::clicked, dialog, [&host, type, dialog] { Execute(host, type, dialog); });
+    return button;
 }

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 class TReport;
 
@@ -29,6 +30,10 @@ public:
     static void Execute(TReport& host, labelimport::TImportType type, QWidget* parent);
     // The same for a file already chosen; false when it could not be read (the user is told).
     static bool executeFile(TReport& host, const QString& path, labelimport::TImportType type, QWidget* parent);
+
+    // An "Import..." button beside `after` (in its layout, next in the tab order) that runs
+    // the import for that label type over `dialog`.
+    static QPushButton* addImportButton(QWidget* dialog, QPushButton* after, TReport& host, labelimport::TImportType type);
 
     // How many rows the preview shows.
     static constexpr int kPreviewRows = 20;

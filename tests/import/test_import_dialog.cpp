@@ -3,6 +3,7 @@
 // kept for the next file with the same headers; the keyboard only.
 #include "DialogDriver.h"
 #include "ScheduleFile.h"
+#include "uCable_Flags.h"
 #include "uImport_Schedule.h"
 
 #include <QProcess>
@@ -19,6 +20,7 @@ private slots:
     void initTestCase();
     void proposesShowsAndSkips();
     void remembersPerTypeAndHeaders();
+    void reachedFromCableFlags();
 
 private:
     QTemporaryDir FDir;
@@ -123,6 +125,19 @@ void TestImportDialog::remembersPerTypeAndHeaders()
         TImport_Schedule other(seams.host, read("ifc.csv"), TImportType::Flags);
         QCOMPARE(other.sources().value(0), QString());
     }
+}
+
+// Cable Flags takes rows: its Import... stands beside Paste, next in the tab order.
+void TestImportDialog::reachedFromCableFlags()
+{
+    RunSeams seams;
+    TCable_Flags d(seams.host);
+    showAndActivate(&d);
+    auto* import = control<QPushButton>(&d, "btn_Import");
+    QVERIFY(import->isVisible());
+    control<QPushButton>(&d, "btn_Paste")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("btn_Import"));
 }
 
 QTEST_MAIN(TestImportDialog)
