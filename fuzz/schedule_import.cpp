@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!outcome.ok() && (outcome.error.isEmpty() || outcome.error.contains(u'\n') || rep.pages().size() != 0))
         std::abort();
     for (const QString& r : outcome.refused)
-        if (!r.startsWith(QStringLiteral("Row ")))
+        if (!r.startsWith(QStringLiteral("Row ")) && !r.endsWith(QStringLiteral(" more rows were refused.")))
             std::abort();
     return 0;
 }

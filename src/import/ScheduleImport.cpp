@@ -442,13 +442,16 @@ TImportOutcome runRows(TImportType type, const TImportRequest& request, report::
     const TRunner runner{type, m, columns, nullptr};
     std::vector<std::pair<int, QStringList>> read;   // every mapped row's values
     std::vector<std::pair<int, TRowRecord<Field>>> taken;
+    int moreRefused = 0;   // past the ones listed
     const auto refuse = [&](int row, const QStringList& values, const QString& sentence) {
         if (preview)
             preview->push_back({row, values, sentence});
         if (!request.skipRefused && !preview)
             out.error = sentence;
-        else
+        else if (out.refused.size() < std::size_t(schedule::kMaxWarnings))
             out.refused.push_back(sentence);
+        else
+            ++moreRefused;
     };
     qsizetype pages = 0;
     for (int row = columns.firstDataRow(); row < sheet.rowCount(); ++row) {
@@ -491,6 +494,8 @@ TImportOutcome runRows(TImportType type, const TImportRequest& request, report::
     }
     if (preview)
         return out;
+    if (moreRefused > 0)
+        out.refused.push_back(QStringLiteral("%1 more rows were refused.").arg(moreRefused));
     scheduleWarnings(type, m, read, columns, &out.warnings);
 
     if constexpr (std::is_same_v<Field, TPanelField>) {

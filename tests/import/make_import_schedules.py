@@ -73,3 +73,6 @@ write("refused.csv", [["Cable", "End A", "End B", "Diameter"], ["W001", "MDF-01"
                       ["W002", "MDF-02", "ODF-02", "12,5"], ["W003", "MDF-03", "", "6"], ["W004", "MDF-04", "ODF-04", "6"]])
 write("ties.csv", [["Rack A", "Rack B", "Cable name", "Number of ties"], ["R01", "R02", "TC01", "0"]])
 write("fibres.csv", [["Rack A", "Rack B", "Fibers"], ["R01", "R02", "forty"]])
+# More refused rows than are listed, then one that is taken.
+write("many-refused.csv", [["Cable", "End A", "End B", "Diameter"]]
+      + [["W%03d" % i, "A%03d" % i, "B%03d" % i, "thick"] for i in range(150)] + [["W999", "A999", "B999", "6"]])

@@ -199,6 +199,12 @@ void TestImportCli::refused_data()
                        R"(Skipped: Row 3, column "Diameter": "12,5" is not a whole number.)",
                        R"(Skipped: Row 4, column "End B": Point B needs a value.)"}
         << 4;
+    QStringList listed;
+    for (int row = 2; row < 102; ++row)
+        listed << QStringLiteral(R"(Skipped: Row %1, column "Diameter": "thick" is not a whole number.)").arg(row);
+    listed << QStringLiteral("Skipped: 50 more rows were refused.");
+    QTest::newRow("skipped rows listed up to a bound")
+        << QStringList{"--data", "many-refused.csv", "--type", "flags", "--skip-refused"} << 0 << listed << 2;
     QTest::newRow("the check's own sentence")
         << QStringList{"--data", "ties.csv", "--type", "tie"} << 2
         << QStringList{R"(Row 2, column "Number of ties": Number of ties cannot be 0.)"} << 0;
