@@ -270,22 +270,23 @@ void TImport_Schedule::Execute(TReport& host, QWidget* parent)
     (void)executeFile(host, path, labelimport::importTypes()[std::size_t(names.indexOf(chosen))].type, parent);
 }
 
-QPushButton* TImport_Schedule::addImportButton(QWidget* dialog, QPushButton* after, TReport& host, TImportType type)
+QPushButton* TImport_Schedule::addImportButton(QWidget* dialog, QPushButton* anchor, TReport& host, TImportType type,
+                                              TPlace where)
 {
-    auto* button = new QPushButton(QStringLiteral("Import..."), after->parentWidget());
+    auto* button = new QPushButton(QStringLiteral("Import..."), anchor->parentWidget());
     button->setObjectName(QStringLiteral("btn_Import"));
     button->setAccessibleName(button->text());
     button->setAutoDefault(false);
     button->setToolTip(QStringLiteral("Make the labels from the rows of a schedule (CSV, TSV, XLSX, ODS)"));
-    // The button goes into the layout that holds `after`, right behind it.
+    // The button goes into the layout that holds `anchor`, right behind it.
     const auto place = [&](QLayout* layout, const auto& self) -> bool {
         if (!layout)
             return false;
         for (int i = 0; i < layout->count(); ++i) {
             QLayoutItem* item = layout->itemAt(i);
-            if (item->widget() == after) {
+            if (item->widget() == anchor) {
                 if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
-                    box->insertWidget(i + 1, button);
+                    box->insertWidget(where == TPlace::After ? i + 1 : i, button);
                     return true;
                 }
                 return false;
@@ -297,7 +298,10 @@ QPushButton* TImport_Schedule::addImportButton(QWidget* dialog, QPushButton* aft
     };
     if (!place(dialog->layout(), place))
         button->hide();
-    QWidget::setTabOrder(after, button);
+    if (where == TPlace::After)
+        QWidget::setTabOrder(anchor, button);
+    else
+        QWidget::setTabOrder(button, anchor);
     QObject::connect(button, &QPushButton::clicked, dialog, [&host, type, dialog] { Execute(host, type, dialog); });
     return button;
 }

@@ -31,9 +31,11 @@ public:
     // The same for a file already chosen; false when it could not be read (the user is told).
     static bool executeFile(TReport& host, const QString& path, labelimport::TImportType type, QWidget* parent);
 
-    // An "Import..." button beside `after` (in its layout, next in the tab order) that runs
-    // the import for that label type over `dialog`.
-    static QPushButton* addImportButton(QWidget* dialog, QPushButton* after, TReport& host, labelimport::TImportType type);
+    // An "Import..." button beside `anchor` (in its layout: after it, next in the tab order, or
+    // before it) that runs the import for that label type over `dialog`.
+    enum class TPlace { After, Before };
+    static QPushButton* addImportButton(QWidget* dialog, QPushButton* anchor, TReport& host, labelimport::TImportType type,
+                                        TPlace place = TPlace::After);
 
     // How many rows the preview shows.
     static constexpr int kPreviewRows = 20;

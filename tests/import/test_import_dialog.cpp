@@ -4,6 +4,9 @@
 #include "DialogDriver.h"
 #include "ScheduleFile.h"
 #include "uCable_Flags.h"
+#include "uCable_Wrap.h"
+#include "uPatch_Panel.h"
+#include "uSimple_Labels.h"
 #include "uImport_Schedule.h"
 
 #include <QProcess>
@@ -13,6 +16,8 @@
 #include <QTemporaryDir>
 
 using labelimport::TImportType;
+using MakeDialog = std::function<QDialog*(TReport&)>;
+Q_DECLARE_METATYPE(MakeDialog)
 
 class TestImportDialog : public QObject {
     Q_OBJECT
@@ -20,7 +25,8 @@ private slots:
     void initTestCase();
     void proposesShowsAndSkips();
     void remembersPerTypeAndHeaders();
-    void reachedFromCableFlags();
+    void reachedFromTheDialogs_data();
+    void reachedFromTheDialogs();
 
 private:
     QTemporaryDir FDir;
@@ -127,17 +133,40 @@ void TestImportDialog::remembersPerTypeAndHeaders()
     }
 }
 
-// Cable Flags takes rows: its Import... stands beside Paste, next in the tab order.
-void TestImportDialog::reachedFromCableFlags()
+// The dialogs that take rows offer Import... within the dialog, reached by Tab.
+void TestImportDialog::reachedFromTheDialogs_data()
 {
+    QTest::addColumn<MakeDialog>("make");
+    QTest::addColumn<QString>("neighbour");   // the control Tab goes from to Import...
+    QTest::newRow("cable flags, beside Paste") << MakeDialog([](TReport& h) -> QDialog* { return new TCable_Flags(h); })
+                                               << QStringLiteral("btn_Paste");
+    // Paste is disabled with nothing on the clipboard: Tab passes over it.
+    QApplication::clipboard()->clear();
+    QTest::newRow("simple labels, beside Paste") << MakeDialog([](TReport& h) -> QDialog* { return new TSimple_Labels(h); })
+                                                 << QStringLiteral("btn_Cancel");
+    QTest::newRow("cable wrap, before OK") << MakeDialog([](TReport& h) -> QDialog* { return new TCable_Wrap(h); }) << QString();
+    QTest::newRow("patch panel, before OK") << MakeDialog([](TReport& h) -> QDialog* { return new TPatch_Panel(h); }) << QString();
+}
+
+void TestImportDialog::reachedFromTheDialogs()
+{
+    QFETCH(MakeDialog, make);
+    QFETCH(QString, neighbour);
     RunSeams seams;
-    TCable_Flags d(seams.host);
-    showAndActivate(&d);
-    auto* import = control<QPushButton>(&d, "btn_Import");
+    std::unique_ptr<QDialog> d(make(seams.host));
+    showAndActivate(d.get());
+    auto* import = control<QPushButton>(d.get(), "btn_Import");
     QVERIFY(import->isVisible());
-    control<QPushButton>(&d, "btn_Paste")->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(focusName(), QStringLiteral("btn_Import"));
+    QVERIFY(d->rect().contains(QRect(import->mapTo(d.get(), QPoint(0, 0)), import->size())));
+    if (neighbour.isEmpty()) {
+        import->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("btn_Ok"));
+    } else {
+        control<QPushButton>(d.get(), neighbour.toLatin1().constData())->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("btn_Import"));
+    }
 }
 
 QTEST_MAIN(TestImportDialog)
