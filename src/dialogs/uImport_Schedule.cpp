@@ -1,6 +1,7 @@
 #include "uImport_Schedule.h"
 
 #include "Messages.h"
+#include "ScreenFit.h"
 #include "ScheduleFile.h"
 #include "uReport.h"
 
@@ -95,6 +96,7 @@ TImport_Schedule::TImport_Schedule(TReport& host, schedule::Schedule file, TImpo
     connect(FSheets, &QComboBox::currentIndexChanged, this, &TImport_Schedule::sheetChanged);
     connect(FHeader, &QCheckBox::toggled, this, &TImport_Schedule::sheetChanged);
     sheetChanged();
+    ScreenFit::keepButtonsOnScreen(this, FButtons->button(QDialogButtonBox::Ok));
 }
 
 QStringList TImport_Schedule::sources() const
