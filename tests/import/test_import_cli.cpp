@@ -205,6 +205,12 @@ void TestImportCli::refused_data()
     listed << QStringLiteral("Skipped: 50 more rows were refused.");
     QTest::newRow("skipped rows listed up to a bound")
         << QStringList{"--data", "many-refused.csv", "--type", "flags", "--skip-refused"} << 0 << listed << 2;
+    // The strip is checked whole: a port at fault is named by its own row.
+    const QStringList narrow{"--data", "panel.csv", "--type", "panel", "--map", "Text=Port,Pitch=\"6\""};
+    const QString uplink = QStringLiteral(R"(Row 5, column "Port": Port 4 (UPLINK) is too wide for its 6 mm block even at 6 points.)");
+    QTest::newRow("a port of the strip") << narrow << 2 << QStringList{uplink} << 0;
+    QTest::newRow("a port of the strip skipped") << (QStringList(narrow) << "--skip-refused") << 0
+                                                 << QStringList{QStringLiteral("Skipped: ") + uplink} << 1;
     QTest::newRow("the check's own sentence")
         << QStringList{"--data", "ties.csv", "--type", "tie"} << 2
         << QStringList{R"(Row 2, column "Number of ties": Number of ties cannot be 0.)"} << 0;
