@@ -179,6 +179,10 @@ TMapped bind(TImportType type, const TImportRequest& request)
             }
         m.bounds.push_back(b);
     }
+    // A list type without its line would make no label of any row.
+    const int line = lineField(type);
+    if (line >= 0 && std::none_of(m.bounds.begin(), m.bounds.end(), [&](const TBound& b) { return b.index == line; }))
+        m.error = QStringLiteral("Say which column gives each label's text: Text=COLUMN.");
     return m;
 }
 

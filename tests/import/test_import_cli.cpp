@@ -222,6 +222,8 @@ void TestImportCli::refused_data()
         << QStringList{"There is no field \"Text\"; the fields are Point A, Point B, Print Ends, Cable diameter, Text margin, "
                        "Print Both Sides, Copies."}
         << 0;
+    QTest::newRow("a list without its text") << QStringList{"--data", "panel.csv", "--type", "panel", "--map", "Pitch=\"16\""} << 2
+                                             << QStringList{"Say which column gives each label's text: Text=COLUMN."} << 0;
     QTest::newRow("a type unknown") << QStringList{"--data", "flags.xlsx", "--type", "labels"} << 2
                                     << QStringList{"The label type must be one of simple, flags, wrap, panel, tails, drawer, "
                                                    "ifc, atn, ng, sasd, e1, tie, martis, not \"labels\"."}
