@@ -45,8 +45,9 @@ QString sourceFor(const schedule::FieldSource& source, const schedule::Columns& 
 
 } // namespace
 
-TImport_Schedule::TImport_Schedule(TReport& host, schedule::Schedule file, TImportType type, QWidget* parent)
-    : QDialog(parent), FHost(host), FFile(std::move(file)), FType(type), FFields(labelimport::importFieldNames(type))
+TImport_Schedule::TImport_Schedule(TReport& host, schedule::Schedule file, TImportType type, QWidget* parent, Take take)
+    : QDialog(parent), FHost(host), FFile(std::move(file)), FType(type), FFields(labelimport::importFieldNames(type)),
+      FTake(std::move(take))
 {
     setObjectName(QStringLiteral("ImportSchedule"));
     setWindowTitle(QStringLiteral("Import %1").arg(QString::fromUtf16(labelimport::importTypeInfo(type).name)));
@@ -214,7 +215,14 @@ void TImport_Schedule::accept()
         Messages::ShowMessage(QStringLiteral("Say which column fills which field."), this);
         return;
     }
-    labelimport::TImportRequest request{FSheet, schedule::columnsOf(*FSheet, FHeader->isChecked()), *m, FSkip->isChecked()};
+    labelimport::TImportRequest request{FSheet, schedule::columnsOf(*FSheet, FHeader->isChecked()), *m, FSkip->isChecked(), {}};
+    if (FTake) {
+        if (FTake(request, this)) {
+            remember();
+            QDialog::accept();
+        }
+        return;
+    }
     // Checked before the preview is cleared: a refused import leaves the last run shown.
     report::Report trial;
     const labelimport::TImportOutcome outcome = labelimport::importRows(trial, FType, request);
@@ -222,19 +230,30 @@ void TImport_Schedule::accept()
         Messages::ShowMessage(outcome.error, this);
         return;
     }
-    QStringList notes;
-    for (const QString& w : outcome.warnings)
-        notes << w;
-    for (const QString& r : outcome.refused)
-        notes << QStringLiteral("Skipped: ") + r;
-    if (!notes.isEmpty() && !Messages::Confirm(QStringLiteral("Confirm"), notes.mid(0, 20).join(u'\n') + QStringLiteral("\n\nMake the labels?"), this))
+    if (!confirmOutcome(outcome, this))
         return;
     remember();
     QDialog::accept();
     FHost.showPages([&](report::Report& r) { (void)labelimport::importRows(r, FType, request); });
 }
 
-bool TImport_Schedule::executeFile(TReport& host, const QString& path, TImportType type, QWidget* parent)
+bool TImport_Schedule::confirmOutcome(const labelimport::TImportOutcome& outcome, QWidget* parent)
+{
+    QStringList notes;
+    for (const QString& w : outcome.warnings)
+        notes << w;
+    for (const QString& r : outcome.refused)
+        notes << QStringLiteral("Skipped: ") + r;
+    if (notes.isEmpty())
+        return true;
+    // A box holds a screenful: the first twenty, and how many more there are.
+    QString text = notes.mid(0, 20).join(u'\n');
+    if (notes.size() > 20)
+        text += QStringLiteral("\n(%1 more)").arg(notes.size() - 20);
+    return Messages::Confirm(QStringLiteral("Confirm"), text + QStringLiteral("\n\nMake the labels?"), parent);
+}
+
+bool TImport_Schedule::executeFile(TReport& host, const QString& path, TImportType type, QWidget* parent, const Take& take)
 {
     QString error;
     auto file = schedule::readScheduleFile(path, {}, &error);
@@ -242,17 +261,17 @@ bool TImport_Schedule::executeFile(TReport& host, const QString& path, TImportTy
         Messages::ShowMessage(file ? QStringLiteral("The file holds no sheet.") : error, parent);
         return false;
     }
-    TImport_Schedule dialog(host, std::move(*file), type, parent);
+    TImport_Schedule dialog(host, std::move(*file), type, parent, take);
     dialog.exec();
     return true;
 }
 
-void TImport_Schedule::Execute(TReport& host, TImportType type, QWidget* parent)
+void TImport_Schedule::Execute(TReport& host, TImportType type, QWidget* parent, const Take& take)
 {
     const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Import a schedule"), QString(),
                                                       QStringLiteral("Schedules (*.csv *.tsv *.txt *.xlsx *.ods);;All files (*)"));
     if (!path.isEmpty())
-        (void)executeFile(host, path, type, parent);
+        (void)executeFile(host, path, type, parent, take);
 }
 
 void TImport_Schedule::Execute(TReport& host, QWidget* parent)
@@ -273,7 +292,7 @@ void TImport_Schedule::Execute(TReport& host, QWidget* parent)
 }
 
 QPushButton* TImport_Schedule::addImportButton(QWidget* dialog, QPushButton* anchor, TReport& host, TImportType type,
-                                              TPlace where)
+                                              TPlace where, Take take)
 {
     auto* button = new QPushButton(QStringLiteral("Import..."), anchor->parentWidget());
     button->setObjectName(QStringLiteral("btn_Import"));
@@ -304,6 +323,6 @@ QPushButton* TImport_Schedule::addImportButton(QWidget* dialog, QPushButton* anc
         QWidget::setTabOrder(anchor, button);
     else
         QWidget::setTabOrder(button, anchor);
-    QObject::connect(button, &QPushButton::clicked, dialog, [&host, type, dialog] { Execute(host, type, dialog); });
+    QObject::connect(button, &QPushButton::clicked, dialog, [&host, type, dialog, take] { Execute(host, type, dialog, take); });
     return button;
 }

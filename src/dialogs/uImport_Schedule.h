@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 class QCheckBox;
@@ -23,19 +25,27 @@ class TReport;
 class TImport_Schedule : public QDialog {
     Q_OBJECT
 public:
-    TImport_Schedule(TReport& host, schedule::Schedule file, labelimport::TImportType type, QWidget* parent = nullptr);
+    // Where the rows go instead of the preview (a dialog's own list): true when taken; false
+    // when refused, the user told, the import dialog staying open.
+    using Take = std::function<bool(const labelimport::TImportRequest& request, QWidget* parent)>;
+
+    TImport_Schedule(TReport& host, schedule::Schedule file, labelimport::TImportType type, QWidget* parent = nullptr,
+                     Take take = {});
 
     // Asks the file (and, with no type given, the label type), then runs the dialog.
     static void Execute(TReport& host, QWidget* parent);
-    static void Execute(TReport& host, labelimport::TImportType type, QWidget* parent);
+    static void Execute(TReport& host, labelimport::TImportType type, QWidget* parent, const Take& take = {});
     // The same for a file already chosen; false when it could not be read (the user is told).
-    static bool executeFile(TReport& host, const QString& path, labelimport::TImportType type, QWidget* parent);
+    static bool executeFile(TReport& host, const QString& path, labelimport::TImportType type, QWidget* parent,
+                            const Take& take = {});
+    // The skipped rows and the schedule's warnings put to the user; true to go on.
+    static bool confirmOutcome(const labelimport::TImportOutcome& outcome, QWidget* parent);
 
     // An "Import..." button beside `anchor` (in its layout: after it, next in the tab order, or
     // before it) that runs the import for that label type over `dialog`.
     enum class TPlace { After, Before };
     static QPushButton* addImportButton(QWidget* dialog, QPushButton* anchor, TReport& host, labelimport::TImportType type,
-                                        TPlace place = TPlace::After);
+                                        TPlace place = TPlace::After, Take take = {});
 
     // How many rows the preview shows.
     static constexpr int kPreviewRows = 20;
@@ -66,4 +76,5 @@ private:
     std::vector<QLineEdit*> FSources;
     QTableWidget* FPreview = nullptr;
     QDialogButtonBox* FButtons = nullptr;
+    Take FTake;
 };

@@ -158,11 +158,13 @@ struct TBound {
 struct TMapped {
     std::vector<TBound> bounds;
     QString error;
+    std::optional<TCableLabel> cableDefaults;
 };
 
 TMapped bind(TImportType type, const TImportRequest& request)
 {
     TMapped m;
+    m.cableDefaults = request.cableDefaults;
     const std::vector<TNamedField> named = namedFields(type);
     for (const schedule::FieldMapping& fm : request.mapping) {
         const auto it = std::find_if(named.begin(), named.end(),
@@ -220,6 +222,9 @@ std::optional<TRowRecord<Field>> readRow(TImportType type, const TMapped& m, std
                                          int row, const Columns& columns, QString* refusal)
 {
     TRowRecord<Field> r;
+    if constexpr (std::is_same_v<Field, TCableField>)
+        if (m.cableDefaults)
+            r.rec = *m.cableDefaults;
     r.values = QStringList(qsizetype(fieldCount));
     for (const TBound& b : m.bounds) {
         QString text = b.source->valueIn(cells);
@@ -432,7 +437,7 @@ void scheduleWarnings(TImportType type, const TMapped& m, const std::vector<std:
 
 template <class Field>
 TImportOutcome runRows(TImportType type, const TImportRequest& request, report::Report* report,
-                       std::vector<TRowPreview>* preview, int maxRows)
+                       std::vector<TRowPreview>* preview, int maxRows, std::vector<TCableLabel>* cables = nullptr)
 {
     TImportOutcome out;
     const TMapped m = bind(type, request);
@@ -533,9 +538,14 @@ TImportOutcome runRows(TImportType type, const TImportRequest& request, report::
     if constexpr (std::is_same_v<Field, TCableField>) {
         std::vector<std::unique_ptr<TCableLabel>> entries;
         for (const auto& [row, r] : taken)
-            for (int i = 0; i < r.copies; ++i)
-                entries.push_back(std::make_unique<TCableLabel>(r.rec));
-        AddCableFlagsPages(*report, entries);
+            for (int i = 0; i < r.copies; ++i) {
+                if (cables)
+                    cables->push_back(r.rec);
+                else
+                    entries.push_back(std::make_unique<TCableLabel>(r.rec));
+            }
+        if (report)
+            AddCableFlagsPages(*report, entries);
     } else if constexpr (std::is_same_v<Field, TPanelField>) {
         TRec_PatchPanel strip = taken.front().second.rec;
         strip.Numbered = false;
@@ -598,6 +608,17 @@ TImportOutcome importRows(report::Report& report, TImportType type, const TImpor
     return withFamily(type, [&](auto tag) {
         return runRows<typename decltype(tag)::F>(type, request, &report, nullptr, 0);
     });
+}
+
+TImportOutcome importCableLabels(const TImportRequest& request, std::vector<TCableLabel>* entries)
+{
+    if (!request.sheet)
+        return {QStringLiteral("No sheet was chosen."), {}, {}, 0};
+    std::vector<TCableLabel> taken;
+    TImportOutcome out = runRows<TCableField>(TImportType::Flags, request, nullptr, nullptr, 0, &taken);
+    if (out.ok())
+        *entries = std::move(taken);
+    return out;
 }
 
 std::vector<TRowPreview> previewRows(TImportType type, const TImportRequest& request, int maxRows)

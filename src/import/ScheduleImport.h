@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CableLabel.h"
 #include "ColumnMap.h"
 #include "ReportModel.h"
 #include "ScheduleSheet.h"
@@ -45,6 +46,8 @@ struct TImportRequest {
     schedule::Columns columns;
     std::vector<schedule::FieldMapping> mapping;   // field names from importFieldNames
     bool skipRefused = false;   // refused rows are reported and left out, else the import stops
+    // Cable Flags: what a row leaves unmapped (the dialog's controls); else the defaults.
+    std::optional<TCableLabel> cableDefaults;
 };
 
 struct TImportOutcome {
@@ -58,6 +61,10 @@ struct TImportOutcome {
 // Adds every accepted row's pages to `report`, in the rows' order; nothing when the outcome
 // has an error.
 TImportOutcome importRows(report::Report& report, TImportType type, const TImportRequest& request);
+
+// The cables of a Cable Flags schedule as entries of the dialog's list, in the rows' order
+// (copies repeated); none when the outcome has an error.
+TImportOutcome importCableLabels(const TImportRequest& request, std::vector<TCableLabel>* entries);
 
 // What each of the first rows will give, for a preview: its texts, or the sentence refusing it.
 struct TRowPreview {

@@ -9,6 +9,7 @@
 #include "uSimple_Labels.h"
 #include "uImport_Schedule.h"
 
+#include <QFileDialog>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -25,6 +26,7 @@ private slots:
     void initTestCase();
     void proposesShowsAndSkips();
     void remembersPerTypeAndHeaders();
+    void cableFlagsTakeTheRowsIntoTheirList();
     void reachedFromTheDialogs_data();
     void reachedFromTheDialogs();
 
@@ -131,6 +133,37 @@ void TestImportDialog::remembersPerTypeAndHeaders()
         TImport_Schedule other(seams.host, read("ifc.csv"), TImportType::Flags);
         QCOMPARE(other.sources().value(0), QString());
     }
+}
+
+// Cable Flags' Import... adds the schedule's cables to its list, as Paste does with rows.
+void TestImportDialog::cableFlagsTakeTheRowsIntoTheirList()
+{
+    QSettings().clear();   // the columns proposed by their headers
+    RunSeams seams;
+    TCable_Flags d(seams.host);
+    showAndActivate(&d);
+    const QString file = FDir.filePath(QStringLiteral("flags.xlsx"));
+    bool imported = false;
+    driveNextModal([&](QDialog* chooser) {
+        auto* files = qobject_cast<QFileDialog*>(chooser);
+        QVERIFY(files);
+        files->selectFile(file);
+        QTimer::singleShot(200, [&] {
+            driveNextModal([&](QDialog* import) {
+                QCOMPARE(import->objectName(), QStringLiteral("ImportSchedule"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                imported = !import->isVisible();
+            });
+        });
+        static_cast<QDialog*>(files)->accept();
+    });
+    click(&d, "btn_Import");
+    QTRY_VERIFY(imported);
+    QCOMPARE(seams.preview.shows(), 0);
+    QCOMPARE(d.entries().size(), std::size_t(2));
+    QCOMPARE(d.entries()[1]->PointA, QStringLiteral("MDF-01/13"));
+    QCOMPARE(d.entries()[1]->PointB, QStringLiteral("ODF-03/05"));
+    QCOMPARE(d.entries()[1]->Diameter, 8);
 }
 
 // The dialogs that take rows offer Import... within the dialog, reached by Tab.
