@@ -9,6 +9,7 @@
 #include "uSimple_Labels.h"
 #include "uImport_Schedule.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QProcess>
 #include <QSettings>
@@ -144,17 +145,31 @@ void TestImportDialog::cableFlagsTakeTheRowsIntoTheirList()
     showAndActivate(&d);
     const QString file = FDir.filePath(QStringLiteral("flags.xlsx"));
     bool imported = false;
+    // The import dialog opens once the file is read: watched for, not waited on a fixed time,
+    // and given up (everything modal cancelled) after 10 s so that nothing hangs.
+    QTimer watch;
+    watch.setInterval(20);
+    QElapsedTimer since;
+    connect(&watch, &QTimer::timeout, [&] {
+        auto* import = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (import && import->objectName() == QStringLiteral("ImportSchedule") && QTest::qWaitForWindowActive(import)) {
+            watch.stop();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            imported = !import->isVisible();
+            if (import->isVisible())
+                import->reject();
+        } else if (since.elapsed() > 10000) {
+            watch.stop();
+            if (import)
+                import->reject();
+        }
+    });
     driveNextModal([&](QDialog* chooser) {
         auto* files = qobject_cast<QFileDialog*>(chooser);
         QVERIFY(files);
         files->selectFile(file);
-        QTimer::singleShot(200, [&] {
-            driveNextModal([&](QDialog* import) {
-                QCOMPARE(import->objectName(), QStringLiteral("ImportSchedule"));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                imported = !import->isVisible();
-            });
-        });
+        since.start();
+        watch.start();
         static_cast<QDialog*>(files)->accept();
     });
     click(&d, "btn_Import");
