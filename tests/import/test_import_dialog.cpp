@@ -45,11 +45,13 @@ private:
 
 void TestImportDialog::initTestCase()
 {
+    // Settings of this run's own, in its temporary folder.
+    QVERIFY(FDir.isValid());
     QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.filePath(QStringLiteral("settings")));
     QCoreApplication::setOrganizationName(QStringLiteral("TagwrightTests"));
     QCoreApplication::setApplicationName(QStringLiteral("test_import_dialog"));
     QSettings().clear();
-    QVERIFY(FDir.isValid());
     QProcess py;
     py.start(QStringLiteral(TW_SYSTEM_PYTHON), {QStringLiteral(TW_MAKE_SCHEDULES), FDir.path()});
     QVERIFY(py.waitForFinished(60000));
