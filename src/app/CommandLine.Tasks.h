@@ -9,6 +9,7 @@ namespace cli {
 Task simpleTask();       // CommandLine.Simple.cpp
 Task patchPanelTask();   // CommandLine.PatchPanel.cpp
 Task wrapTask();         // CommandLine.Wrap.cpp
+Task dataTask();         // CommandLine.Data.cpp
 Task openTask();         // CommandLine.Open.cpp
 Task jobTask();          // CommandLine.Job.cpp
 Task statusTask();       // CommandLine.Status.cpp
@@ -16,7 +17,7 @@ Task statusTask();       // CommandLine.Status.cpp
 // In the order --help lists them.
 inline QList<Task> allTasks()
 {
-    return {simpleTask(), patchPanelTask(), wrapTask(), openTask(), jobTask(), statusTask()};
+    return {simpleTask(), patchPanelTask(), wrapTask(), dataTask(), openTask(), jobTask(), statusTask()};
 }
 
 } // namespace cli

@@ -43,6 +43,14 @@ struct Options {
     int dpi = kDefaultPngDpi;
     TRec_PatchPanel panel = withoutGroups();   // --patch-panel
     TRec_CableWrap wrap;                       // --wrap
+    // --data: which sheet, which label type, which columns fill which fields.
+    struct DataImport {
+        QString sheet;
+        QString type;
+        QString map;
+        bool noHeader = false;
+        bool skipRefused = false;
+    } data;
     // A Brother tape printer spoken to directly (--device), and how it cuts.
     printing::ptouch::DeviceAddress device;
     QString model;

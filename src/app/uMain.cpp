@@ -115,6 +115,7 @@ void TMain::bindActions()
     bindUpdateActions();
     bindAboutActions();
     bindJobActions();
+    bindImportActions();
 }
 
 void TMain::FormCreate()

@@ -77,6 +77,7 @@ private:
     void bindRackActions();
     void bindUpdateActions();
     void bindAboutActions();
+    void bindImportActions();
     void bindJobActions();
     // After a dialog's OK, its run joins the job.
     template <class Rec>

@@ -1,4 +1,5 @@
 #include "uCable_Flags.h"
+#include "uImport_Schedule.h"
 
 #include "ui_uCable_Flags.h"
 
@@ -22,6 +23,25 @@ TCable_Flags::TCable_Flags(TReport& host, QWidget* parent)
 {
     FHost = &host;
     ui->setupUi(this);
+    // A schedule's cables join the list, as pasted rows do, the controls giving what a row leaves out.
+    TImport_Schedule::addImportButton(this, ui->btn_Paste, host, labelimport::TImportType::Flags, TImport_Schedule::TPlace::After,
+                                      [this](labelimport::TImportRequest request, QWidget* parent) {
+                                          TCableLabel defaults;
+                                          StoreControls(defaults);
+                                          request.cableDefaults = defaults;
+                                          std::vector<TCableLabel> entries;
+                                          const auto outcome = labelimport::importCableLabels(request, &entries);
+                                          if (!outcome.ok()) {
+                                              Messages::ShowMessage(outcome.error, parent);
+                                              return false;
+                                          }
+                                          if (!TImport_Schedule::confirmOutcome(outcome, parent))
+                                              return false;
+                                          for (TCableLabel& e : entries)
+                                              FList.push_back(std::make_unique<TCableLabel>(std::move(e)));
+                                          RefreshList();
+                                          return true;
+                                      });
     FormCreate();
     ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
 }

@@ -1,4 +1,5 @@
 #include "uCable_Wrap.h"
+#include "uImport_Schedule.h"
 
 #include "ui_uCable_Wrap.h"
 
@@ -18,6 +19,8 @@ TCable_Wrap::TCable_Wrap(TReport& host, QWidget* parent)
     FHost = &host;
     ui->setupUi(this);
     ui->lbl_Length->setWordWrap(true);
+    TImport_Schedule::addImportButton(this, ui->btn_Ok, host, labelimport::TImportType::Wrap,
+                                      TImport_Schedule::TPlace::Before);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TCable_Wrap::btn_OkClick);
     for (QDoubleSpinBox* s : {ui->spin_Diameter, ui->spin_Overlap})
         connect(s, &QDoubleSpinBox::valueChanged, this, &TCable_Wrap::updateLength);

@@ -1,4 +1,5 @@
 #include "uPatch_Panel.h"
+#include "uImport_Schedule.h"
 
 #include "ui_uPatch_Panel.h"
 
@@ -18,6 +19,8 @@ TPatch_Panel::TPatch_Panel(TReport& host, QWidget* parent)
     FHost = &host;
     ui->setupUi(this);
     ui->lbl_Length->setWordWrap(true);
+    TImport_Schedule::addImportButton(this, ui->btn_Ok, host, labelimport::TImportType::Panel,
+                                      TImport_Schedule::TPlace::Before);
     DialogSupport::connectButtons(this, ui->btn_Ok, ui->btn_Cancel, &TPatch_Panel::btn_OkClick);
     connect(ui->cb_Ports, &QComboBox::currentIndexChanged, this, &TPatch_Panel::updateControls);
     connect(ui->cb_Tape, &QComboBox::currentIndexChanged, this, &TPatch_Panel::updateControls);

@@ -1,4 +1,5 @@
 #include "uSimple_Labels.h"
+#include "uImport_Schedule.h"
 
 #include "ui_uSimple_Labels.h"
 
@@ -27,6 +28,7 @@ TSimple_Labels::TSimple_Labels(TReport& host, QWidget* parent)
 {
     FHost = &host;
     ui->setupUi(this);
+    TImport_Schedule::addImportButton(this, ui->btn_Paste, host, labelimport::TImportType::Simple);
     // The edit line takes its own row above the list; the list keeps the height it had.
     resize(width(), height() + ui->edt_Label->sizeHint().height() + ui->listColumn->spacing());
     setFixedSize(size());

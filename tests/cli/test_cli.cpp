@@ -266,9 +266,9 @@ void TestCli::badArguments_data()
     QTest::newRow("unknown") << QStringList{"--simple", "--colour", "red"} << "Unknown option --colour" + help;
     QTest::newRow("short unknown") << QStringList{"-x"} << "Unknown option -x" + help;
     QTest::newRow("no mode") << QStringList{"--pdf", "a.pdf", "list.txt"}
-                             << "Say what to make: --simple, --patch-panel, --wrap, --open RUN.tgp or --job SITE.tgj" + help;
+                             << "Say what to make: --simple, --patch-panel, --wrap, --data FILE, --open RUN.tgp or --job SITE.tgj" + help;
     QTest::newRow("both modes") << QStringList{"--simple", "--open", "r.tgp", "--pdf", "a.pdf"}
-                                << "Choose one of --simple, --patch-panel, --wrap, --open and --job.";
+                                << "Choose one of --simple, --patch-panel, --wrap, --data, --open and --job.";
     QTest::newRow("two lists") << QStringList{"--simple", "a.txt", "b.txt"}
                                << "Give at most one label list; \"b.txt\" is one too many.";
     QTest::newRow("open without output") << QStringList{"--open", "r.tgp"}

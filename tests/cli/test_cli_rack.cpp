@@ -181,7 +181,7 @@ void TestCliRack::refused_data()
     QTest::newRow("wrap too long across") << wrap << QByteArray("A1\nLONGNAME\n")
                                           << "Line 2 (LONGNAME) is too long to go across 9 mm tape even at 6 points, in standard input.";
     QTest::newRow("no wraps") << wrap << QByteArray("") << "Standard input holds no wraps.";
-    QTest::newRow("two label types") << QStringList{"--wrap", "--patch-panel"} << QByteArray() << "Choose one of --simple, --patch-panel, --wrap, --open and --job.";
+    QTest::newRow("two label types") << QStringList{"--wrap", "--patch-panel"} << QByteArray() << "Choose one of --simple, --patch-panel, --wrap, --data, --open and --job.";
     QTest::newRow("pitch on simple") << QStringList{"--simple", "--pitch", "5"} << QByteArray("A\n")
                                      << "--pitch applies only to --patch-panel.";
     QTest::newRow("not text") << wrap << QByteArray("A\0B", 3) << "Standard input is not a text file.";
