@@ -173,7 +173,7 @@ void TestBand::inkInsideTheBand()
         const double tapeMm = page.heightUnits() < page.widthUnits() ? page.paperHeight.value() : page.paperWidth.value();
         if (c.tapeMm > 0)
             QCOMPARE(tapeMm, c.tapeMm);
-        const auto band = printing::ptouch::tapeBand(model, tapeMm);
+        const auto band = printing::ptouch::tapeBand(model, report::Mm(tapeMm));
         QVERIFY2(band, qPrintable(QStringLiteral("page %1: no band for %2 mm tape").arg(p + 1).arg(tapeMm)));
         // The same raster the printer gets, only across every pin of the head.
         const printing::ptouch::Bitmap whole = printing::ptouch::labelBitmap(page, model, {band->widthMm, 0, model.headPins});

@@ -115,7 +115,7 @@ void TestPtouchOracle::sameInkAsTheDriver()
     QCOMPARE(int(theirs.pages.size()), 1);
 
     const Model& m = *modelNamed(QStringLiteral("PT-P700"));
-    const auto band = tapeBand(m, tape);
+    const auto band = tapeBand(m, report::Mm(tape));
     QString error;
     const Job job = encodeJob(*prepared, {0}, m, tape, {}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -218,9 +218,9 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         out.status = s;
         if (const QString why = notReadyReason(s); !why.isEmpty())
             return stop(QStringLiteral("%1 cannot print: %2; nothing was printed.").arg(printer, why));
-        if (std::abs(s.tapeWidthMm() - run.tapeWidth.value()) > 0.3) {
-            const QString question = QStringLiteral("%1 has %2 tape loaded, but these labels are for %3 tape.")
-                                         .arg(printer, mmText(report::Mm(s.tapeWidthMm())), printing::tapeText(run.tapeWidth));
+        if (!loadedFor(s, run.tapeWidth)) {
+            const QString question = QStringLiteral("%1 has %2 loaded, but these labels are for %3.")
+                                         .arg(printer, loadedText(s), mediumTextFor(run.tapeWidth));
             if (!request.confirm || !request.confirm(question))
                 return stop(question.left(question.size() - 1) + QStringLiteral("; nothing was printed."));
             // Confirmed: the labels go on the loaded tape, on its printable pins.
