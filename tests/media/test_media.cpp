@@ -9,6 +9,8 @@
 #include "PtouchStatus.h"
 #include "PtouchStream.h"
 #include "SimPrinter.h"
+#include "SimTransport.h"
+#include "PtouchRun.h"
 #include "SnmpAgent.h"
 
 #include <QtTest>
@@ -23,6 +25,8 @@ private slots:
     void labelLiesOnItsPins_data();
     void labelLiesOnItsPins();
     void mediaAHeadDoesNotTake();
+    void runOnTheLoadedTube_data();
+    void runOnTheLoadedTube();
     void namesOnTheCommandLine_data();
     void namesOnTheCommandLine();
 };
@@ -144,6 +148,58 @@ void TestMedia::mediaAHeadDoesNotTake()
     const Job job = encodeJob(*prepared, {0}, *modelNamed(QStringLiteral("PT-P750W")), 36, {}, &error);
     QCOMPARE(error, QStringLiteral("The PT-P750W cannot print on 36 mm tape."));
     QVERIFY(job.pages.empty());
+}
+
+void TestMedia::runOnTheLoadedTube_data()
+{
+    QTest::addColumn<double>("labelMm");   // what the labels were made for
+    QTest::addColumn<bool>("halfCut");
+    QTest::addColumn<QString>("message");  // empty: printed
+    const QString printer = QStringLiteral("The PT-P750W on USB has 5.8 mm heat-shrink 2:1 tube loaded, ");
+    QTest::newRow("labels for the tube") << 5.8 << false << "";
+    QTest::newRow("half cut on the tube") << 5.8 << true << printer + "which cannot be half cut; nothing was printed.";
+    // The tube sits in a 6 mm cassette and reports 6 mm: labels for 6 mm tape are not for it.
+    QTest::newRow("labels for 6 mm tape") << 6.0 << false
+                                          << printer + "but these labels are for 6 mm tape; nothing was printed.";
+}
+
+void TestMedia::runOnTheLoadedTube()
+{
+    QFETCH(double, labelMm);
+    QFETCH(bool, halfCut);
+    QFETCH(QString, message);
+    report::Report rep;
+    addFramedTapePage(rep, 30, labelMm, labelMm);
+    addFramedTapePage(rep, 40, labelMm, labelMm);
+    const auto prepared = rep.Prepare();
+    SimPrinter printer;
+    printer.modelCode = 0x68;   // PT-P750W, which half-cuts tape
+    printer.widthMm = 6;
+    printer.statusAnswer = SimPrinter::status(0x68, 6, 0x11, 0, 0x00);
+    SimTransport link(printer, QStringLiteral("the PT-P750W on USB"));
+    RunRequest r;
+    r.report = prepared.get();
+    r.order = {0, 1};
+    r.options.halfCut = halfCut;
+    r.waits.statusMs = 300;
+    r.waits.stallMs = 500;
+    r.waits.pageMs = 800;
+    r.waits.mmPerSecond = 1000;
+    const RunOutcome out = printRun(link, r);
+    QCOMPARE(out.message, message);
+    const ptstream::Stream s = ptstream::decode(printer.received());
+    if (!message.isEmpty()) {
+        QVERIFY(s.pages.empty());
+        return;
+    }
+    QVERIFY(out.ok);
+    QCOMPARE(int(s.pages.size()), 2);
+    for (const ptstream::Page& p : s.pages) {
+        QCOMPARE(p.mediaType, 0x11);
+        QCOMPARE(p.widthMm, 6);
+        QCOMPARE(p.firstPin(), 50);
+        QCOMPARE(p.lastPin(), 50 + 28 - 1);
+    }
 }
 
 void TestMedia::namesOnTheCommandLine_data()

@@ -1,5 +1,7 @@
 #include "PtouchRun.h"
 
+#include "Media.h"
+
 #include "TapeMedia.h"
 #include "Units.h"
 
@@ -228,6 +230,9 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         }
         if (s.mediaType != 0xFF && s.mediaType != 0)
             options.mediaType = s.mediaType;
+        // A half cut through one wall of a tube cuts the tube.
+        if (const report::Medium* loaded = loadedMedium(s); loaded && loaded->tube() && options.halfCut)
+            return stop(QStringLiteral("%1 has %2 loaded, which cannot be half cut; nothing was printed.").arg(printer, loadedText(s)));
     } else {
         out.notes << QStringLiteral("%1 cannot be asked for its tape over this connection; the tape is not checked.").arg(printer);
     }
