@@ -11,6 +11,7 @@
 #include "SimPrinter.h"
 #include "SimTransport.h"
 #include "PtouchRun.h"
+#include "RunPolicy.h"
 #include "SnmpAgent.h"
 
 #include <QtTest>
@@ -82,6 +83,8 @@ void TestMedia::statusNamesTheMedium()
         QCOMPARE(loaded ? QString::fromLatin1(loaded->name) : QString(), medium);
         QCOMPARE(status->tapeWidthMm(), widthMm);
         QVERIFY2(tapeText(*status).startsWith(text), qPrintable(tapeText(*status)));
+        // Only a medium the table holds is one to print on.
+        QCOMPARE(isReady(*status), loaded != nullptr);
     }
 }
 
