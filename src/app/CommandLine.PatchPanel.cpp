@@ -1,5 +1,6 @@
 // --patch-panel: one strip over a patch panel, as the Patch Panel dialog makes it.
 #include "CommandLine.Tasks.h"
+#include "Media.h"
 #include "CommandLine.Values.h"
 
 #include "PatchPanelPages.h"
@@ -27,8 +28,11 @@ QString checkPanel(Options& o)
             if (o.named(name))
                 return QStringLiteral("%1 goes with --first.").arg(name);
     }
-    if (o.named(QStringLiteral("--tape")))
+    if (o.named(QStringLiteral("--tape"))) {
+        if (o.medium != &LabelLayout::tapeMedium(o.tape))
+            return QStringLiteral("Patch panel strips are made on 9 or 12 mm tape, not on %1.").arg(o.medium->tube() ? report::mediumText(*o.medium) : report::mediumText(*o.medium) + QStringLiteral(" tape"));
         o.panel.Tape = o.tape == LabelLayout::TapeWidth::Tape12mm ? 1 : 0;
+    }
     return {};
 }
 

@@ -43,13 +43,13 @@ std::shared_ptr<const report::PreparedReport> simplePages(const Options& o, cons
     if (!lines)
         return nullptr;
     // The same limits as Simple Labels: nothing is made that could not be opened again.
-    if (const auto found = LabelLayout::firstSimpleLineOverLimits(*lines, o.tape, o.marginMm, o.code)) {
+    if (const auto found = LabelLayout::firstSimpleLineOverLimits(*lines, *o.medium, o.marginMm, o.code)) {
         const QString line = QStringLiteral("Line %1 of %2").arg(found->line + 1).arg(inSentence(name));
         *error = LabelLayout::simpleLineMessage(line, *found) + u'.';
         return nullptr;
     }
     report::Report rep;
-    LabelLayout::AddSimpleLabelPages(rep, *lines, o.tape, o.marginMm, o.code);
+    LabelLayout::AddSimpleLabelPages(rep, *lines, *o.medium, o.marginMm, o.code);
     return rep.Prepare();
 }
 
@@ -60,7 +60,7 @@ Task simpleTask()
     Task t;
     t.flag = QStringLiteral("--simple");
     t.listName = QStringLiteral("label list");
-    t.synopsis = QStringLiteral("--simple [--tape 9|12] [--margin MM] [--code KIND] [output] [FILE|-]");
+    t.synopsis = QStringLiteral("--simple [--tape MEDIUM] [--margin MM] [--code KIND] [output] [FILE|-]");
     t.help = QStringLiteral("one tape label per line of FILE (standard input for - or no FILE),\n"
                             "exactly as Simple Labels makes them; tabs between cells become one blank");
     t.options = {

@@ -2,6 +2,7 @@
 
 #include "CommandLine.Tasks.h"
 #include "CommandLine.Values.h"
+#include "Media.h"
 
 namespace cli {
 namespace {
@@ -249,32 +250,23 @@ const Task* taskNamed(const QString& flag)
 
 namespace {
 
-// The tapes --tape names, as typed; a new width is one more entry.
-struct TapeChoice {
-    const char* typed;
-    LabelLayout::TapeWidth width;
-};
-constexpr TapeChoice kTapes[] = {{"9", LabelLayout::TapeWidth::Tape9mm}, {"12", LabelLayout::TapeWidth::Tape12mm}};
-
+// --tape names a medium of the table of media; 9 and 12 mm tape are also every label type's
+// own tape choice.
 QString readTape(const QString& value, Options& o)
 {
-    QStringList typed;
-    for (const TapeChoice& tape : kTapes) {
-        if (value == QLatin1String(tape.typed)) {
-            o.tape = tape.width;
-            return {};
-        }
-        typed << QLatin1String(tape.typed);
+    const report::Medium* m = report::mediumNamed(value);
+    if (!m) {
+        QStringList tapes, tubes;
+        for (const report::Medium& medium : report::media())
+            (medium.tube() ? tubes : tapes) << QString::fromLatin1(medium.name);
+        return QStringLiteral("The tape must be %1 (mm) or a tube, %2, not %3.").arg(either(tapes), either(tubes), quoted(value));
     }
-    return QStringLiteral("The tape must be %1 (mm), not %2.").arg(either(typed), quoted(value));
-}
-
-QString tapeChoices()
-{
-    QStringList typed;
-    for (const TapeChoice& tape : kTapes)
-        typed << QLatin1String(tape.typed);
-    return typed.join(u'|');
+    o.medium = m;
+    if (m == &LabelLayout::tapeMedium(LabelLayout::TapeWidth::Tape12mm))
+        o.tape = LabelLayout::TapeWidth::Tape12mm;
+    else
+        o.tape = LabelLayout::TapeWidth::Tape9mm;
+    return {};
 }
 
 } // namespace
@@ -282,8 +274,11 @@ QString tapeChoices()
 const QList<OptionRow>& sharedOptions()
 {
     static const QList<OptionRow> rows{
-        {QStringLiteral("--tape"), tapeChoices(),
-         QStringLiteral("tape width in mm (default %1)").arg(QLatin1String(kTapes[0].typed)), std::nullopt, std::nullopt, readTape},
+        {QStringLiteral("--tape"), QStringLiteral("MEDIUM"),
+         QStringLiteral("tape width in mm: 3.5, 6, 9 (default), 12, 18, 24 or 36 (wraps and patch\n"
+                        "panels 9 or 12); or heat-shrink tube 2:1 hse-5.8, hse-8.8, hse-11.7,\n"
+                        "hse-17.7, hse-23.6, 3:1 hse3-5.2, hse3-9, hse3-11.2, hse3-21"),
+         std::nullopt, std::nullopt, readTape},
     };
     return rows;
 }

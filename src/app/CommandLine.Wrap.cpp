@@ -1,5 +1,6 @@
 // --wrap: one cable wrap a line of the list, as the Cable Wrap dialog makes them.
 #include "CommandLine.Tasks.h"
+#include "Media.h"
 #include "CommandLine.Values.h"
 
 #include "CableWrapPages.h"
@@ -14,8 +15,11 @@ QString checkWrap(Options& o)
 {
     if (!o.named(QStringLiteral("--diameter")))
         return QStringLiteral("Say the cable's diameter: --diameter MM.");
-    if (o.named(QStringLiteral("--tape")))
+    if (o.named(QStringLiteral("--tape"))) {
+        if (o.medium != &LabelLayout::tapeMedium(o.tape))
+            return QStringLiteral("Cable wraps are made on 9 or 12 mm tape, not on %1.").arg(o.medium->tube() ? report::mediumText(*o.medium) : report::mediumText(*o.medium) + QStringLiteral(" tape"));
         o.wrap.Tape = o.tape == LabelLayout::TapeWidth::Tape12mm ? 1 : 0;
+    }
     return {};
 }
 

@@ -35,6 +35,7 @@ struct Options {
     QStringList given;                 // the options named, in order
     QStringList lists;                 // the arguments that are no option (FILE or -)
     LabelLayout::TapeWidth tape = LabelLayout::TapeWidth::Tape9mm;
+    const report::Medium* medium = &LabelLayout::tapeMedium(LabelLayout::TapeWidth::Tape9mm);   // --tape as named
     int marginMm = 1;
     LabelLayout::TCodeKind code = LabelLayout::TCodeKind::None;
     QString input;                     // FILE, "-" or empty (standard input); the .tgp for --open

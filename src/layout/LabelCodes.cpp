@@ -1,5 +1,6 @@
 #include "LabelCodes.h"
 
+#include "Media.h"
 #include "OutputLimits.h"
 #include "QuotedText.h"
 #include "Units.h"
@@ -16,13 +17,7 @@
 namespace LabelLayout {
 namespace {
 
-// Printable band of the head on each tape, in mm, and what the print path keeps clear
-// inside it (see the print path's tape table); other widths get no code.
-struct Band {
-    double tapeMm;
-    double printableMm;
-};
-constexpr Band kBands[] = {{9, 7.05}, {12, 9.85}};
+// What the print path keeps clear inside the printable band of the table of media.
 constexpr double kBandSafetyMm = 0.15;
 
 // One symbol size of a kind: the encoder's symbology and size option, and its modules.
@@ -112,12 +107,11 @@ std::optional<report::CodeModules> encode(const Candidate& c, const QByteArray& 
     return m;
 }
 
-const Band* bandFor(double tapeMm)
+// The medium whose page is exactly this high; a page of no medium's height gets no code.
+const report::Medium* bandFor(double tapeMm)
 {
-    for (const Band& b : kBands)
-        if (std::abs(b.tapeMm - tapeMm) < 0.01)
-            return &b;
-    return nullptr;
+    const report::Medium* m = report::mediumOfPaper(report::Mm(tapeMm));
+    return m && std::abs(m->paperHeight.value() - tapeMm) < 0.01 ? m : nullptr;
 }
 
 } // namespace
@@ -167,15 +161,15 @@ QString codeMisfitReason(TCodeKind kind, const QString& text, double tapeMm)
 
 double codeBandMm(double tapeMm)
 {
-    const Band* b = bandFor(tapeMm);
-    return b ? b->printableMm - kBandSafetyMm : 0;
+    const report::Medium* m = bandFor(tapeMm);
+    return m ? m->printable.value() - kBandSafetyMm : 0;
 }
 
 namespace {
 
 std::optional<TCodeFit> fitCodeAnew(TCodeKind kind, const QString& text, double tapeMm)
 {
-    const Band* band = bandFor(tapeMm);
+    const report::Medium* band = bandFor(tapeMm);
     if (!band || kind == TCodeKind::None || text.isEmpty())
         return std::nullopt;
     // The whole dots inside the band, and across the whole tape.

@@ -1,5 +1,6 @@
 #include "LabelLayout.h"
 
+#include "Media.h"
 #include "Units.h"
 
 #include <algorithm>
@@ -113,6 +114,18 @@ void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSi
 void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm, TCodeKind code)
 {
     addTapePage(report, labelText, fontSize, endMarginMm, kTape12, code);
+}
+
+void addMediumPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm, TCodeKind code,
+                 const report::Medium& medium)
+{
+    const double paper = medium.paperHeight.value();
+    if (paper == kTape9.paperHeight && !medium.tube())
+        return addTapePage(report, labelText, fontSize, endMarginMm, kTape9, code);
+    if (paper == kTape12.paperHeight && !medium.tube())
+        return addTapePage(report, labelText, fontSize, endMarginMm, kTape12, code);
+    const double band = medium.printable.value();
+    addTapePage(report, labelText, fontSize, endMarginMm, TapeGeometry{paper, (paper - band) / 2, band}, code);
 }
 
 } // namespace LabelLayout

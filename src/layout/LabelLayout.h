@@ -8,6 +8,8 @@
 // Page builders of the tape labels (every page is the size of the printed label) and the
 // small text functions the dialogs compose their texts with. The callers clear the report
 // before the first page and show the preview after the last; these only add pages.
+namespace report { struct Medium; }
+
 namespace LabelLayout {
 
 // One-line label on 9 mm (12 mm) tape, as long as its text plus a 4 mm lead at each end.
@@ -19,6 +21,11 @@ void AddTape9mmPage(report::Report& report, const QString& labelText, int fontSi
                     TCodeKind code = TCodeKind::None);
 void AddTape12mmPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm = 1,
                      TCodeKind code = TCodeKind::None);
+
+// The same label on any medium of the table of media: 9 and 12 mm tape as above, any other
+// with its text box across the medium's printable band, centred.
+void addMediumPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm, TCodeKind code,
+                 const report::Medium& medium);
 
 // The length (page width, mm) of a tape label of that text, as AddTape9mmPage and
 // AddTape12mmPage lay it out with that font size (and with a code on a tape that wide).

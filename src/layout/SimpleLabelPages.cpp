@@ -1,6 +1,10 @@
 #include "SimpleLabelPages.h"
 
+#include "EmbeddedFont.h"
 #include "LabelLayout.h"
+#include "Media.h"
+#include "TapeTextFit.h"
+#include "Units.h"
 
 namespace LabelLayout {
 
@@ -17,6 +21,57 @@ double tapeWidthMm(TapeWidth tape)
 QString tapeWidthText(TapeWidth tape)
 {
     return tape == TapeWidth::Tape12mm ? QStringLiteral("12 mm") : QStringLiteral("9 mm");
+}
+
+const report::Medium& tapeMedium(TapeWidth tape)
+{
+    return *report::tapeOfWidth(report::Mm(tapeWidthMm(tape)));
+}
+
+int simpleLabelFontSize(const report::Medium& medium)
+{
+    if (!medium.tube() && medium.width == report::Mm(12))
+        return simpleLabelFontSize(TapeWidth::Tape12mm);
+    if (!medium.tube() && medium.width == report::Mm(9))
+        return simpleLabelFontSize(TapeWidth::Tape9mm);
+    const double band = report::units::mm(medium.printable.value());
+    int size = kMinTapeFontSize;
+    while (report::EmbeddedFont::regular().lineHeight(size + 1) <= band)
+        ++size;
+    return size;
+}
+
+void AddSimpleLabelPages(report::Report& report, const QStringList& lines, const report::Medium& medium, int endMarginMm,
+                         TCodeKind code)
+{
+    const int fontSize = simpleLabelFontSize(medium);
+    for (const QString& line : lines)
+        addMediumPage(report, line, fontSize, endMarginMm, code, medium);
+}
+
+std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList& lines, const report::Medium& medium,
+                                                               int endMarginMm, TCodeKind code)
+{
+    using namespace report::limits;
+    const int fontSize = simpleLabelFontSize(medium);
+    const double paper = medium.paperHeight.value();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        TSimpleLineOverLimits found{i, {i, true, 0}, TCodeKind::None, TapeWidth::Tape9mm, &medium};
+        if (lines[i].size() > kMaxLabelTextLength)
+            return found;
+        found.over.tooManyCharacters = false;
+        if (code != TCodeKind::None && !lines[i].isEmpty() && !fitCode(code, lines[i], paper)) {
+            found.codeDoesNotFit = code;
+            found.codeReason = codeMisfitReason(code, lines[i], paper);
+            return found;
+        }
+        const double lengthMm = tapeLabelLengthMm(lines[i], fontSize, endMarginMm, code, paper);
+        if (lengthMm > kMaxPaperMm) {
+            found.over.lengthMm = lengthMm;
+            return found;
+        }
+    }
+    return std::nullopt;
 }
 
 void AddSimpleLabelPages(report::Report& report, const QStringList& lines, TapeWidth tape, int endMarginMm,
@@ -41,7 +96,7 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
         if (lines[i].size() > kMaxLabelTextLength)
             return TSimpleLineOverLimits{i, {i, true, 0}, TCodeKind::None, tape};
         if (code != TCodeKind::None && !lines[i].isEmpty() && !fitCode(code, lines[i], tapeWidthMm(tape)))
-            return TSimpleLineOverLimits{i, {i, false, 0}, code, tape, codeMisfitReason(code, lines[i], tapeWidthMm(tape))};
+            return TSimpleLineOverLimits{i, {i, false, 0}, code, tape, nullptr, codeMisfitReason(code, lines[i], tapeWidthMm(tape))};
         const double lengthMm = tapeLabelLengthMm(lines[i], fontSize, endMarginMm, code, tapeWidthMm(tape));
         if (lengthMm > kMaxPaperMm)
             return TSimpleLineOverLimits{i, {i, false, lengthMm}, TCodeKind::None, tape};
@@ -52,8 +107,12 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
 QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found)
 {
     if (found.codeDoesNotFit != TCodeKind::None)
-        return QStringLiteral("%1 does not fit in a %2 on %3 tape%4")
-            .arg(lineName, codeSentenceName(found.codeDoesNotFit), tapeWidthText(found.tape), found.codeReason);
+        return QStringLiteral("%1 does not fit in a %2 on %3%4")
+            .arg(lineName, codeSentenceName(found.codeDoesNotFit),
+                 !found.medium                ? tapeWidthText(found.tape) + QStringLiteral(" tape")
+                 : found.medium->tube() ? report::mediumText(*found.medium)
+                                        : report::mediumText(*found.medium) + QStringLiteral(" tape"),
+                 found.codeReason);
     if (found.over.tooManyCharacters)
         return QStringLiteral("%1 holds more than %2 characters, more than a label can carry")
             .arg(lineName)

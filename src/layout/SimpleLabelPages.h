@@ -10,6 +10,8 @@
 #include <QStringList>
 
 // Free-text tape labels: what the Simple Labels dialog and the command line both make.
+namespace report { struct Medium; }
+
 namespace LabelLayout {
 
 enum class TapeWidth { Tape9mm, Tape12mm };
@@ -26,11 +28,19 @@ double tapeWidthMm(TapeWidth tape);
 // "9 mm", "12 mm".
 QString tapeWidthText(TapeWidth tape);
 
+// The medium of the table a tape choice is.
+const report::Medium& tapeMedium(TapeWidth tape);
+// The font size of one-line labels on a medium: 9 and 12 mm tape's as above, on any other the
+// largest whose line fits the printable band.
+int simpleLabelFontSize(const report::Medium& medium);
+
 // Appends one page per line, in order, each as long as its text plus the lead and
 // `endMarginMm` at each end. Lines are used as they stand (not trimmed); an empty line makes
 // an empty label. With a code, each label carries a code of its line before the text (an
 // empty line gets none). Adds pages only: the caller clears the report first.
 void AddSimpleLabelPages(report::Report& report, const QStringList& lines, TapeWidth tape, int endMarginMm,
+                         TCodeKind code = TCodeKind::None);
+void AddSimpleLabelPages(report::Report& report, const QStringList& lines, const report::Medium& medium, int endMarginMm,
                          TCodeKind code = TCodeKind::None);
 
 // The first line that would make a label past the limits (more than kMaxLabelTextLength
@@ -41,9 +51,12 @@ struct TSimpleLineOverLimits {
     LabelLimits::TPageOverLimits over;
     TCodeKind codeDoesNotFit = TCodeKind::None;   // the kind, when that is the fault
     TapeWidth tape = TapeWidth::Tape9mm;
+    const report::Medium* medium = nullptr;   // the medium, when it was named as one
     QString codeReason;   // then why: ": it holds the first 14 of its 20 characters"
 };
 std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList& lines, TapeWidth tape,
+                                                               int endMarginMm, TCodeKind code = TCodeKind::None);
+std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList& lines, const report::Medium& medium,
                                                                int endMarginMm, TCodeKind code = TCodeKind::None);
 // Its sentence, naming the line as `lineName` ("Line 3"): "Line 3 would make a label 12.31 m
 // long, longer than the 10 m a label can be", "Line 3 does not fit in a QR code on 9 mm tape: it

@@ -4,6 +4,7 @@
 
 #include "EmbeddedFont.h"
 #include "LabelCodes.h"
+#include "Media.h"
 #include "ReportModel.h"
 
 namespace LabelLayout {
@@ -11,7 +12,7 @@ namespace LabelLayout {
 TapeBand tapeBand(std::uint8_t tape)
 {
     // Across the tape everything keeps to the band the head prints, as the codes do.
-    const double paper = tape == 1 ? 12 : 9;
+    const double paper = report::tapeOfWidth(report::Mm(tape == 1 ? 12 : 9))->paperHeight.value();
     const double margin = (paper - codeBandMm(paper)) / 2;
     if (tape == 1)
         return TapeBand{paper, margin, margin, 12, 30};

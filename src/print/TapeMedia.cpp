@@ -1,5 +1,7 @@
 #include "TapeMedia.h"
 
+#include "Media.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -8,26 +10,16 @@
 namespace printing {
 namespace {
 
-// Printable band of each tape on Brother P-touch heads (the pins left unused on either side
-// make up the rest), e.g. 50 of 128 pins at 180 dpi (7.06 mm) on 9 mm tape.
-constexpr TapeSpec kTapes[] = {
-    {report::Mm(3.5), report::Mm(3.4)}, {report::Mm(6), report::Mm(4.5)},
-    {report::Mm(9), report::Mm(7.05)},  {report::Mm(12), report::Mm(9.85)},
-    {report::Mm(18), report::Mm(15.8)}, {report::Mm(24), report::Mm(18.0)},
-    {report::Mm(36), report::Mm(27.0)},
-};
-constexpr report::Mm kWidthTolerance{0.3};   // a 9.17 mm (26 pt) page is 9 mm tape
 constexpr report::Mm kSameWidth{0.05};
 
 } // namespace
 
 std::optional<TapeSpec> tapeSpecFor(report::Mm width)
 {
-    for (const TapeSpec& t : kTapes) {
-        if (abs(t.width - width) <= kWidthTolerance)
-            return t;
-    }
-    return std::nullopt;
+    const report::Medium* m = report::mediumOfPaper(width);
+    if (!m)
+        return std::nullopt;
+    return TapeSpec{m->width, m->printable};
 }
 
 std::optional<TapeLabel> tapeLabelOf(const report::PreparedPage& page)

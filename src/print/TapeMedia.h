@@ -20,7 +20,7 @@ struct TapeSpec {
     friend bool operator==(const TapeSpec&, const TapeSpec&) = default;
 };
 
-// The Brother tape widths; unknown widths get nullopt.
+// The medium a page of this width across is made for (the table of media); nullopt for others.
 std::optional<TapeSpec> tapeSpecFor(report::Mm width);
 
 // Tape width and label length of a page, or nullopt when the page is a sheet. A landscape

@@ -8,6 +8,7 @@
 #include "FiberIfcPages.h"
 #include "FiberTailsPages.h"
 #include "LabelCodes.h"
+#include "Media.h"
 #include "PatchPanelPages.h"
 #include "PreparedReport.h"
 #include "PtouchModels.h"
@@ -28,6 +29,7 @@ struct Case {
     double tapeMm;   // 0: the type's own tape, whatever it is
     Build build;
     bool knownOutside = false;
+    bool bothHeads = false;   // also on a 560-pin head, where that head takes the medium
 };
 
 using LabelLayout::TapeWidth;
@@ -39,6 +41,11 @@ const QString kCapitals = QStringLiteral("C0124-A/7");
 Build simple(TapeWidth tape, TCodeKind code, QString text = kTall)
 {
     return [=](report::Report& r) { LabelLayout::AddSimpleLabelPages(r, {text}, tape, 1, code); };
+}
+
+Build simpleOn(const report::Medium& medium, TCodeKind code, QString text = kTall)
+{
+    return [=, &medium](report::Report& r) { LabelLayout::AddSimpleLabelPages(r, {text}, medium, 1, code); };
 }
 
 Build wraps(std::uint8_t tape, QString texts)
@@ -133,6 +140,17 @@ const std::vector<Case>& cases()
                          rec.Serial = QStringLiteral("ÇSN p");
                          AddShelfPages(r, rec);
                      }});
+        // Simple labels on every other medium of the table, set as large as its band takes.
+        for (const report::Medium& m : report::media()) {
+            if (&m == &LabelLayout::tapeMedium(TapeWidth::Tape9mm) || &m == &LabelLayout::tapeMedium(TapeWidth::Tape12mm))
+                continue;
+            const QByteArray name = QByteArray("simple on ") + m.name;
+            const double paper = m.paperHeight.value();
+            c.push_back({name, paper, simpleOn(m, TCodeKind::None), false, true});
+            c.push_back({name + " capitals", paper, simpleOn(m, TCodeKind::None, kCapitals), false, true});
+            c.push_back({name + " with QR", paper, simpleOn(m, TCodeKind::QR, QStringLiteral("ÅP1gj")), false, true});
+            c.push_back({name + " with Code 128", paper, simpleOn(m, TCodeKind::Code128), false, true});
+        }
         c.push_back({"flags", 0, flags(TCodeKind::None)});
         c.push_back({"flags with QR", 0, flags(TCodeKind::QR)});
         c.push_back({"flags with Code 128", 0, flags(TCodeKind::Code128)});
@@ -167,36 +185,50 @@ void TestBand::inkInsideTheBand()
         return;
     const auto prepared = rep.Prepare();
     QVERIFY(!prepared->pages.empty());
-    const printing::ptouch::Model& model = *printing::ptouch::modelNamed(QStringLiteral("PT-P700"));
-    for (std::size_t p = 0; p < prepared->pages.size(); ++p) {
-        const report::PreparedPage& page = prepared->pages[p];
-        const double tapeMm = page.heightUnits() < page.widthUnits() ? page.paperHeight.value() : page.paperWidth.value();
-        if (c.tapeMm > 0)
-            QCOMPARE(tapeMm, c.tapeMm);
-        const auto band = printing::ptouch::tapeBand(model, tapeMm);
-        QVERIFY2(band, qPrintable(QStringLiteral("page %1: no band for %2 mm tape").arg(p + 1).arg(tapeMm)));
-        // The same raster the printer gets, only across every pin of the head.
-        const printing::ptouch::Bitmap whole = printing::ptouch::labelBitmap(page, model, {band->widthMm, 0, model.headPins});
-        QVERIFY(whole.lines > 0);
-        int lowest = model.headPins, highest = -1;
-        for (int line = 0; line < whole.lines; ++line) {
-            const char* dots = whole.dots.constData() + qsizetype(line) * whole.bytesPerLine;
-            for (int pin = 0; pin < model.headPins; ++pin) {
-                if (dots[pin >> 3] & (0x80 >> (pin & 7))) {
-                    lowest = std::min(lowest, pin);
-                    highest = std::max(highest, pin);
+    int heads = 0;
+    for (const char* name : {"PT-P700", "PT-P900W"}) {
+        const printing::ptouch::Model& model = *printing::ptouch::modelNamed(QString::fromLatin1(name));
+        if (model.headPins != 128 && !c.bothHeads)
+            continue;
+        for (std::size_t p = 0; p < prepared->pages.size(); ++p) {
+            const report::PreparedPage& page = prepared->pages[p];
+            const double tapeMm = page.heightUnits() < page.widthUnits() ? page.paperHeight.value() : page.paperWidth.value();
+            if (c.tapeMm > 0)
+                QCOMPARE(tapeMm, c.tapeMm);
+            const auto band = printing::ptouch::tapeBand(model, report::Mm(tapeMm));
+            if (!band && c.bothHeads)
+                break;   // a medium this head does not take (36 mm on 128 pins)
+            QVERIFY2(band, qPrintable(QStringLiteral("page %1: no band for %2 mm tape").arg(p + 1).arg(tapeMm)));
+            if (p == 0)
+                ++heads;
+            // The same raster the printer gets, only across as many pins as the head has on
+            // either side of the tape's centre (all 128 of a 180 dpi head), so nothing is clipped.
+            const int spare = std::min(band->firstPin, model.headPins - band->firstPin - band->pins);
+            const printing::ptouch::Bitmap whole =
+                printing::ptouch::labelBitmap(page, model, {band->widthMm, band->firstPin - spare, band->pins + 2 * spare});
+            QVERIFY(whole.lines > 0);
+            int lowest = model.headPins, highest = -1;
+            for (int line = 0; line < whole.lines; ++line) {
+                const char* dots = whole.dots.constData() + qsizetype(line) * whole.bytesPerLine;
+                for (int pin = 0; pin < model.headPins; ++pin) {
+                    if (dots[pin >> 3] & (0x80 >> (pin & 7))) {
+                        lowest = std::min(lowest, pin);
+                        highest = std::max(highest, pin);
+                    }
                 }
             }
+            QVERIFY2(highest >= 0, qPrintable(QStringLiteral("page %1 has no ink").arg(p + 1)));
+            const int last = band->firstPin + band->pins - 1;
+            if (c.knownOutside)
+                QEXPECT_FAIL("", "30-point text on 12 mm tape is taller than the band: its descenders reach 3 pins "
+                                 "past the lower edge, accented capitals 8 past the upper", Continue);
+            QVERIFY2(lowest >= band->firstPin && highest <= last,
+                     qPrintable(QStringLiteral("%7: page %1 of %2 mm tape inks pins %3 to %4; the head prints %5 to %6")
+                                    .arg(p + 1).arg(tapeMm).arg(lowest).arg(highest).arg(band->firstPin).arg(last)
+                                    .arg(QString::fromLatin1(name))));
         }
-        QVERIFY2(highest >= 0, qPrintable(QStringLiteral("page %1 has no ink").arg(p + 1)));
-        const int last = band->firstPin + band->pins - 1;
-        if (c.knownOutside)
-            QEXPECT_FAIL("", "30-point text on 12 mm tape is taller than the band: its descenders reach 3 pins "
-                             "past the lower edge, accented capitals 8 past the upper", Continue);
-        QVERIFY2(lowest >= band->firstPin && highest <= last,
-                 qPrintable(QStringLiteral("page %1 of %2 mm tape inks pins %3 to %4; the head prints %5 to %6")
-                                .arg(p + 1).arg(tapeMm).arg(lowest).arg(highest).arg(band->firstPin).arg(last)));
     }
+    QVERIFY(heads > 0);
 }
 
 QTEST_MAIN(TestBand)

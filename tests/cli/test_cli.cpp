@@ -162,7 +162,7 @@ void TestCli::help()
     const CliRun r = runTagwright({QStringLiteral("--help")});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.err.isEmpty());
-    QVERIFY(r.out.startsWith("Usage:\n  tagwright --simple [--tape 9|12] [--margin MM]"));
+    QVERIFY(r.out.startsWith("Usage:\n  tagwright --simple [--tape MEDIUM] [--margin MM]"));
     QVERIFY(r.out.contains("--open RUN.tgp"));
 }
 
@@ -249,7 +249,7 @@ void TestCli::badArguments_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("sentence");
     const QString help = QStringLiteral("; see tagwright --help.");
-    QTest::newRow("tape 7") << QStringList{"--simple", "--tape", "7"} << "The tape must be 9 or 12 (mm), not \"7\".";
+    QTest::newRow("tape 7") << QStringList{"--simple", "--tape", "7"} << "The tape must be 3.5, 6, 9, 12, 18, 24 or 36 (mm) or a tube, hse-5.8, hse-8.8, hse-11.7, hse-17.7, hse-23.6, hse3-5.2, hse3-9, hse3-11.2 or hse3-21, not \"7\".";
     QTest::newRow("margin 51") << QStringList{"--simple", "--margin", "51"}
                                << "The margin must be a whole number from 0 to 50 (mm), not \"51\".";
     QTest::newRow("margin -1") << QStringList{"--simple", "--margin=-1"}
@@ -293,7 +293,7 @@ void TestCli::badArguments_data()
     QTest::newRow("open twice") << QStringList{"--open", "a.tgp", "--open", "b.tgp", "--pdf", "a.pdf"} << "Give --open only once.";
     QTest::newRow("a flag with a value") << QStringList{"--simple=yes"} << "Unknown option --simple=yes" + help;
     QTest::newRow("a long value") << QStringList{"--simple", "--tape", QString(100000, u'9')}
-                                  << "The tape must be 9 or 12 (mm), not \"9999999999999999999999999...\" (100 000 characters).";
+                                  << "The tape must be 3.5, 6, 9, 12, 18, 24 or 36 (mm) or a tube, hse-5.8, hse-8.8, hse-11.7, hse-17.7, hse-23.6, hse3-5.2, hse3-9, hse3-11.2 or hse3-21, not \"9999999999999999999999999...\" (100 000 characters).";
     QTest::newRow("a long option") << QStringList{"--simple", "--" + QString(100000, u'x')}
                                    << "Unknown option \"--xxxxxxxxxxxxxxxxxxxxxxx...\" (100 002 characters)" + help;
     QTest::newRow("a long file name") << QStringList{"--simple", "--pdf", QString(5000, u'a')}

@@ -396,7 +396,7 @@ void TestCodes::rasterModulesOnWholeDots()
     LabelLayout::AddSimpleLabelPages(rep, {text}, tape == 12 ? LabelLayout::TapeWidth::Tape12mm : LabelLayout::TapeWidth::Tape9mm,
                                      1, TCodeKind(kind));
     const Model& model = *modelNamed(QStringLiteral("PT-P700"));
-    const auto band = tapeBand(model, tape);
+    const auto band = tapeBand(model, report::Mm(tape));
     QVERIFY(band);
     const Bitmap b = labelBitmap(rep.Prepare()->pages[0], model, *band);
     QVERIFY(b.lines > 0);

@@ -153,15 +153,15 @@ void TestPtouch::bands()
     QFETCH(int, pins);
     const Model* m = modelNamed(model);
     QVERIFY2(m, qPrintable("Model doesn't exist: " + model));
-    const auto band = tapeBand(*m, tape);
+    const auto band = tapeBand(*m, report::Mm(tape));
     QVERIFY(band);
     QCOMPARE(band->firstPin, first);
     QCOMPARE(band->pins, pins);
     QVERIFY(band->firstPin + band->pins <= m->headPins);
     // The band is no wider than the tape.
     QVERIFY(band->pins * 25.4 / m->dpi <= tape + 0.1);
-    QVERIFY(!tapeBand(*modelNamed(QStringLiteral("PT-P700")), 36));
-    QVERIFY(!tapeBand(*m, 10));
+    QVERIFY(!tapeBand(*modelNamed(QStringLiteral("PT-P700")), report::Mm(36)));
+    QVERIFY(!tapeBand(*m, report::Mm(10)));
 }
 
 void TestPtouch::statusBlock()
@@ -193,7 +193,7 @@ void TestPtouch::statusBlock()
     QVERIFY(p);
     QVERIFY(p->printingPhase);
     QCOMPARE(p->phaseNumber, 0x0102);
-    QCOMPARE(tapeText(*p).left(22), QStringLiteral("12 mm heat-shrink tape"));
+    QCOMPARE(tapeText(*p).left(28), QStringLiteral("11.7 mm heat-shrink 2:1 tube"));
 }
 
 void TestPtouch::statusRefusesOtherBlocks_data()
@@ -303,7 +303,7 @@ void TestPtouch::encodedJob()
     QFETCH(QString, cuts);
     const Model* m = modelNamed(model);
     QVERIFY2(m, qPrintable("Model doesn't exist: " + model));
-    const auto band = tapeBand(*m, tape);
+    const auto band = tapeBand(*m, report::Mm(tape));
     QVERIFY(band);
     const auto rep = framedRun(std::vector<double>(lengths.begin(), lengths.end()), tape);
     JobOptions o;
@@ -379,7 +379,7 @@ void TestPtouch::inkStaysOnPrintablePins()
     const Model* m = modelNamed(model);
     QVERIFY2(m, qPrintable("Model doesn't exist: " + model));
     const double tape = twelve ? 12 : 9;
-    const auto band = tapeBand(*m, tape);
+    const auto band = tapeBand(*m, report::Mm(tape));
     const auto rep = textRun({QStringLiteral("Rack 12 / Port 48"), QStringLiteral("gjpqy ÄÖÜ"), QStringLiteral("W")}, twelve);
     QString error;
     const Job job = encodeJob(*rep, inOrder(int(rep->pages.size())), *m, tape, {}, &error);
@@ -418,7 +418,7 @@ void TestPtouch::orientation()
     bottom->Frame.Width = mm(0.5);
     const auto prepared = rep.Prepare();
     const Model& m = model("PT-P700");
-    const auto band = tapeBand(m, 12);
+    const auto band = tapeBand(m, report::Mm(12));
     const Bitmap b = labelBitmap(prepared->pages[0], m, *band);
     const int lines = linesFor(40, 180);
     QCOMPARE(b.lines, lines);

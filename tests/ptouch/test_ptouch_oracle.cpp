@@ -1,7 +1,8 @@
 // The direct path's dots against a raster no one here wrote: printer-driver-ptouch's, made
 // by cupsfilter from the PDF page the CUPS path sends for the same label. The driver centres
-// the page on the head and does not clip, so the ink is compared on the printable pins after
+// a page narrower than the head on it and does not clip, so the ink is compared on the printable pins after
 // the best small shift, and the lengths to the driver's rounding.
+#include "Media.h"
 #include "PrintPdf.h"
 #include "PtouchRaster.h"
 #include "PtouchStream.h"
@@ -57,6 +58,8 @@ class TestPtouchOracle : public QObject {
 
 private slots:
     void sameInkAsTheDriver_data();
+    void sameInkOnEveryWidth_data();
+    void sameInkOnEveryWidth();
     void sameInkAsTheDriver();
 };
 
@@ -69,35 +72,37 @@ void TestPtouchOracle::sameInkAsTheDriver_data()
     QTest::newRow("12 mm, short") << "E" << true;
 }
 
-void TestPtouchOracle::sameInkAsTheDriver()
+namespace {
+
+// The CUPS path's PDF page for the label, through the driver for the PT-P700.
+ptstream::Stream driverRaster(const report::PreparedReport& prepared, double tape)
 {
-    QFETCH(QString, text);
-    QFETCH(bool, twelve);
+    ptstream::Stream none;
+    none.error = QStringLiteral("not made");
     const QString driver = QStringLiteral("/usr/lib/cups/driver/ptouch");
-    QVERIFY2(QFile::exists(driver), "printer-driver-ptouch is not installed (scripts/packages.d/test-printing.txt)");
+    if (!QFile::exists(driver)) {
+        none.error = QStringLiteral("printer-driver-ptouch is not installed (scripts/packages.d/test-printing.txt)");
+        return none;
+    }
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     QProcess cat;
     cat.start(driver, {QStringLiteral("cat"), QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-PT-P700-ptouch-pt.ppd")});
-    QVERIFY(cat.waitForFinished(20000));
+    cat.waitForFinished(20000);
     const QByteArray ppd = cat.readAllStandardOutput();
-    QVERIFY2(ppd.contains("PT-P700"), ppd.left(200).constData());
+    if (!ppd.contains("PT-P700")) {
+        none.error = QString::fromLatin1(ppd.left(200));
+        return none;
+    }
     QFile ppdFile(dir.filePath(QStringLiteral("p700.ppd")));
-    QVERIFY(ppdFile.open(QIODevice::WriteOnly));
+    if (!ppdFile.open(QIODevice::WriteOnly))
+        return none;
     ppdFile.write(ppd);
     ppdFile.close();
-
-    report::Report rep;
-    LabelLayout::AddSimpleLabelPages(rep, {text}, twelve ? LabelLayout::TapeWidth::Tape12mm : LabelLayout::TapeWidth::Tape9mm, 2);
-    const auto prepared = rep.Prepare();
-    const double tape = twelve ? 12 : 9;
-    const auto label = printing::tapeLabelOf(prepared->pages[0]);
-    QVERIFY(label);
-
-    // The CUPS path's page for the label, through the driver.
-    const QByteArray pdf = printing::tapePdf(*prepared, {0}, report::Mm(tape), printing::tapeSpecFor(report::Mm(tape))->printable, printing::Turn::Plus90);
+    const auto label = printing::tapeLabelOf(prepared.pages[0]);
+    const QByteArray pdf = printing::tapePdf(prepared, {0}, report::Mm(tape), printing::tapeSpecFor(report::Mm(tape))->printable, printing::Turn::Plus90);
     QFile pdfFile(dir.filePath(QStringLiteral("label.pdf")));
-    QVERIFY(pdfFile.open(QIODevice::WriteOnly));
+    if (!label || !pdfFile.open(QIODevice::WriteOnly))
+        return none;
     pdfFile.write(pdf);
     pdfFile.close();
     const QSizeF pt = printing::tapePageSizePt(report::Mm(tape), label->length);
@@ -107,21 +112,41 @@ void TestPtouchOracle::sameInkAsTheDriver()
                  {QStringLiteral("-p"), ppdFile.fileName(), QStringLiteral("-m"), QStringLiteral("printer/foo"), QStringLiteral("-e"),
                   QStringLiteral("-o"), QStringLiteral("PageSize=Custom.%1x%2").arg(pt.width(), 0, 'f', 3).arg(pt.height(), 0, 'f', 3),
                   QStringLiteral("-o"), QStringLiteral("pdftops-renderer=gs"), pdfFile.fileName()});
-    QVERIFY(filter.waitForFinished(60000));
+    filter.waitForFinished(60000);
     const QByteArray theirsData = filter.readAllStandardOutput();
-    QVERIFY2(!theirsData.isEmpty(), filter.readAllStandardError().right(2000).constData());
-    const ptstream::Stream theirs = ptstream::decode(theirsData);
+    if (theirsData.isEmpty()) {
+        none.error = QString::fromLocal8Bit(filter.readAllStandardError().right(2000));
+        return none;
+    }
+    return ptstream::decode(theirsData);
+}
+
+// Our raster of the same label against the driver's: as long, the same ink on our band, and
+// worse turned or mirrored, so that a likeness of shapes does not pass for the same place.
+void compareWithDriver(const report::PreparedReport& prepared, double tape, bool driverFits = true)
+{
+    const ptstream::Stream theirs = driverRaster(prepared, tape);
     QVERIFY2(theirs.error.isEmpty(), qPrintable(theirs.error));
     QCOMPARE(int(theirs.pages.size()), 1);
 
     const Model& m = *modelNamed(QStringLiteral("PT-P700"));
-    const auto band = tapeBand(m, tape);
+    const auto band = tapeBand(m, report::Mm(tape));
+    QVERIFY(band);
     QString error;
-    const Job job = encodeJob(*prepared, {0}, m, tape, {}, &error);
+    const Job job = encodeJob(prepared, {0}, m, tape, {}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const ptstream::Stream ours = ptstream::decode(job.start + job.pages[0]);
     QVERIFY2(ours.error.isEmpty(), qPrintable(ours.error));
 
+    if (!driverFits) {
+        // A page wider than the head: the driver keeps one edge of it and drops the other, so
+        // it prints off centre (pins 0 to 99 for ink across the band). The references centre
+        // the band on the head: ink across it lies evenly on both sides.
+        const ptstream::Page& p = ours.pages[0];
+        QVERIFY(std::abs(p.firstPin() - (m.headPins - 1 - p.lastPin())) <= 1);
+        QVERIFY(theirs.pages[0].firstPin() + theirs.pages[0].lastPin() < p.firstPin() + p.lastPin() - 10);
+        return;
+    }
     // Lengths: the driver rounds the page to its lines too.
     QVERIFY2(std::abs(ours.pages[0].lines() - theirs.pages[0].lines()) <= 1,
              qPrintable(QStringLiteral("%1 lines here, %2 from the driver").arg(ours.pages[0].lines()).arg(theirs.pages[0].lines())));
@@ -130,13 +155,60 @@ void TestPtouchOracle::sameInkAsTheDriver()
                                               .arg(same.score).arg(same.lineShift).arg(same.pinShift)));
     qInfo("%d lines here, %d from the driver; ink agrees %.3f at a shift of %d lines, %d pins",
           ours.pages[0].lines(), theirs.pages[0].lines(), same.score, same.lineShift, same.pinShift);
-    // And not merely because text looks alike any way round: turned or mirrored fits worse.
     for (const auto& [lines, pins] : {std::pair(true, false), std::pair(false, true), std::pair(true, true)}) {
         const Match other = bestMatch(ours.pages[0], theirs.pages[0], *band, lines, pins);
         qInfo("flipped lines %d, pins %d: %.3f", int(lines), int(pins), other.score);
         QVERIFY2(other.score < same.score - 0.2, qPrintable(QStringLiteral("flipped (%1, %2) agrees %3, as placed %4")
                                                                 .arg(lines).arg(pins).arg(other.score).arg(same.score)));
     }
+}
+
+} // namespace
+
+void TestPtouchOracle::sameInkAsTheDriver()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, twelve);
+    report::Report rep;
+    LabelLayout::AddSimpleLabelPages(rep, {text}, twelve ? LabelLayout::TapeWidth::Tape12mm : LabelLayout::TapeWidth::Tape9mm, 2);
+    const auto prepared = rep.Prepare();
+    compareWithDriver(*prepared, twelve ? 12 : 9);
+}
+
+void TestPtouchOracle::sameInkOnEveryWidth_data()
+{
+    QTest::addColumn<QString>("medium");
+    QTest::addColumn<bool>("driverFits");   // the driver's page for it no wider than the head
+    // The sizes the driver's PPD offers for the PT-P700 (tz-4 ... tz-24, hs-6 ... hs-24).
+    for (const char* name : {"3.5", "6", "18", "hse-5.8", "hse-8.8", "hse-11.7", "hse-17.7"})
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+    QTest::newRow("24") << QStringLiteral("24") << false;
+    QTest::newRow("hse-23.6") << QStringLiteral("hse-23.6") << false;
+}
+
+void TestPtouchOracle::sameInkOnEveryWidth()
+{
+    QFETCH(QString, medium);
+    QFETCH(bool, driverFits);
+    const report::Medium* m = report::mediumNamed(medium);
+    QVERIFY(m);
+    // A page of the medium with ink that is told apart turned or mirrored: an L of two thick
+    // lines inside the band, its upright at the label's start and its foot along the bottom.
+    using report::units::mm;
+    const double paper = m->paperHeight.value(), line = std::min(1.0, m->printable.value() / 4), length = 30;
+    const double inset = (paper - m->printable.value()) / 2 + line / 2 + 0.1;
+    report::Report rep;
+    report::ReportPage* page = rep.AddPage();
+    page->SetOrientation(report::poLandscape);
+    page->PaperWidth = report::Mm(length);
+    page->PaperHeight = report::Mm(paper);
+    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = report::Mm(0);
+    report::MemoView* ell = page->AddMemo();
+    ell->SetBounds(mm(3), mm(inset), mm(length * 2 / 3), mm(paper - 2 * inset));
+    ell->Frame.Typ = report::ftLeft | report::ftBottom;
+    ell->Frame.Width = mm(line);
+    const auto prepared = rep.Prepare();
+    compareWithDriver(*prepared, paper, driverFits);
 }
 
 QTEST_GUILESS_MAIN(TestPtouchOracle)

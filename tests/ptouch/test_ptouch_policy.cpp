@@ -148,7 +148,15 @@ void TestPtouchPolicy::readiness_data()
         return SimPrinter::status(0x67, width, media, errors, type);
     };
     QTest::newRow("laminated") << block(12, 0x01) << true << "PT-P700: 12 mm laminated tape, black on white, ready" << "";
-    QTest::newRow("heat-shrink") << block(12, 0x11) << true << "PT-P700: 12 mm heat-shrink tape, black on white, ready" << "";
+    // A tube is ready, but not for labels made for tape of its cassette's width.
+    const QString other = QStringLiteral("The PT-P700 on USB has %1 loaded, but these labels are for 12 mm tape; nothing was printed.");
+    QTest::newRow("heat-shrink") << block(12, 0x11) << true << "PT-P700: 11.7 mm heat-shrink 2:1 tube, black on white, ready"
+                                 << other.arg(QStringLiteral("11.7 mm heat-shrink 2:1 tube"));
+    QTest::newRow("3:1 tube in a 24 mm cassette") << block(24, 0x17) << true
+                                                  << "PT-P700: 21 mm heat-shrink 3:1 tube, black on white, ready"
+                                                  << other.arg(QStringLiteral("21 mm heat-shrink 3:1 tube"));
+    QTest::newRow("18 mm tape") << block(18, 0x01) << true << "PT-P700: 18 mm laminated tape, black on white, ready"
+                                << other.arg(QStringLiteral("18 mm tape"));
     QTest::newRow("weak batteries alone") << block(12, 0x01, WeakBatteries) << true
                                           << "PT-P700: 12 mm laminated tape, black on white, ready" << "";
     QTest::newRow("incompatible tape") << block(12, 0xFF) << false

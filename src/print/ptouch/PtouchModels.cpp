@@ -1,8 +1,9 @@
 #include "PtouchModels.h"
 
+#include "Media.h"
+
 #include <QStringList>
 
-#include <cmath>
 
 namespace printing::ptouch {
 namespace {
@@ -20,24 +21,6 @@ constexpr Model kModels[] = {
     {"PT-P900W",  0x69, 0x2085, 0,      560, 360, true,  true,  true},
     {"PT-P950NW", 0x70, 0x2086, 0,      560, 360, true,  true,  true},
     {"PT-P900",   0x71, 0x2083, 0,      560, 360, true,  false, true},
-};
-
-struct BandRow {
-    double tapeMm;
-    int widthMm;
-    int first128, pins128;   // 180 dpi heads, centred
-    int first560, pins560;   // 360 dpi heads, placed off centre
-};
-
-// From Brother's raster references (pins left unused on the bottom edge's side / printed).
-constexpr BandRow kBands[] = {
-    {3.5, 4, 52, 24, 264, 48},
-    {6, 6, 48, 32, 256, 64},
-    {9, 9, 39, 50, 235, 106},
-    {12, 12, 29, 70, 213, 150},
-    {18, 18, 8, 112, 171, 234},
-    {24, 24, 0, 128, 128, 320},
-    {36, 36, -1, 0, 61, 454},
 };
 
 QString squeezed(QString name)
@@ -100,18 +83,15 @@ QString modelNames()
     return names.join(QStringLiteral(", "));
 }
 
-std::optional<TapeBand> tapeBand(const Model& model, double tapeWidthMm)
+std::optional<TapeBand> tapeBand(const Model& model, report::Mm tapeWidth)
 {
-    for (const BandRow& b : kBands) {
-        if (std::abs(b.tapeMm - tapeWidthMm) > 0.3)
-            continue;
-        if (model.headPins == 560)
-            return TapeBand{b.widthMm, b.first560, b.pins560};
-        if (model.headPins == 128 && b.pins128 > 0)
-            return TapeBand{b.widthMm, b.first128, b.pins128};
+    const report::Medium* medium = report::mediumOfPaper(tapeWidth);
+    if (!medium)
         return std::nullopt;
-    }
-    return std::nullopt;
+    const report::HeadPins pins = medium->pins(model.headPins);
+    if (!pins.taken())
+        return std::nullopt;
+    return TapeBand{medium->statusWidth, pins.first, pins.count};
 }
 
 } // namespace printing::ptouch

@@ -7,6 +7,8 @@
 
 // The Brother P-touch tape printers the direct print path speaks to, one row a model, and
 // where each tape lies on their print heads.
+namespace report { class Mm; }
+
 namespace printing::ptouch {
 
 inline constexpr int kBrotherVendorId = 0x04F9;
@@ -34,11 +36,12 @@ QString modelNames();   // "PT-P700, PT-P750W, ..." for messages
 // The pins a tape may ink, counted from the most significant bit of a raster line's first
 // byte; pin order runs from the label's bottom edge to its top edge.
 struct TapeBand {
-    int widthMm = 0;    // the printer's own number: 4 for 3.5 mm tape
+    int widthMm = 0;    // the printer's own number: 4 for 3.5 mm tape, 24 for the 21 mm tube
     int firstPin = 0;
     int pins = 0;
 };
-std::optional<TapeBand> tapeBand(const Model& model, double tapeWidthMm);
+// The pins of the medium a page of this width across is made for (the table of media).
+std::optional<TapeBand> tapeBand(const Model& model, report::Mm tapeWidth);
 
 inline constexpr double kMinMarginMm = 2.0;     // shortest feed the printers take
 inline constexpr double kMaxMarginMm = 127.0;   // 900 dots at 180 dpi

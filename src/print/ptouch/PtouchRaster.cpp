@@ -231,7 +231,7 @@ std::optional<JobEncoder> JobEncoder::make(const report::PreparedReport& report,
             *error = why;
         return std::nullopt;
     };
-    const auto band = tapeBand(model, tapeWidthMm);
+    const auto band = tapeBand(model, report::Mm(tapeWidthMm));
     if (!band)
         return refuse(QStringLiteral("The %1 cannot print on %2 tape.")
                           .arg(QString::fromLatin1(model.name), printing::tapeText(report::Mm(tapeWidthMm))));

@@ -1,5 +1,7 @@
 #include "PtouchRun.h"
 
+#include "Media.h"
+
 #include "TapeMedia.h"
 #include "Units.h"
 
@@ -218,9 +220,9 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         out.status = s;
         if (const QString why = notReadyReason(s); !why.isEmpty())
             return stop(QStringLiteral("%1 cannot print: %2; nothing was printed.").arg(printer, why));
-        if (std::abs(s.tapeWidthMm() - run.tapeWidth.value()) > 0.3) {
-            const QString question = QStringLiteral("%1 has %2 tape loaded, but these labels are for %3 tape.")
-                                         .arg(printer, mmText(report::Mm(s.tapeWidthMm())), printing::tapeText(run.tapeWidth));
+        if (!loadedFor(s, run.tapeWidth)) {
+            const QString question = QStringLiteral("%1 has %2 loaded, but these labels are for %3.")
+                                         .arg(printer, loadedText(s), mediumTextFor(run.tapeWidth));
             if (!request.confirm || !request.confirm(question))
                 return stop(question.left(question.size() - 1) + QStringLiteral("; nothing was printed."));
             // Confirmed: the labels go on the loaded tape, on its printable pins.
@@ -228,6 +230,9 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         }
         if (s.mediaType != 0xFF && s.mediaType != 0)
             options.mediaType = s.mediaType;
+        // A half cut through one wall of a tube cuts the tube.
+        if (const report::Medium* loaded = loadedMedium(s); loaded && loaded->tube() && options.halfCut)
+            return stop(QStringLiteral("%1 has %2 loaded, which cannot be half cut; nothing was printed.").arg(printer, loadedText(s)));
     } else {
         out.notes << QStringLiteral("%1 cannot be asked for its tape over this connection; the tape is not checked.").arg(printer);
     }

@@ -1,6 +1,11 @@
 #include "PtouchStatus.h"
 
+#include "Media.h"
+
+#include <QLocale>
 #include <QStringList>
+
+#include <cmath>
 
 namespace printing::ptouch {
 namespace {
@@ -8,19 +13,6 @@ namespace {
 unsigned char at(const QByteArray& d, int i)
 {
     return static_cast<unsigned char>(d[i]);
-}
-
-QString mediaName(int type)
-{
-    switch (type) {
-    case 0x01: return QStringLiteral("laminated");
-    case 0x03: return QStringLiteral("non-laminated");
-    case 0x11: return QStringLiteral("heat-shrink");
-    case 0x13: return QStringLiteral("fabric");
-    case 0x14: return QStringLiteral("flexible ID");
-    case 0x15: return QStringLiteral("satin");
-    default: return {};
-    }
 }
 
 } // namespace
@@ -76,7 +68,53 @@ std::optional<Status> takeStatus(QByteArray* pending)
 
 bool knownMediaType(int type)
 {
-    return !mediaName(type).isEmpty();
+    return report::knownStatusType(type);
+}
+
+const report::Medium* loadedMedium(const Status& s)
+{
+    const auto loaded = report::mediumWithStatus(s.widthMm, s.mediaType);
+    return loaded ? loaded->medium : nullptr;
+}
+
+bool loadedFor(const Status& s, report::Mm labelWidth)
+{
+    const report::Medium* loaded = loadedMedium(s);
+    const report::Medium* wanted = report::mediumOfPaper(labelWidth);
+    if (loaded && wanted)
+        return loaded == wanted;
+    // A medium the table does not hold is taken by the width the printer reports.
+    return std::abs(s.tapeWidthMm() - labelWidth.value()) <= 0.3;
+}
+
+namespace {
+
+QString mediumSentence(const report::Medium& m)
+{
+    return m.tube() ? report::mediumText(m) : report::mediumText(m) + QStringLiteral(" tape");
+}
+
+} // namespace
+
+QString loadedText(const Status& s)
+{
+    if (const report::Medium* m = loadedMedium(s))
+        return mediumSentence(*m);
+    return QLocale::c().toString(s.tapeWidthMm()) + QStringLiteral(" mm tape");
+}
+
+QString mediumTextFor(report::Mm labelWidth)
+{
+    if (const report::Medium* m = report::mediumOfPaper(labelWidth))
+        return mediumSentence(*m);
+    return QLocale::c().toString(std::round(labelWidth.value() * 10) / 10) + QStringLiteral(" mm tape");
+}
+
+double Status::tapeWidthMm() const
+{
+    if (const auto loaded = report::mediumWithStatus(widthMm, mediaType))
+        return loaded->medium->width.value();
+    return widthMm == 4 ? 3.5 : double(widthMm);
 }
 
 QString colourName(int code)
@@ -120,12 +158,18 @@ QString tapeText(const Status& s)
         return QStringLiteral("no tape");
     if (s.mediaType == 0xFF)
         return QStringLiteral("a tape it cannot print on");
-    const QString width = s.widthMm == 4 ? QStringLiteral("3.5 mm") : QStringLiteral("%1 mm").arg(s.widthMm);
-    QString text = width;
-    const QString media = mediaName(s.mediaType);
-    if (!media.isEmpty())
-        text += u' ' + media;
-    text += QStringLiteral(" tape");
+    const report::Medium* loaded = loadedMedium(s);
+    QString text;
+    if (loaded && loaded->tube()) {
+        text = report::mediumText(*loaded);
+    } else {
+        text = loaded ? report::mediumText(*loaded)
+                      : s.widthMm == 4 ? QStringLiteral("3.5 mm") : QStringLiteral("%1 mm").arg(s.widthMm);
+        const QString media = report::statusTypeName(s.mediaType);
+        if (!media.isEmpty())
+            text += u' ' + media;
+        text += QStringLiteral(" tape");
+    }
     const QString ink = colourName(s.textColour), tape = colourName(s.tapeColour);
     if (!ink.isEmpty() && !tape.isEmpty())
         text += QStringLiteral(", %1 on %2").arg(ink, tape);

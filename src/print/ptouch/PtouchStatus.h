@@ -7,6 +7,8 @@
 
 // The 32-byte status block the printers answer ESC i S with, and send on their own while
 // printing. Read from outside data: every value is checked, nothing is trusted.
+namespace report { struct Medium; class Mm; }
+
 namespace printing::ptouch {
 
 inline constexpr int kStatusSize = 32;
@@ -24,7 +26,7 @@ struct Status {
     int modelCode = 0;
     unsigned errors = 0;
     int widthMm = 0;        // 0: no tape; 4 is 3.5 mm tape
-    int mediaType = 0;      // 0x01 laminated, 0x03 non-laminated, 0x11 heat-shrink, 0xFF incompatible
+    int mediaType = 0;      // byte 11, read by the table of media; 0xFF incompatible
     int mode = 0;
     StatusType type = StatusType::Other;
     bool printingPhase = false;
@@ -36,7 +38,9 @@ struct Status {
     bool hasTape() const { return widthMm > 0; }
     // Errors that stop printing (weak batteries alone do not).
     bool blocking() const { return (errors & ~unsigned(WeakBatteries)) != 0; }
-    double tapeWidthMm() const { return widthMm == 4 ? 3.5 : double(widthMm); }
+    // The loaded medium's nominal width as the table of media knows it (a 2:1 tube in a 6 mm
+    // cassette is 5.8 mm), else the width the printer reports.
+    double tapeWidthMm() const;
 };
 
 // Nullopt unless `data` is exactly one status block with the block's fixed header.
@@ -53,5 +57,15 @@ QString errorText(const Status& s);
 QString colourName(int code);
 // Whether `type` (byte 11) is a tape this program knows: laminated, non-laminated, heat-shrink ...
 bool knownMediaType(int type);
+// The medium of the table of media the printer reports; nullptr when the table holds none by
+// its codes.
+const report::Medium* loadedMedium(const Status& s);
+// Whether the loaded medium is the one a label this wide across is made for (a 6 mm label is
+// not for the 5.8 mm tube in a 6 mm cassette).
+bool loadedFor(const Status& s, report::Mm labelWidth);
+// The loaded medium in a sentence: "12 mm tape", "5.8 mm heat-shrink 2:1 tube".
+QString loadedText(const Status& s);
+// What a label this wide across is made for: "12 mm tape", "5.8 mm heat-shrink 2:1 tube".
+QString mediumTextFor(report::Mm labelWidth);
 
 } // namespace printing::ptouch

@@ -62,6 +62,8 @@ QString notReadyReason(const Status& status)
     if (!knownMediaType(status.mediaType))
         return QStringLiteral("it reports a kind of tape this program does not know (0x%1)")
             .arg(status.mediaType, 2, 16, QLatin1Char('0'));
+    if (!loadedMedium(status))
+        return QStringLiteral("it reports %1, which this program does not know").arg(tapeText(status).section(u',', 0, 0));
     return {};
 }
 

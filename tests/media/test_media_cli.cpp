@@ -1,0 +1,124 @@
+// Simple Labels from the command line on every medium: each page as high as the medium and
+// its texts as typed (pdfinfo, pdftotext), the text growing with the medium's printable band;
+// label types made for 9 or 12 mm tape refuse the others in a sentence.
+#include "CliRunner.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct PageSize {
+    double width = 0, height = 0;   // points
+};
+
+std::vector<PageSize> sizesOf(const QString& pdf, int pages)
+{
+    std::vector<PageSize> out;
+    static const QRegularExpression size(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts"));
+    for (const QString& s : pdfPageSizes(pdf, pages)) {
+        const auto m = size.match(s);
+        if (m.hasMatch())
+            out.push_back({m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return out;
+}
+
+double points(double mm)
+{
+    return mm * 72 / 25.4;
+}
+
+} // namespace
+
+class TestMediaCli : public QObject {
+    Q_OBJECT
+private slots:
+    void simpleLabelsOnEveryMedium_data();
+    void simpleLabelsOnEveryMedium();
+    void refusals_data();
+    void refusals();
+};
+
+void TestMediaCli::simpleLabelsOnEveryMedium_data()
+{
+    QTest::addColumn<QString>("tape");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("3.5 mm") << "3.5" << 3.5 << "";
+    QTest::newRow("6 mm") << "6" << 6.0 << "";
+    QTest::newRow("18 mm") << "18" << 18.0 << "";
+    QTest::newRow("24 mm") << "24" << 24.0 << "";
+    QTest::newRow("24 mm with QR") << "24" << 24.0 << "qr";
+    QTest::newRow("36 mm") << "36mm" << 36.0 << "";
+    QTest::newRow("36 mm with Data Matrix") << "36" << 36.0 << "datamatrix";
+    QTest::newRow("5.8 mm tube") << "hse-5.8" << 5.8 << "";
+    QTest::newRow("23.6 mm tube with Code 128") << "hse-23.6" << 23.6 << "code128";
+    QTest::newRow("21 mm 3:1 tube") << "hse3-21" << 21.0 << "";
+}
+
+void TestMediaCli::simpleLabelsOnEveryMedium()
+{
+    QFETCH(QString, tape);
+    QFETCH(double, heightMm);
+    QFETCH(QString, code);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList lines{QStringLiteral("SRV-01 Åg"), QStringLiteral("A17")};
+    auto make = [&](const QString& medium, const QString& pdf) {
+        QStringList args{QStringLiteral("--simple"), QStringLiteral("--tape"), medium, QStringLiteral("--pdf"), pdf};
+        if (!code.isEmpty())
+            args << QStringLiteral("--code") << code;
+        CliOptions o;
+        o.input = (lines.join(u'\n') + u'\n').toUtf8();
+        return runTagwright(args, o);
+    };
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    const CliRun r = make(tape, pdf);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const auto sizes = sizesOf(pdf, 2);
+    QCOMPARE(int(sizes.size()), 2);
+    QCOMPARE(pdfPageTexts(pdf), lines);
+    // The same labels on 9 mm tape: a larger band sets larger text, a longer label.
+    const QString nine = dir.filePath(QStringLiteral("nine.pdf"));
+    QCOMPARE(make(QStringLiteral("9"), nine).exitCode, 0);
+    const auto nineSizes = sizesOf(nine, 2);
+    QCOMPARE(int(nineSizes.size()), 2);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        QVERIFY2(std::abs(sizes[i].height - points(heightMm)) < 0.01, qPrintable(QString::number(sizes[i].height)));
+        if (heightMm > 9)
+            QVERIFY(sizes[i].width > nineSizes[i].width);
+        else
+            QVERIFY(sizes[i].width < nineSizes[i].width);
+    }
+}
+
+void TestMediaCli::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("a wrap on 24 mm") << QStringList{"--wrap", "--diameter", "8", "--tape", "24"}
+                                     << "Cable wraps are made on 9 or 12 mm tape, not on 24 mm tape.";
+    QTest::newRow("a patch panel on a tube")
+        << QStringList{"--patch-panel", "--pitch", "12", "--first", "P1", "--count", "2", "--tape", "hse-11.7"}
+        << "Patch panel strips are made on 9 or 12 mm tape, not on 11.7 mm heat-shrink 2:1 tube.";
+    QTest::newRow("a tube by its cassette") << QStringList{"--simple", "--tape", "hse-12"}
+        << "The tape must be 3.5, 6, 9, 12, 18, 24 or 36 (mm) or a tube, hse-5.8, hse-8.8, hse-11.7, hse-17.7, "
+           "hse-23.6, hse3-5.2, hse3-9, hse3-11.2 or hse3-21, not \"hse-12\".";
+}
+
+void TestMediaCli::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, sentence);
+    CliOptions o;
+    o.input = "A1\n";
+    const CliRun r = runTagwright(args, o);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.errText(), sentence);
+    QVERIFY(r.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestMediaCli)
+#include "test_media_cli.moc"
