@@ -338,8 +338,12 @@ void TestPtouchTcp::delivery()
     else
         QVERIFY2(r[QStringLiteral("sentence")].toString().contains(sentence), qPrintable(r[QStringLiteral("sentence")].toString()));
     // Never more than was written, never less than the printer read, all of it only when delivered.
+    // A printer that resets may have read bytes it never acknowledged (its last acknowledgement
+    // waits for the next segment, and the reset comes first): there, taken may lag what was read,
+    // which only makes the count of labels out more careful.
     QVERIFY(taken >= 0 && taken <= written);
-    QVERIFY2(taken >= std::min(read, written), qPrintable(QStringLiteral("%1 taken, %2 read").arg(taken).arg(read)));
+    if (faults.resetAfter < 0)
+        QVERIFY2(taken >= std::min(read, written), qPrintable(QStringLiteral("%1 taken, %2 read").arg(taken).arg(read)));
     if (finished) {
         QCOMPARE(written, total(pieces));
         QCOMPARE(taken, written);
