@@ -248,6 +248,10 @@ private:
             text = QString::fromUtf16(FWide.data(), qsizetype(FWide.size()));
         else if (!ascii)
             text = QString::fromUtf8(FBytes.data(), qsizetype(FBytes.size()));
+        // A zero-width no-break space before a field is no text of a label: dropped whatever
+        // the encoding (QString's UTF-8 decoder drops it anyway, as a byte order mark).
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
         const qsizetype length = ascii ? qsizetype(FBytes.size()) : text.size();
         if (length > kMaxCellChars)
             return refuse(tooLong());
