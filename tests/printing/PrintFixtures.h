@@ -34,3 +34,25 @@ inline std::shared_ptr<const report::PreparedReport> framedRun(const std::vector
         addFramedTapePage(rep, l, tapeMm, 1.0);
     return rep.Prepare();
 }
+
+// Long labels of fine stripes (400 mm of 12 mm tape each): more data than a system's socket
+// buffers hold, so a printer that stops taking it is noticed while the run is sent.
+inline std::shared_ptr<const report::PreparedReport> stripedRun(int labels)
+{
+    using report::units::mm;
+    report::Report rep;
+    for (int i = 0; i < labels; ++i) {
+        report::ReportPage* page = rep.AddPage();
+        page->SetOrientation(report::poLandscape);
+        page->PaperWidth = report::Mm(400);
+        page->PaperHeight = report::Mm(12);
+        page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = report::Mm(0);
+        for (int k = 0; k < 200; ++k) {
+            report::MemoView* box = page->AddMemo();
+            box->SetBounds(mm(2 * k), mm(1 + (k % 5)), mm(1), mm(4));
+            box->Frame.Typ = report::ftAll;
+            box->Frame.Width = mm(0.2);
+        }
+    }
+    return rep.Prepare();
+}

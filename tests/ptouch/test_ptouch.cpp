@@ -723,23 +723,8 @@ void TestPtouch::tcpFailures()
     const Model& m = model("PT-P750W");
     TcpTransport link(QStringLiteral("127.0.0.1"), server.port(), QString::fromLatin1(m.name));
     QVERIFY2(link.open(2000, &error), qPrintable(error));
-    // Enough data that it cannot all vanish into buffers: long labels of fine stripes.
-    report::Report rep;
-    for (int i = 0; i < 60; ++i) {
-        using report::units::mm;
-        report::ReportPage* page = rep.AddPage();
-        page->SetOrientation(report::poLandscape);
-        page->PaperWidth = report::Mm(400);
-        page->PaperHeight = report::Mm(12);
-        page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = report::Mm(0);
-        for (int k = 0; k < 200; ++k) {
-            report::MemoView* box = page->AddMemo();
-            box->SetBounds(mm(2 * k), mm(1 + (k % 5)), mm(1), mm(4));
-            box->Frame.Typ = report::ftAll;
-            box->Frame.Width = mm(0.2);
-        }
-    }
-    const auto prepared = rep.Prepare();
+    // Enough data that it cannot all vanish into buffers.
+    const auto prepared = stripedRun(60);
     RunRequest r;
     r.report = prepared.get();
     r.order = inOrder(60);

@@ -37,27 +37,6 @@ std::shared_ptr<const report::PreparedReport> labelsP(int n)
     return rep.Prepare();
 }
 
-// Long labels of fine stripes: more than the system's socket buffers hold.
-std::shared_ptr<const report::PreparedReport> stripes(int n)
-{
-    using report::units::mm;
-    report::Report rep;
-    for (int i = 0; i < n; ++i) {
-        report::ReportPage* page = rep.AddPage();
-        page->SetOrientation(report::poLandscape);
-        page->PaperWidth = report::Mm(400);
-        page->PaperHeight = report::Mm(12);
-        page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = report::Mm(0);
-        for (int k = 0; k < 200; ++k) {
-            report::MemoView* box = page->AddMemo();
-            box->SetBounds(mm(2 * k), mm(1 + (k % 5)), mm(1), mm(4));
-            box->Frame.Typ = report::ftAll;
-            box->Frame.Width = mm(0.2);
-        }
-    }
-    return rep.Prepare();
-}
-
 std::vector<int> inOrder(int n)
 {
     std::vector<int> out;
@@ -170,7 +149,7 @@ void TestPtouchRun::runs()
     printer.floodsNotifications = fault.startsWith(QStringLiteral("flood"));
     printer.sendsJunkHeaders = fault.startsWith(QStringLiteral("junk"));
 
-    const auto rep = link == QStringLiteral("tcp") ? stripes(30) : link == QStringLiteral("net long") ? stripes(20) : labelsP(8);
+    const auto rep = link == QStringLiteral("tcp") ? stripedRun(30) : link == QStringLiteral("net long") ? stripedRun(20) : labelsP(8);
     const int labels = int(rep->pages.size());
     RunRequest r;
     r.report = rep.get();
