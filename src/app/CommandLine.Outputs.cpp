@@ -6,6 +6,8 @@
 #include "PtouchDevice.h"
 #include "RunPolicy.h"
 
+#include <QFileInfo>
+
 namespace cli {
 namespace {
 
@@ -118,6 +120,8 @@ const QList<OptionRow>& outputOptions()
          [](const QString& value, Options& o) {
              if (const QString why = checkName(value); !why.isEmpty())
                  return why;
+             if (QFileInfo(value).isDir())
+                 return QStringLiteral("The trace file %1 is a folder; name a file in it.").arg(quotedPath(value));
              o.trace = value;
              return QString();
          }},

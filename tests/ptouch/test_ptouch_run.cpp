@@ -415,7 +415,7 @@ void TestPtouchRun::traceGoesOnlyWhereItMay_data()
     QTest::addColumn<QString>("sentence");   // on standard error
     QTest::newRow("the label list itself") << "list" << 2 << "\"labels.txt\" is the input itself";
     QTest::newRow("a pipe nobody reads") << "fifo" << 1 << "The trace file \"";
-    QTest::newRow("a folder") << "folder" << 1 << "The trace file \"";
+    QTest::newRow("a folder") << "folder" << 2 << "is a folder; name a file in it.";
     QTest::newRow("a full disk") << "/dev/full" << 0 << "Warning: The trace \"/dev/full\" stopped here";
     QTest::newRow("nowhere") << "/dev/null" << 0 << "";
 }
