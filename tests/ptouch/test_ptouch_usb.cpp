@@ -339,7 +339,7 @@ void TestPtouchUsb::printDialogListsDirectPrinters()
     auto* media = dialog.findChild<QLabel*>(QStringLiteral("lbl_Media"));
     QVERIFY2(media, "Label doesn't exist: lbl_Media");
     QCOMPARE(media->text(), QStringLiteral("9 mm tape (PT-P700, 9 mm laminated tape, black on white, by USB)"));
-    QCOMPARE(dialog.warnings(), QStringList{QStringLiteral("The printer \"%1\" has 9 mm tape loaded, but these labels are for 12 mm tape.").arg(usbName)});
+    QCOMPARE(dialog.warnings(), QStringList{QStringLiteral("The printer has 9 mm tape loaded; these labels are laid out for 12 mm tape.")});
     QVERIFY2(dialog.driverOption(kCutOption), "Option doesn't exist: TwCut");
     QVERIFY2(!dialog.driverOption(kHalfCutOption), "The PT-P700 offers no half cut");
 
