@@ -138,6 +138,13 @@ int SimPrinter::statusRequests() const
     return FStatusRequests;
 }
 
+void SimPrinter::loadCassette(int width, int media)
+{
+    QMutexLocker lock(&FLock);
+    widthMm = width;
+    mediaType = media;
+}
+
 void SimPrinter::answerStatus()
 {
     ++FStatusRequests;

@@ -48,6 +48,8 @@ public:
     QByteArray received() const;
     int printed() const;
     int statusRequests() const;
+    // The cassette changed by hand while a job waits (safe from any thread).
+    void loadCassette(int width, int media);
 
     static QByteArray status(int modelCode, int widthMm, int mediaType, unsigned errors, int type,
                              int tapeColour = 0x01, int textColour = 0x08, int notification = 0);
