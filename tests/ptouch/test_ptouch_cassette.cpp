@@ -109,6 +109,8 @@ class TestPtouchCassette : public QObject {
 private slots:
     void waitsForTheCassetteThenPrints_data();
     void waitsForTheCassetteThenPrints();
+    void linesWhileChanging_data();
+    void linesWhileChanging();
     void cancelWhileWaiting_data();
     void cancelWhileWaiting();
     void printerGoesSilentWhileWaiting_data();
@@ -123,19 +125,23 @@ private slots:
 void TestPtouchCassette::waitsForTheCassetteThenPrints_data()
 {
     QTest::addColumn<QString>("link");   // usb, net (in process, SNMP on loopback), tcp (loopback, SNMP)
-    QTest::newRow("usb") << "usb";
-    QTest::newRow("network, in process") << "net";
-    QTest::newRow("tcp") << "tcp";
+    QTest::addColumn<int>("width");      // loaded when the run starts (0: none, in the middle of a change)
+    QTest::newRow("usb") << "usb" << 24;
+    QTest::newRow("usb, no cassette at the start") << "usb" << 0;
+    QTest::newRow("network, in process") << "net" << 24;
+    QTest::newRow("tcp") << "tcp" << 24;
 }
 
 void TestPtouchCassette::waitsForTheCassetteThenPrints()
 {
     QFETCH(QString, link);
+    QFETCH(int, width);
     const auto rep = labels12(3);
     SimPrinter printer;
     printer.modelCode = 0x68;
     // Asked once before the run and twice more with 24 mm tape, twice with the cover open, then 12 mm.
-    printer.widthMm = 24;
+    printer.widthMm = width;
+    printer.mediaType = width ? 0x01 : 0x00;
     printer.changeAfterRequests = 3;
     printer.changingRequests = 2;
     SnmpAgent agent({block(24), block(24), block(24), block(0, 0, CoverOpen, 0x02), block(0, 0, CoverOpen, 0x02), block(12)});
@@ -179,7 +185,7 @@ void TestPtouchCassette::waitsForTheCassetteThenPrints()
         out = printRun(sim, r);
     }
     QVERIFY2(out.ok, qPrintable(out.message));
-    QCOMPARE(lines, (QStringList{kLoad24, kCoverOpen}));
+    QCOMPARE(lines, (QStringList{width ? kLoad24 : QStringLiteral("Load the 12 mm tape cassette; there is no tape in the printer."), kCoverOpen}));
     // Read again at the interval until the printer had the run's tape, and no more.
     QCOMPARE(clock.waited, (std::vector<int>(5, 1000)));
     if (link == QStringLiteral("usb"))
@@ -189,6 +195,57 @@ void TestPtouchCassette::waitsForTheCassetteThenPrints()
     QCOMPARE(announced, 3);
     checkPrintedExactly(printer, *rep, 3);
     QCOMPARE(out.printed, 3);
+}
+
+void TestPtouchCassette::linesWhileChanging_data()
+{
+    QTest::addColumn<QList<QByteArray>>("statuses");   // the first, then one a read
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("loaded");                   // else the printer went silent after the last
+    QTest::newRow("no cassette, the cover open, then 12 mm")
+        << QList<QByteArray>{block(0, 0, NoMedia, 0x02), block(0, 0, CoverOpen, 0x02), block(12)}
+        << QStringList{"Load the 12 mm tape cassette; there is no tape in the printer.", kCoverOpen} << true;
+    QTest::newRow("the right tape with the cover still open")
+        << QList<QByteArray>{block(24), block(12, 0x01, CoverOpen, 0x02), block(12)}
+        << QStringList{kLoad24, "The 12 mm tape is loaded, but the printer's cover is open."} << true;
+    QTest::newRow("a cassette it calls incompatible")
+        << QList<QByteArray>{block(24), block(12, 0xFF)}
+        << QStringList{kLoad24, "Load the 12 mm tape cassette; the printer calls the tape incompatible."} << false;
+    QTest::newRow("the right tape on an overheated head is waited out")
+        << QList<QByteArray>{block(24), block(12, 0x01, Overheating, 0x02), block(12)}
+        << QStringList{kLoad24, "The 12 mm tape is loaded, but the printer's print head is overheated; let it cool down."} << true;
+    QTest::newRow("a tube in a 12 mm cassette is not 12 mm tape")
+        << QList<QByteArray>{block(12, 0x11), block(12, 0x11), block(12, 0x03)}
+        << QStringList{"Load the 12 mm tape cassette; the printer has 11.7 mm heat-shrink 2:1 tube."} << true;
+    QTest::newRow("18 mm tape, then silence")
+        << QList<QByteArray>{block(18)} << QStringList{"Load the 12 mm tape cassette; the printer has 18 mm tape."} << false;
+}
+
+void TestPtouchCassette::linesWhileChanging()
+{
+    QFETCH(QList<QByteArray>, statuses);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, loaded);
+    const auto first = parseStatus(statuses.front());
+    QVERIFY(first);
+    QVERIFY(waitsForCassette(*first, report::Mm(12)));
+    qsizetype next = 1;
+    auto read = [&]() -> StatusRead {
+        if (next >= statuses.size())
+            return {std::nullopt, QStringLiteral("no answer")};
+        return {parseStatus(statuses[next++]), {}};
+    };
+    Clock clock;
+    QStringList shown;
+    const CassetteOutcome out = waitForCassette(*first, report::Mm(12), read, clock.wait(), nullptr,
+                                                [&](const QString& line) { shown << line; }, QStringLiteral("The PT-P700 on USB"));
+    QCOMPARE(shown, lines);
+    QCOMPARE(out.end, loaded ? CassetteEnd::Loaded : CassetteEnd::Lost);
+    QCOMPARE(out.reads, int(loaded ? statuses.size() - 1 : statuses.size()));
+    if (loaded)
+        QVERIFY(out.status && out.status->widthMm == 12);
+    else
+        QCOMPARE(out.message, QStringLiteral("The PT-P700 on USB stopped answering while waiting for the 12 mm tape cassette; nothing was printed."));
 }
 
 void TestPtouchCassette::cancelWhileWaiting_data()

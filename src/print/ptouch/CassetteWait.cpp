@@ -54,7 +54,8 @@ QString cassetteLine(const Status& s, report::Mm labelWidth)
     const QString why = notReadyReason(s);
     if (why.isEmpty() && !loadedFor(s, labelWidth))
         return QStringLiteral("Load the %1 cassette; the printer has %2.").arg(wanted, loadedText(s));
-    if (!why.isEmpty() && s.hasTape() && loadedFor(s, labelWidth))
+    // Only a medium the table names is the run's: one the printer cannot print on is not.
+    if (!why.isEmpty() && loadedMedium(s) && loadedFor(s, labelWidth))
         return QStringLiteral("The %1 is loaded, but %2.").arg(wanted, ofThePrinter(why));
     return QStringLiteral("Load the %1 cassette; %2.").arg(wanted, why.isEmpty() ? QStringLiteral("the printer is not ready") : ofThePrinter(why));
 }
