@@ -31,6 +31,14 @@ DirectRunDialog::DirectRunDialog(QWidget* parent) : QDialog(parent)
 
 void DirectRunDialog::showProgress(const ptouch::RunProgress& p)
 {
+    FWaiting = !p.waiting.isEmpty();
+    if (FWaiting) {
+        // Nothing printed yet: what to load and what the printer says, until it is loaded.
+        FLabel->setText(p.waiting);
+        FTape->clear();
+        FPause->hide();
+        return;
+    }
     const QString text = p.text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(p.text);
     FLabel->setText(tr("Printing label %1 of %2%3").arg(p.label).arg(p.labels).arg(text));
     FTape->setText(tr("%1 of tape used").arg(ptouch::tapeUsedText(p.tapeMm)));
@@ -42,6 +50,7 @@ void DirectRunDialog::showProgress(const ptouch::RunProgress& p)
 }
 
 QString DirectRunDialog::labelLine() const { return FLabel->text(); }
+QString DirectRunDialog::waitLine() const { return FWaiting ? FLabel->text() : QString(); }
 QString DirectRunDialog::tapeLine() const { return FTape->text(); }
 QString DirectRunDialog::pauseLine() const { return FPause->isVisible() ? FPause->text() : QString(); }
 
@@ -49,7 +58,7 @@ void DirectRunDialog::cancel()
 {
     FCancel = true;
     FCancelButton->setEnabled(false);
-    FCancelButton->setText(tr("Stopping after this label…"));
+    FCancelButton->setText(FWaiting ? tr("Stopping…") : tr("Stopping after this label…"));
 }
 
 void DirectRunDialog::reject()

@@ -11,8 +11,9 @@ class QPushButton;
 
 namespace printing {
 
-// The window's view of a direct run: which label is being printed, the tape used so far, a
-// pause the printer announced, and Cancel, which stops after the label being printed.
+// The window's view of a direct run: the cassette it waits for, which label is being printed,
+// the tape used so far, a pause the printer announced, and Cancel, which stops after the label
+// being printed (or the wait, with nothing printed).
 class DirectRunDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     QString labelLine() const;
     QString tapeLine() const;
     QString pauseLine() const;
+    // What the run waits for ("Load the 12 mm tape cassette; the printer has 24 mm tape."), else empty.
+    QString waitLine() const;
     QPushButton* cancelButton() const { return FCancelButton; }
 
 public slots:
@@ -35,6 +38,7 @@ private:
     QPushButton* FCancelButton = nullptr;
     std::atomic<bool> FCancel{false};
     bool FFinished = false;
+    bool FWaiting = false;
     friend PrintOutcome runWithProgress(QWidget*, const std::function<PrintOutcome(const ptouch::DirectRunHooks&)>&,
                                         ptouch::DirectRunHooks);
 };

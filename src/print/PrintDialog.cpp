@@ -67,7 +67,9 @@ void showValue(QLabel* label, const QString& text)
 QString mediaText(const PrinterInfo& p)
 {
     QString text;
-    if (p.loadedWidth) {
+    if (p.loadedMedium) {
+        text = ptouch::mediumSentence(*p.loadedMedium);   // by the table's name: a tube is no tape
+    } else if (p.loadedWidth) {
         if (*p.loadedWidth <= kMaxTapeWidth)
             text = QStringLiteral("%1 tape").arg(tapeText(*p.loadedWidth));
         else
@@ -346,8 +348,19 @@ void PrintDialog::accept()
             Messages::ShowError(blocker, this);
             return;
         }
-        if (!FWarnings.isEmpty()
-            && !Messages::Confirm(tr("Confirm"), FWarnings.join(QLatin1Char(' ')) + tr(" Print anyway?"), this))
+        // A printer spoken to directly is waited on until the run's own medium is loaded; a
+        // queue prints on whatever it has.
+        const QString medium = FPrinter->directDevice.isEmpty() ? QString() : mediumWarning(*FReport, s.pages, *FPrinter);
+        QStringList others = FWarnings;
+        others.removeAll(medium);
+        if (!others.isEmpty()
+            && !Messages::Confirm(tr("Confirm"), others.join(QLatin1Char(' ')) + tr(" Print anyway?"), this))
+            return;
+        if (!medium.isEmpty()
+            && !Messages::Confirm(tr("Confirm"),
+                                  medium + tr(" Print once the %1 cassette is loaded?")
+                                               .arg(ptouch::mediumTextFor(describeRun(*FReport, s.pages).tapeWidth)),
+                                  this))
             return;
         // Before a run starts, not when the first cassette runs out in the middle of it.
         if (const auto mm = runTapeMm(); mm && *mm > kCassetteMm

@@ -1,6 +1,8 @@
 #include "PrintRun.h"
 
+#include "Media.h"
 #include "PrintPlan.h"
+#include "PtouchStatus.h"
 #include "TapeMedia.h"
 
 #include <QElapsedTimer>
@@ -87,7 +89,10 @@ QStringList printWarnings(const report::PreparedReport& report, const std::vecto
                    .arg(printer.name, queueReason(printer.stateMessage, printer.stateReasons));
     const RunInfo run = describeRun(report, pages);
     if (run.kind == RunKind::Tape) {
-        if (printer.loadedWidth) {
+        if (printer.loadedMedium) {
+            if (const QString medium = mediumWarning(report, pages, printer); !medium.isEmpty())
+                out << medium;
+        } else if (printer.loadedWidth) {
             const report::Mm loaded = *printer.loadedWidth;
             const bool loadedIsTape = loaded <= kMaxTapeWidth;
             if (!loadedIsTape)
@@ -123,6 +128,20 @@ QStringList printWarnings(const report::PreparedReport& report, const std::vecto
                    .arg(printer.name, tapeText(*printer.loadedWidth));
     }
     return out;
+}
+
+QString mediumWarning(const report::PreparedReport& report, const std::vector<int>& pages, const PrinterInfo& printer)
+{
+    const RunInfo run = describeRun(report, pages);
+    if (run.kind != RunKind::Tape || !printer.loadedMedium)
+        return {};
+    const report::Medium* wanted = report::mediumOfPaper(run.tapeWidth);
+    // A page the table has no medium for is taken by its width, as the run takes it.
+    const bool same = wanted ? wanted == printer.loadedMedium : abs(printer.loadedMedium->width - run.tapeWidth) <= kMediaTolerance;
+    if (same)
+        return {};
+    return QStringLiteral("The printer has %1 loaded; these labels are laid out for %2.")
+        .arg(ptouch::mediumSentence(*printer.loadedMedium), ptouch::mediumTextFor(run.tapeWidth));
 }
 
 std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const PrinterInfo& printer,

@@ -85,6 +85,10 @@ struct FollowOptions {
 QStringList printWarnings(const report::PreparedReport& report, const std::vector<int>& pages,
                           const PrinterInfo& printer);
 
+// On a printer that reports its medium: "The printer has 24 mm tape loaded; these labels are
+// laid out for 12 mm tape." when the run's tape labels are for another; else empty.
+QString mediumWarning(const report::PreparedReport& report, const std::vector<int>& pages, const PrinterInfo& printer);
+
 // A reason the run cannot be printed at all (nothing to print, tapes of several widths),
 // or an empty string.
 [[nodiscard]] QString printBlocker(const report::PreparedReport& report, const std::vector<int>& pages);

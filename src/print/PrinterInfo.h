@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace report { struct Medium; }
+
 // What the print path knows about one printer, whichever print system reported it.
 namespace printing {
 
@@ -37,6 +39,9 @@ struct PrinterInfo {
     std::optional<report::Mm> loadedWidth;
     std::optional<report::Mm> loadedLength;
     QString loadedMediaName;
+    // The medium of the table of media the printer itself reports (a P-touch spoken to
+    // directly); null where it is not known that way.
+    const report::Medium* loadedMedium = nullptr;
     bool tapePrinter = false;                // offers tape sizes
     report::Mm minLength;                    // shortest page the driver accepts and cuts
     Turn turn = Turn::Plus90;

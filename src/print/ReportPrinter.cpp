@@ -28,12 +28,10 @@ bool printWithDialog(QWidget* parent, const report::PreparedReport& rep)
     if (dialog.exec() != QDialog::Accepted || !dialog.printer())
         return false;
     if (!dialog.printer()->directDevice.isEmpty()) {
-        // The dialog has warned about the tape it read; a tape changed since is asked about.
-        const bool warned = !dialog.warnings().isEmpty();
+        // The dialog has warned about the medium it read; the run waits until the printer
+        // reports the run's own medium loaded, whichever was loaded when it started.
         ptouch::DirectRunHooks hooks;
-        hooks.confirm = [&](const QString& question) {
-            return warned || Messages::Confirm(QObject::tr("Confirm"), question + QObject::tr(" Print anyway?"), parent);
-        };
+        hooks.cassette = ptouch::CassetteWait{};
         hooks.offerResume = [&](const QString& why, int from, int labels, const QString& text) {
             return askResume(parent, why, from, labels, text);
         };

@@ -132,6 +132,36 @@ void SimPrinter::pageEnded(const QByteArray&)
         FUnplugPending = true;
 }
 
+int SimPrinter::statusRequests() const
+{
+    QMutexLocker lock(&FLock);
+    return FStatusRequests;
+}
+
+void SimPrinter::loadCassette(int width, int media)
+{
+    QMutexLocker lock(&FLock);
+    widthMm = width;
+    mediaType = media;
+}
+
+void SimPrinter::answerStatus()
+{
+    ++FStatusRequests;
+    const bool changing = changeAfterRequests >= 0 && FStatusRequests > changeAfterRequests;
+    const bool opened = changing && FStatusRequests <= changeAfterRequests + changingRequests;
+    if (changing && !opened) {
+        widthMm = changedWidthMm;
+        mediaType = changedMediaType;
+    }
+    if (!answersStatus || (silentAfterRequests >= 0 && FStatusRequests > silentAfterRequests))
+        return;
+    if (opened)
+        FOutgoing += status(modelCode, 0, 0, 0x1000, 0x02, 0, 0);
+    else
+        FOutgoing += statusAnswer.isEmpty() ? statusNow(errors ? 0x02 : 0x00, errors) : statusAnswer;
+}
+
 void SimPrinter::parse()
 {
     const QByteArray& d = FReceived;
@@ -162,8 +192,8 @@ void SimPrinter::parse()
             }
             if (!have(len))
                 return;
-            if (c == 'S' && answersStatus)
-                FOutgoing += statusAnswer.isEmpty() ? statusNow(errors ? 0x02 : 0x00, errors) : statusAnswer;
+            if (c == 'S')
+                answerStatus();
             if (c == 'z')
                 FPageWidth = (at(d, i + 3) & 0x04) ? at(d, i + 5) : -1;
             if (FPageStart < 0 && c == 'a')

@@ -30,6 +30,14 @@ public:
     // reports the next one printed (announced by notifications 0x03 and 0x04).
     int coolAfter = -1;
     int coolingMs = 0;
+    // A cassette changed by hand: after this many status requests answered with the tape
+    // above, the next `changingRequests` find the cover open and no cassette, and from then
+    // on the printer has `changedWidthMm` / `changedMediaType` loaded.
+    int changeAfterRequests = -1;
+    int changingRequests = 0;
+    int changedWidthMm = 12;
+    int changedMediaType = 0x01;
+    int silentAfterRequests = -1;   // status requests after this many go unanswered
 
     // Takes what arrives; returns how many bytes were taken (fewer when stalled).
     qsizetype feed(const QByteArray& data);
@@ -39,12 +47,16 @@ public:
     bool stalled() const;
     QByteArray received() const;
     int printed() const;
+    int statusRequests() const;
+    // The cassette changed by hand while a job waits (safe from any thread).
+    void loadCassette(int width, int media);
 
     static QByteArray status(int modelCode, int widthMm, int mediaType, unsigned errors, int type,
                              int tapeColour = 0x01, int textColour = 0x08, int notification = 0);
 
 private:
     void parse();
+    void answerStatus();
     void pageEnded(const QByteArray& page);
     QByteArray statusNow(int type, unsigned errors, int notification = 0) const;
     mutable QMutex FLock;
@@ -53,6 +65,7 @@ private:
     qsizetype FParsed = 0;
     qsizetype FPageStart = -1;
     int FPrinted = 0;
+    int FStatusRequests = 0;
     int FPageWidth = -1;
     bool FUnplugged = false;
     bool FUnplugPending = false;

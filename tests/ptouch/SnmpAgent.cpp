@@ -13,7 +13,9 @@ QByteArray withLength(char tag, const QByteArray& value)
 }
 } // namespace
 
-SnmpAgent::SnmpAgent(QByteArray status, bool answersAtFirst) : answers(answersAtFirst), FStatus(std::move(status))
+SnmpAgent::SnmpAgent(QByteArray status, bool answersAtFirst) : SnmpAgent(std::vector<QByteArray>{std::move(status)}, answersAtFirst) {}
+
+SnmpAgent::SnmpAgent(std::vector<QByteArray> statuses, bool answersAtFirst) : answers(answersAtFirst), FStatuses(std::move(statuses))
 {
     FSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -46,11 +48,12 @@ void SnmpAgent::serve()
         if (n < 17 || buffer[13] != char(0xA0) || buffer[15] != 0x02 || 17 + buffer[16] > n)
             continue;
         ++questions;
-        if (!answers)
+        if (!answers || FStatuses.empty())
             continue;
+        const QByteArray& status = FStatuses[std::min(FAnswered++, FStatuses.size() - 1)];
         const QByteArray id(buffer + 15, 2 + buffer[16]);
         const QByteArray varbind = withLength(0x30, withLength(0x30, QByteArray::fromHex("060e2b06010401930303030901060100")
-                                                                         + withLength(0x04, FStatus)));
+                                                                         + withLength(0x04, status)));
         const QByteArray pdu = withLength(char(0xA2), id + QByteArray::fromHex("020100020100") + varbind);
         const QByteArray message = withLength(0x30, QByteArray::fromHex("0201010406") + "public" + pdu);
         ::usleep(useconds_t(delayMs) * 1000);

@@ -1,17 +1,21 @@
 // The USB connection through unmodified libusb, against printers umockdev presents in this
 // process: discovery, P-Lite mode, the kernel driver, and whole runs with failures on cue.
 #include "CliRunner.h"
+#include "DirectRunDialog.h"
+#include "MessageRecorder.h"
 #include "PrintFixtures.h"
 #include "PrintDialog.h"
 #include "DirectRun.h"
 #include "PtouchRun.h"
 #include "PtouchStream.h"
 #include "PtouchUsb.h"
+#include "ReportPrinter.h"
 #include "SimPrinter.h"
 #include "TcpPrinter.h"
 #include "UsbPrinter.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -70,6 +74,7 @@ private slots:
     void aChosenPrinterIsOpenedAlone();
     void anotherPrinterInItsPlaceIsPassedOver();
     void theRestIsOfferedAfterAStop();
+    void printWaitsForTheCassetteChanged();
 };
 
 void TestPtouchUsb::findsPrinters()
@@ -276,6 +281,8 @@ void TestPtouchUsb::commandLine_data()
                                            << "" << "" << 3;
     QTest::newRow("9 mm run on 12 mm tape") << QStringList{"--simple", "--tape", "9", "--device", "usb"} << 0x2061 << 12 << 0u << 1
                                             << "" << "The PT-P700 on USB has 12 mm tape loaded, but these labels are for 9 mm tape; nothing was printed." << 0;
+    QTest::newRow("12 mm run on 24 mm tape") << QStringList{"--simple", "--tape", "12", "--device", "usb"} << 0x2061 << 24 << 0u << 1
+                                             << "" << "The PT-P700 on USB has 24 mm tape loaded, but these labels are for 12 mm tape; nothing was printed." << 0;
     QTest::newRow("half cut it has not") << QStringList{"--simple", "--tape", "12", "--device", "usb", "--half-cut"} << 0x2061 << 12 << 0u << 2
                                          << "" << "The PT-P700 cannot half-cut." << 0;
 }
@@ -339,7 +346,7 @@ void TestPtouchUsb::printDialogListsDirectPrinters()
     auto* media = dialog.findChild<QLabel*>(QStringLiteral("lbl_Media"));
     QVERIFY2(media, "Label doesn't exist: lbl_Media");
     QCOMPARE(media->text(), QStringLiteral("9 mm tape (PT-P700, 9 mm laminated tape, black on white, by USB)"));
-    QCOMPARE(dialog.warnings(), QStringList{QStringLiteral("The printer \"%1\" has 9 mm tape loaded, but these labels are for 12 mm tape.").arg(usbName)});
+    QCOMPARE(dialog.warnings(), QStringList{QStringLiteral("The printer has 9 mm tape loaded; these labels are laid out for 12 mm tape.")});
     QVERIFY2(dialog.driverOption(kCutOption), "Option doesn't exist: TwCut");
     QVERIFY2(!dialog.driverOption(kHalfCutOption), "The PT-P700 offers no half cut");
 
@@ -485,6 +492,58 @@ void TestPtouchUsb::theRestIsOfferedAfterAStop()
     QCOMPARE(int(s.pages.size()), 2 + 1 + 3);   // the third label was sent once and dropped
     QCOMPARE(s.pages[3].lines(), 354);          // 50 mm: printed again first
     QCOMPARE(s.pages[5].lines(), 496);          // 70 mm
+}
+
+void TestPtouchUsb::printWaitsForTheCassetteChanged()
+{
+    // As a user prints: the print dialog reads 24 mm tape from the printer and warns; Yes to
+    // printing once the 12 mm cassette is in; the run's window says what to load until the
+    // cassette is changed, then the labels print on it.
+    UsbBus bus;
+    SimPrinter printer;
+    printer.widthMm = 24;
+    QVERIFY(bus.addPrinter(printer, 0x2061, QStringLiteral("A1")));
+    forgetNetworkPrinters();
+    MessageRecorder messages;   // answers Yes
+    const auto rep = framedRun({30, 40}, 12);
+    const QString usbName = QStringLiteral("PT-P700 (USB A1)");
+    QString media, warning, waitLine;
+    bool changed = false;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<printing::PrintDialog*>(modal); d && media.isEmpty()) {
+            auto* printers = d->findChild<QComboBox*>(QStringLiteral("cb_Printer"));
+            QVERIFY2(printers, "Combo box doesn't exist: cb_Printer");
+            printers->setCurrentText(usbName);
+            media = d->findChild<QLabel*>(QStringLiteral("lbl_Media"))->text();
+            warning = d->findChild<QLabel*>(QStringLiteral("lbl_Warnings"))->text();
+            d->findChild<QDialogButtonBox*>(QStringLiteral("buttons"))->button(QDialogButtonBox::Ok)->click();
+        } else if (auto* run = qobject_cast<printing::DirectRunDialog*>(modal); run && !changed && !run->waitLine().isEmpty()) {
+            waitLine = run->waitLine();
+            printer.loadCassette(12, 0x01);
+            changed = true;
+        }
+    });
+    user.start();
+    QElapsedTimer clock;
+    clock.start();
+    const bool printed = printing::printWithDialog(nullptr, *rep);
+    user.stop();
+    QVERIFY2(printed, qPrintable(messages.texts().join(u'|')));
+    QCOMPARE(media, QStringLiteral("24 mm tape (PT-P700, 24 mm laminated tape, black on white, by USB)"));
+    QCOMPARE(warning, QStringLiteral("The printer has 24 mm tape loaded; these labels are laid out for 12 mm tape."));
+    QCOMPARE(messages.texts(), QStringList{warning + QStringLiteral(" Print once the 12 mm tape cassette is loaded?")});
+    QCOMPARE(waitLine, QStringLiteral("Load the 12 mm tape cassette; the printer has 24 mm tape."));
+    QVERIFY(changed);
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(printer.printed(), 2);
+    const ptstream::Stream s = ptstream::decode(printer.received());
+    QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+    QCOMPARE(int(s.pages.size()), 2);
+    for (const ptstream::Page& page : s.pages)
+        QCOMPARE(page.widthMm, 12);
 }
 
 QTEST_MAIN(TestPtouchUsb)

@@ -48,6 +48,7 @@ PrintOutcome printOnDirectPrinter(const report::PreparedReport& report, const Pr
     r.report = &report;
     r.order = pagesWithCopies(settings.pages, settings.copies, settings.collate);
     r.confirm = hooks.confirm;
+    r.cassette = hooks.cassette;
     r.progress = hooks.progress;
     r.cancel = hooks.cancel;
     r.waits.idle = hooks.idle;

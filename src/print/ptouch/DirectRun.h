@@ -12,8 +12,10 @@ namespace printing::ptouch {
 
 // What the run asks and tells on its way.
 struct DirectRunHooks {
-    // Asked when the loaded tape is not the run's.
+    // Asked when the loaded tape is not the run's, unless the run waits for its cassette.
     std::function<bool(const QString& question)> confirm;
+    // Set: the run waits for its medium to be loaded (told by `progress`), until `cancel`.
+    std::optional<CassetteWait> cassette;
     // When the run stops short: why, the first label not known printed (1-based, of `labels`)
     // and its text; returns the label to print again from, or nullopt to end the run.
     std::function<std::optional<int>(const QString& why, int from, int labels, const QString& text)> offerResume;

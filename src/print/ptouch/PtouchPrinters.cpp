@@ -86,6 +86,7 @@ std::optional<FoundPrinter> networkFound(const QString& name)
 void showStatus(PrinterInfo* info, const Status& s)
 {
     info->loadedMediaName = tapeText(s);
+    info->loadedMedium = loadedMedium(s);
     if (s.hasTape())
         info->loadedWidth = report::Mm(s.tapeWidthMm());
     if (const QString why = notReadyReason(s); !why.isEmpty()) {

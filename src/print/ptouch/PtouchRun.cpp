@@ -215,6 +215,31 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
     const Model* model = resolveModel(printer, link.identifiedModel(), before ? &*before : nullptr, request.model, &error);
     if (!model)
         return stop(error);
+    if (before && request.cassette && waitsForCassette(*before, run.tapeWidth)) {
+        const bool asks = link.readsStatus();
+        auto read = [&]() -> StatusRead {
+            if (asks) {
+                const StatusOutcome asked = askStatus(link, request.waits);
+                return {asked.status, asked.error};
+            }
+            return {request.sideStatus ? request.sideStatus() : std::nullopt, {}};
+        };
+        RunProgress waiting;
+        waiting.label = first + 1;
+        waiting.labels = total;
+        auto show = [&](const QString& line) {
+            waiting.waiting = line;
+            if (request.progress)
+                request.progress(waiting);
+        };
+        const CassetteOutcome waited = waitForCassette(*before, run.tapeWidth, read, *request.cassette, request.cancel, show, printer);
+        out.status = before;
+        if (waited.end != CassetteEnd::Loaded) {
+            out.cancelled = waited.end == CassetteEnd::Cancelled;
+            return stop(waited.message);
+        }
+        before = waited.status;
+    }
     if (before) {
         const Status& s = *before;
         out.status = s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CassetteWait.h"
 #include "PtouchRaster.h"
 #include "PtouchStatus.h"
 #include "PtouchTransport.h"
@@ -42,6 +43,8 @@ struct RunProgress {
     QString text;         // the label's text, its head when long
     double tapeMm = 0;    // tape used by the labels sent before this one
     QString pause;        // what the printer is waiting out ("it is cooling down"), else empty
+    // While the run waits for its cassette: what to load and what the printer has, else empty.
+    QString waiting;
 };
 
 struct RunRequest {
@@ -52,6 +55,10 @@ struct RunRequest {
     JobOptions options;
     // Asked when the loaded tape is not the run's; null or false: nothing is printed.
     std::function<bool(const QString& question)> confirm;
+    // Set: a run whose medium is not loaded (or that finds the printer in the middle of a
+    // change) waits for it instead, reading the status again until it is there, `cancel` is
+    // set or the printer stops answering; `confirm` is not asked. Someone must be watching.
+    std::optional<CassetteWait> cassette;
     // Where the connection gives no status, another way to ask before the run (SNMP for a
     // network printer); nullopt when that gets no answer either.
     std::function<std::optional<Status>()> sideStatus;

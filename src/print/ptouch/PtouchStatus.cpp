@@ -87,14 +87,10 @@ bool loadedFor(const Status& s, report::Mm labelWidth)
     return std::abs(s.tapeWidthMm() - labelWidth.value()) <= 0.3;
 }
 
-namespace {
-
 QString mediumSentence(const report::Medium& m)
 {
     return m.tube() ? report::mediumText(m) : report::mediumText(m) + QStringLiteral(" tape");
 }
-
-} // namespace
 
 QString loadedText(const Status& s)
 {

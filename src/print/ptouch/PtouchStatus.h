@@ -65,6 +65,8 @@ const report::Medium* loadedMedium(const Status& s);
 bool loadedFor(const Status& s, report::Mm labelWidth);
 // The loaded medium in a sentence: "12 mm tape", "5.8 mm heat-shrink 2:1 tube".
 QString loadedText(const Status& s);
+// A medium of the table in a sentence: "24 mm tape", "5.8 mm heat-shrink 2:1 tube".
+QString mediumSentence(const report::Medium& m);
 // What a label this wide across is made for: "12 mm tape", "5.8 mm heat-shrink 2:1 tube".
 QString mediumTextFor(report::Mm labelWidth);
 
