@@ -67,7 +67,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
     lb_Pages->setUniformItemSizes(true);
     lb_Pages->setSpacing(2);
     // Click, Ctrl/Shift-click and Shift+arrows choose pages to print or export on their own;
-    // moving through the pages chooses none.
+    // paging through the run (PgDn, the page number, scrolling) leaves the choice as it is.
     lb_Pages->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     buildToolBar();
