@@ -16,8 +16,9 @@ namespace preview {
 // reaching past the report): ascending, each once, only pages of the report.
 std::vector<int> chosenPages(const std::vector<std::pair<int, int>>& rows, int pageCount);
 
-// The run that printing and export take: only the chosen pages, in the report's order and
-// sharing its boxes; the whole report itself when nothing (or every page) is chosen.
+// The run that printing and export take: only the chosen pages (as chosenPages gives them),
+// in the report's order and sharing its boxes; the whole report itself when nothing (or
+// every page) is chosen.
 std::shared_ptr<const report::PreparedReport> chosenRun(const std::shared_ptr<const report::PreparedReport>& whole,
                                                         const std::vector<int>& chosen);
 
