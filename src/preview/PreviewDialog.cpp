@@ -3,6 +3,7 @@
 #include "DriverChoices.h"
 #include "FileChooser.h"
 #include "Messages.h"
+#include "PageChoice.h"
 #include "PageListModel.h"
 #include "PageView.h"
 #include "PdfExport.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -64,7 +66,9 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
     lb_Pages->setModel(FPageModel);
     lb_Pages->setUniformItemSizes(true);
     lb_Pages->setSpacing(2);
-    lb_Pages->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Click, Ctrl/Shift-click and Shift+arrows choose pages to print or export on their own;
+    // paging through the run (PgDn, the page number, scrolling) leaves the choice as it is.
+    lb_Pages->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     buildToolBar();
     // Close stands apart, so that it stays on screen when the commands do not fit the width.
@@ -102,7 +106,17 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
     lbl_Done->setObjectName(QStringLiteral("lbl_Done"));
     lbl_Done->setAccessibleName(tr("Last output"));
     lbl_Done->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // How many pages are chosen, so that a choice is never printed unnoticed.
+    lbl_Chosen = new QLabel(status);
+    lbl_Chosen->setObjectName(QStringLiteral("lbl_Chosen"));
+    lbl_Chosen->setAccessibleName(tr("Chosen pages"));
+    btn_ChooseNone = new QToolButton(status);
+    btn_ChooseNone->setObjectName(QStringLiteral("btn_ChooseNone"));
+    btn_ChooseNone->setDefaultAction(act_ChooseNone);
+    btn_ChooseNone->setAccessibleName(act_ChooseNone->text());
     status->addWidget(lbl_Status);
+    status->addWidget(lbl_Chosen);
+    status->addWidget(btn_ChooseNone);
     status->addWidget(lbl_Done, 1);
     status->addPermanentWidget(lbl_PageSize);
     layout->addWidget(status);
@@ -120,6 +134,10 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::PreparedReport> repor
                 if (index.isValid() && index.row() != FView->currentPage())
                     goToPage(index.row());
             });
+    connect(lb_Pages->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PreviewDialog::choiceChanged);
+    lb_Pages->addAction(act_ChooseAll);
+    lb_Pages->addAction(act_ChooseNone);
+    lb_Pages->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // The preview always opens at 100 %: a label is first seen at its real size.
     FView->setZoom(1.0);
@@ -189,6 +207,13 @@ void PreviewDialog::buildToolBar()
     act_FindNext = addCommand(nullptr, "act_FindNext", tr("Find next"), tr("Find the next occurrence (F3)"),
                               &PreviewDialog::act_FindNextExecute);
     act_FindNext->setShortcut(QKeySequence::FindNext);
+    act_ChooseAll = addCommand(nullptr, "act_ChooseAll", tr("Choose all"), tr("Choose every page (Ctrl+A)"),
+                               &PreviewDialog::act_ChooseAllExecute);
+    act_ChooseAll->setShortcut(QKeySequence::SelectAll);
+    act_ChooseNone = addCommand(nullptr, "act_ChooseNone", tr("Choose none"),
+                                tr("Choose no page: print and export the whole run (Ctrl+Shift+A)"),
+                                &PreviewDialog::act_ChooseNoneExecute);
+    act_ChooseNone->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     FCloseBar = new QToolBar(this);
     FCloseBar->setObjectName(QStringLiteral("CloseBar"));
     FCloseBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -289,13 +314,14 @@ void PreviewDialog::setReport(std::shared_ptr<const report::PreparedReport> repo
     lbl_PageCount->setText(tr(" of %1 ").arg(pages));
     updateCommands();
     currentPageChanged(FView->currentPage());
+    choiceChanged();   // a new report starts with nothing chosen
 }
 
 void PreviewDialog::updateCommands()
 {
     const bool any = FView->pageCount() > 0;
     for (QAction* a : {act_Print, act_Save, act_ExportPdf, act_ExportPng, act_QuickExport, act_First, act_Prior,
-                       act_Next, act_Last, act_Find, act_FindNext})
+                       act_Next, act_Last, act_Find, act_FindNext, act_ChooseAll})
         a->setEnabled(any);
     spin_Page->setEnabled(any);
 }
@@ -314,8 +340,9 @@ void PreviewDialog::currentPageChanged(int index)
     }
     const QModelIndex row = FPageModel->index(index);
     if (lb_Pages->currentIndex() != row) {
+        // The list follows without choosing: what is chosen changes only by the user's hand.
         const QSignalBlocker block(lb_Pages->selectionModel());
-        lb_Pages->setCurrentIndex(row);
+        lb_Pages->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
         lb_Pages->scrollTo(row);
         lb_Pages->viewport()->update();
     }
@@ -364,11 +391,60 @@ QString PreviewDialog::fileFolder() const
     return FSettings.fileFolder.isEmpty() ? PreviewSettings::defaultFolder() : FSettings.fileFolder;
 }
 
+std::shared_ptr<const report::PreparedReport> PreviewDialog::outputRun() const
+{
+    return preview::chosenRun(FReport, FChosen);
+}
+
+void PreviewDialog::choiceChanged()
+{
+    std::vector<std::pair<int, int>> rows;
+    for (const QItemSelectionRange& range : lb_Pages->selectionModel()->selection())
+        rows.emplace_back(range.top(), range.bottom());
+    FChosen = FReport ? preview::chosenPages(rows, int(FReport->pages.size())) : std::vector<int>{};
+    const bool chosen = !FChosen.empty();
+    const QString caption = FReport ? preview::printCaption(*FReport, FChosen) : tr("Print…");
+    act_Print->setText(caption);
+    act_Print->setToolTip(chosen ? tr("Print only the chosen pages (Ctrl+P)") : tr("Print the pages (Ctrl+P)"));
+    if (QWidget* button = FToolBar->widgetForAction(act_Print)) {
+        QString accessible = caption;
+        button->setAccessibleName(accessible.remove(QChar(0x2026)));
+    }
+    act_ExportPdf->setToolTip(chosen ? tr("Export the chosen pages to a PDF file") : tr("Export to a PDF file"));
+    act_ExportPng->setToolTip(chosen ? tr("Export one PNG file per chosen page") : tr("Export one PNG file per page"));
+    act_QuickExport->setToolTip(chosen ? tr("Export the chosen pages to PDF in one step, into the last export folder")
+                                       : tr("Export to PDF in one step, into the last export folder"));
+    const QString text = FReport ? preview::choiceText(*FReport, FChosen) : QString();
+    lbl_Chosen->setText(text);
+    lbl_Chosen->setAccessibleDescription(text);
+    lbl_Chosen->setVisible(chosen);
+    act_ChooseNone->setEnabled(chosen);
+    btn_ChooseNone->setVisible(chosen);
+}
+
+void PreviewDialog::act_ChooseAllExecute()
+{
+    if (FView->pageCount() > 0)
+        lb_Pages->selectAll();
+}
+
+void PreviewDialog::act_ChooseNoneExecute()
+{
+    lb_Pages->clearSelection();
+}
+
 void PreviewDialog::act_PrintExecute()
 {
-    if (FReport && !FReport->pages.empty())
-        if (printing::printWithDialog(this, *FReport))
-            showDone(tr("Sent to the printer \"%1\".").arg(printing::rememberedPrinter()));
+    const std::shared_ptr<const report::PreparedReport> run = outputRun();
+    if (!run || run->pages.empty())
+        return;
+    if (!printing::printWithDialog(this, *run))
+        return;
+    const QString printer = printing::rememberedPrinter();
+    if (run == FReport)
+        showDone(tr("Sent to the printer \"%1\".").arg(printer));
+    else
+        showDone(tr("Sent to the printer \"%1\" (chosen pages only).").arg(printer));
 }
 
 void PreviewDialog::act_PageSetupExecute()
@@ -422,14 +498,15 @@ void PreviewDialog::act_ExportPdfExecute()
     path = preview::withSuffix(path, QStringLiteral("pdf"));
     FSettings.exportFolder = folderOf(path);
     FSettings.save();
+    const std::shared_ptr<const report::PreparedReport> run = outputRun();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = report::exportPdf(*FReport, path);
+    const QString error = report::exportPdf(*run, path);
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
         Messages::ShowError(error, this);
         return;
     }
-    showDone(pagesWritten(int(FReport->pages.size()), path));
+    showDone(pagesWritten(int(run->pages.size()), path));
 }
 
 void PreviewDialog::act_ExportPngExecute()
@@ -443,14 +520,15 @@ void PreviewDialog::act_ExportPngExecute()
     path = preview::withSuffix(path, QStringLiteral("png"));
     FSettings.exportFolder = folderOf(path);
     FSettings.save();
+    const std::shared_ptr<const report::PreparedReport> run = outputRun();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = report::exportPng(*FReport, path, spin_PngDpi->value());
+    const QString error = report::exportPng(*run, path, spin_PngDpi->value());
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
         Messages::ShowError(error, this);
         return;
     }
-    const QStringList names = report::pngFileNames(path, int(FReport->pages.size()));
+    const QStringList names = report::pngFileNames(path, int(run->pages.size()));
     showDone(names.size() == 1 ? tr("Written: %1").arg(QDir::toNativeSeparators(names.front()))
                                : tr("Written: %1 PNG files, %2 to %3")
                                      .arg(names.size())
@@ -462,14 +540,15 @@ void PreviewDialog::act_QuickExportExecute()
     if (!FReport || FReport->pages.empty())
         return;
     const QString path = preview::quickExportPath(exportFolder(), QDateTime::currentDateTime());
+    const std::shared_ptr<const report::PreparedReport> run = outputRun();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = report::exportPdf(*FReport, path);
+    const QString error = report::exportPdf(*run, path);
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty()) {
         Messages::ShowError(error, this);
         return;
     }
-    showDone(pagesWritten(int(FReport->pages.size()), path));
+    showDone(pagesWritten(int(run->pages.size()), path));
     Messages::ShowMessage(tr("The labels were exported to \"%1\".").arg(QDir::toNativeSeparators(path)), this);
 }
 

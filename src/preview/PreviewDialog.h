@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <vector>
 
 class PageListModel;
 class PageView;
@@ -21,7 +22,8 @@ class QToolButton;
 class QWidget;
 
 // The modal preview of a prepared report: pages with a page list beside them, navigation,
-// zoom, find, print, export, and saving and opening of prepared output.
+// zoom, find, print, export, and saving and opening of prepared output. Pages chosen in the
+// list are what printing and export take (a damaged label reprinted); saving keeps the run whole.
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
@@ -55,6 +57,11 @@ public:
     void act_ZoomWholePageExecute();
     void act_FindExecute();
     void act_FindNextExecute();
+    void act_ChooseAllExecute();
+    void act_ChooseNoneExecute();
+
+    // The pages chosen in the page list, ascending; empty when the whole run is meant.
+    const std::vector<int>& chosenPages() const { return FChosen; }
 
 private:
     // "Written: /home/u/Labels.pdf (3 pages)"
@@ -73,12 +80,16 @@ private:
     void zoomTyped();
     void findTextEdited();
     void updateCommands();
+    void choiceChanged();
+    // What printing and export take: the chosen pages, or the whole run.
+    std::shared_ptr<const report::PreparedReport> outputRun() const;
     QString exportFolder() const;
     QString fileFolder() const;
 
     std::shared_ptr<const report::PreparedReport> FReport;
     PreviewSettings FSettings;
     report::TextHit FLastHit;
+    std::vector<int> FChosen;
     PageView* FView = nullptr;
     PageListModel* FPageModel = nullptr;
     QListView* lb_Pages = nullptr;
@@ -96,6 +107,8 @@ private:
     QToolButton* btn_FindNext = nullptr;
     QLabel* lbl_FindResult = nullptr;
     QLabel* lbl_Done = nullptr;
+    QLabel* lbl_Chosen = nullptr;
+    QToolButton* btn_ChooseNone = nullptr;
     QAction* act_Print = nullptr;
     QAction* act_PageSetup = nullptr;
     QAction* act_Open = nullptr;
@@ -114,4 +127,6 @@ private:
     QAction* act_ZoomWholePage = nullptr;
     QAction* act_Find = nullptr;
     QAction* act_FindNext = nullptr;
+    QAction* act_ChooseAll = nullptr;
+    QAction* act_ChooseNone = nullptr;
 };

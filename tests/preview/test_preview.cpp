@@ -7,6 +7,7 @@
 #include "PngExport.h"
 #include "PreparedFile.h"
 #include "PreviewDialog.h"
+#include "PageChoice.h"
 #include "PreviewLogic.h"
 #include "PrintDialog.h"
 #include "Renderer.h"
@@ -24,11 +25,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +42,9 @@
 
 using report::PreparedReport;
 
+using PageRanges = std::vector<std::pair<int, int>>;
+Q_DECLARE_METATYPE(PageRanges)
+
 namespace {
 
 QStringList numberedTexts(int n)
@@ -46,6 +53,37 @@ QStringList numberedTexts(int n)
     for (int i = 1; i <= n; ++i)
         out << QStringLiteral("RACK %1 %2").arg(i).arg(QString(i, QLatin1Char('X')));
     return out;
+}
+
+// What poppler reads of a PDF: each page's size in mm and its words.
+struct PdfPage {
+    QSizeF mm;
+    QString text;
+};
+QList<PdfPage> pdfPages(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-l"), QStringLiteral("100000"), pdf});
+    info.waitForFinished(30000);
+    QProcess toText;
+    toText.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    toText.waitForFinished(30000);
+    const QStringList texts = QString::fromUtf8(toText.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QList<PdfPage> out;
+    static const QRegularExpression size(QStringLiteral(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)"));
+    for (auto it = size.globalMatch(QString::fromUtf8(info.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        out.append({QSizeF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72),
+                    out.size() < texts.size() ? texts[out.size()].simplified() : QString()});
+    }
+    return out;
+}
+
+void clickRow(QListView* list, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualRect(index).center());
 }
 
 QString lockedFolder(const QTemporaryDir& tmp)
@@ -79,11 +117,16 @@ private slots:
     void openingABadFileKeepsTheReport_data();
     void openingABadFileKeepsTheReport();
     void exports();
+    void choosingPagesInTheList();
+    void exportsTakeTheChosenPages_data();
+    void exportsTakeTheChosenPages();
     void exportToAnUnwritableFolder();
     void preferencesPersist();
     void printAsksForAPrinter();
     void everyControlHasAName();
     void zoomArithmetic();
+    void chosenRunOfRanges_data();
+    void chosenRunOfRanges();
     void emptyReport();
 
 private:
@@ -493,6 +536,162 @@ void TestPreview::exports()
     QCOMPARE(done->text(), QStringLiteral("Written: %1 (3 pages)").arg(dir.filePath(quick.front())));
 }
 
+void TestPreview::choosingPagesInTheList()
+{
+    const auto report = fixtures::tapeRun(numberedTexts(12));
+    auto d = show(report);
+    auto* list = child<QListView>(*d, "lb_Pages");
+    QAction* print = child<QAction>(*d, "act_Print");
+    auto* chosen = child<QLabel>(*d, "lbl_Chosen");
+    auto* none = child<QToolButton>(*d, "btn_ChooseNone");
+    auto chosenRows = [&] { return QList<int>(d->chosenPages().begin(), d->chosenPages().end()); };
+    auto printButton = [&] { return child<QToolBar>(*d, "ToolBar")->widgetForAction(print); };
+
+    // Moving through the pages chooses none.
+    QTest::keyClick(d.get(), Qt::Key_End);
+    QTest::keyClick(d.get(), Qt::Key_PageUp);
+    QCOMPARE(chosenRows(), QList<int>());
+    QCOMPARE(print->text(), QStringLiteral("Print…"));
+    QVERIFY(!chosen->isVisible());
+    QVERIFY(!none->isVisible());
+
+    // A click chooses one label and shows it; the preview goes there.
+    clickRow(list, 4);
+    QCOMPARE(chosenRows(), QList<int>{4});
+    QCOMPARE(d->pageView()->currentPage(), 4);
+    QCOMPARE(print->text(), QStringLiteral("Print 1 label…"));
+    QCOMPARE(printButton()->accessibleName(), QStringLiteral("Print 1 label"));
+    QVERIFY(chosen->isVisible());
+    QCOMPARE(chosen->text(), QStringLiteral("1 of 12 labels chosen"));
+    QVERIFY(none->isVisible());
+    // Ctrl-click adds and takes away, Shift-click adds a range.
+    clickRow(list, 7, Qt::ControlModifier);
+    QCOMPARE(chosenRows(), (QList<int>{4, 7}));
+    clickRow(list, 9, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(chosenRows(), (QList<int>{4, 7, 8, 9}));
+    clickRow(list, 8, Qt::ControlModifier);
+    QCOMPARE(chosenRows(), (QList<int>{4, 7, 9}));
+    QCOMPARE(print->text(), QStringLiteral("Print 3 labels…"));
+    QCOMPARE(chosen->text(), QStringLiteral("3 of 12 labels chosen"));
+    // Paging on keeps the choice; the list follows the page without choosing it.
+    QTest::keyClick(d.get(), Qt::Key_Home);
+    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(chosenRows(), (QList<int>{4, 7, 9}));
+
+    // The keyboard in the list: a plain arrow chooses the page it goes to, Shift+arrows extend.
+    clickRow(list, 2);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(chosenRows(), (QList<int>{2, 3, 4}));
+    QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(chosenRows(), (QList<int>{2, 3}));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(chosenRows(), QList<int>{4});
+
+    // Ctrl+A chooses every page, from the list or from the pages; the run is the whole report.
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(int(d->chosenPages().size()), 12);
+    QCOMPARE(print->text(), QStringLiteral("Print 12 labels…"));
+    QCOMPARE(chosen->text(), QStringLiteral("12 of 12 labels chosen"));
+    QTest::keyClick(d.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(chosenRows(), QList<int>());
+    d->pageView()->setFocus();
+    QTest::keyClick(d.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(int(d->chosenPages().size()), 12);
+    // "Choose none" beside the count.
+    QTest::mouseClick(none, Qt::LeftButton);
+    QCOMPARE(chosenRows(), QList<int>());
+    QCOMPARE(print->text(), QStringLiteral("Print…"));
+    QVERIFY(!chosen->isVisible());
+
+    // Ctrl+A in the find box selects its text, not the pages.
+    QTest::keyClick(d.get(), Qt::Key_F, Qt::ControlModifier);
+    auto* find = child<QLineEdit>(*d, "edt_Find");
+    QTest::keyClicks(find, QStringLiteral("RACK"));
+    QTest::keyClick(find, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(find->selectedText(), QStringLiteral("RACK"));
+    QCOMPARE(chosenRows(), QList<int>());
+
+    // Sheets are counted as sheets; another report opened starts with nothing chosen.
+    FileAnswers files;
+    QTemporaryDir dir;
+    const QString sheets = dir.filePath(QStringLiteral("sheets.tgp"));
+    QVERIFY(report::savePreparedFile(*fixtures::blockSheets(3, 4, 2), sheets).isEmpty());
+    clickRow(list, 1);
+    files.answerNext(sheets);
+    trigger(*d, "act_Open");
+    QCOMPARE(chosenRows(), QList<int>());
+    QCOMPARE(print->text(), QStringLiteral("Print…"));
+    clickRow(list, 0);
+    clickRow(list, 2, Qt::ShiftModifier);
+    QCOMPARE(print->text(), QStringLiteral("Print 3 sheets…"));
+    QCOMPARE(chosen->text(), QStringLiteral("3 of 3 sheets chosen"));
+}
+
+void TestPreview::exportsTakeTheChosenPages_data()
+{
+    QTest::addColumn<QList<int>>("rows");   // clicked, the first plainly and the rest with Ctrl
+    QTest::newRow("one label from the middle") << QList<int>{49};
+    QTest::newRow("three apart") << QList<int>{0, 50, 99};
+    QTest::newRow("nothing chosen") << QList<int>{};
+}
+
+void TestPreview::exportsTakeTheChosenPages()
+{
+    QFETCH(QList<int>, rows);
+    MessageRecorder messages;
+    FileAnswers files;
+    QTemporaryDir dir;
+    QStringList texts;
+    for (int i = 1; i <= 100; ++i)
+        texts << QStringLiteral("PORT %1 %2").arg(i).arg(QString(i % 4 + 1, QLatin1Char('W')));
+    const auto report = fixtures::tapeRun(texts);
+    auto d = show(report);
+    auto* list = child<QListView>(*d, "lb_Pages");
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        clickRow(list, rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    QList<int> expected = rows;
+    if (expected.isEmpty())
+        for (int i = 0; i < 100; ++i)
+            expected << i;
+
+    const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
+    files.answerNext(pdf);
+    trigger(*d, "act_ExportPdf");
+    QCOMPARE(messages.texts(), QStringList());
+    const QList<PdfPage> pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), expected.size());
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const report::PreparedPage page = report->pages[std::size_t(expected[p])];
+        const QString where = QStringLiteral("page %1 of the PDF: %2 x %3 mm, \"%4\"")
+                                  .arg(p + 1).arg(pages[p].mm.width()).arg(pages[p].mm.height()).arg(pages[p].text);
+        QVERIFY2(qAbs(pages[p].mm.width() - page.paperWidth.value()) < 0.05, qPrintable(where));
+        QVERIFY2(qAbs(pages[p].mm.height() - page.paperHeight.value()) < 0.05, qPrintable(where));
+        QVERIFY2(pages[p].text == texts[expected[p]], qPrintable(where));
+    }
+    QCOMPARE(child<QLabel>(*d, "lbl_Done")->text(),
+             expected.size() == 1 ? QStringLiteral("Written: %1 (1 page)").arg(pdf)
+                                  : QStringLiteral("Written: %1 (%2 pages)").arg(pdf).arg(expected.size()));
+
+    // PNG files: one per chosen page.
+    const QString png = dir.filePath(QStringLiteral("chosen.png"));
+    files.answerNext(png);
+    trigger(*d, "act_ExportPng");
+    const QStringList names = report::pngFileNames(png, int(expected.size()));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("chosen*.png")}, QDir::Files).size(), expected.size());
+    QVERIFY2(QFile::exists(names.back()), qPrintable(names.back()));
+
+    // Saving keeps the whole run, whatever is chosen.
+    const QString saved = dir.filePath(QStringLiteral("run.tgp"));
+    files.answerNext(saved);
+    trigger(*d, "act_Save");
+    const report::PreparedFileResult again = report::openPreparedFile(saved);
+    QVERIFY2(again.ok(), qPrintable(again.message));
+    QVERIFY(*again.report == *report);
+    QCOMPARE(child<QLabel>(*d, "lbl_Done")->text(), QStringLiteral("Written: %1 (100 pages)").arg(saved));
+}
+
 void TestPreview::exportToAnUnwritableFolder()
 {
     MessageRecorder messages;
@@ -608,6 +807,35 @@ void TestPreview::zoomArithmetic()
     QCOMPARE(preview::parseZoom(QStringLiteral("2000")), 0.0);   // above 1600 %
     QCOMPARE(preview::withSuffix(QStringLiteral("a/b.PDF"), QStringLiteral("pdf")), QStringLiteral("a/b.PDF"));
     QCOMPARE(preview::withSuffix(QStringLiteral("a/b.x"), QStringLiteral("pdf")), QStringLiteral("a/b.x.pdf"));
+}
+
+void TestPreview::chosenRunOfRanges_data()
+{
+    using Ranges = PageRanges;
+    QTest::addColumn<Ranges>("ranges");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("none") << Ranges{} << QList<int>{};
+    QTest::newRow("one") << Ranges{{3, 3}} << QList<int>{3};
+    QTest::newRow("backwards, overlapping, out of order") << Ranges{{6, 4}, {1, 1}, {5, 7}} << QList<int>{1, 4, 5, 6, 7};
+    QTest::newRow("past either end") << Ranges{{-5, 1}, {8, 40}} << QList<int>{0, 1, 8, 9};
+    QTest::newRow("wholly outside") << Ranges{{10, 12}, {-3, -1}} << QList<int>{};
+}
+
+void TestPreview::chosenRunOfRanges()
+{
+    QFETCH(PageRanges, ranges);
+    QFETCH(QList<int>, pages);
+    const auto whole = fixtures::tapeRun(numberedTexts(10));
+    const std::vector<int> chosen = preview::chosenPages(ranges, 10);
+    QCOMPARE(QList<int>(chosen.begin(), chosen.end()), pages);
+    const auto run = preview::chosenRun(whole, chosen);
+    if (pages.isEmpty()) {
+        QCOMPARE(run, whole);   // nothing chosen: the whole run, not a copy
+        return;
+    }
+    QCOMPARE(int(run->pages.size()), int(pages.size()));
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        QVERIFY(run->pages[std::size_t(i)] == whole->pages[std::size_t(pages[i])]);
 }
 
 void TestPreview::emptyReport()
