@@ -36,9 +36,10 @@ function(tw_add_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES
-    # Settings and caches of test runs stay in the build tree, away from the user's own; the
-    # data (a job's recovery file) is each program's own, as tests run side by side.
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TW_SOURCE_DIR=${PROJECT_SOURCE_DIR};TW_BINARY_DIR=${PROJECT_BINARY_DIR};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config;XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-home/cache;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/data/${name}"
+    # Settings, caches and data of test runs stay in the build tree, away from the user's own,
+    # each program's its own: tests run side by side, and one must not read what another wrote
+    # (a printer remembered by one test was named by another's preview).
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TW_SOURCE_DIR=${PROJECT_SOURCE_DIR};TW_BINARY_DIR=${PROJECT_BINARY_DIR};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config/${name};XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-home/cache/${name};XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/data/${name}"
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}")
 endfunction()

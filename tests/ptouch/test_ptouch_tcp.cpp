@@ -344,6 +344,11 @@ void TestPtouchTcp::delivery()
     QVERIFY(taken >= 0 && taken <= written);
     if (faults.resetAfter < 0)
         QVERIFY2(taken >= std::min(read, written), qPrintable(QStringLiteral("%1 taken, %2 read").arg(taken).arg(read)));
+    // A reset empties the sender's queue: what was still in it was never acknowledged and is
+    // not taken. Beyond what the printer read, at most its receive buffer (4 KB, doubled by
+    // the system, and room for the segments' overhead).
+    if (faults.resetAfter >= 0 || faults.closeAfterPage >= 0)
+        QVERIFY2(taken <= read + 16 * 1024, qPrintable(QStringLiteral("%1 taken, %2 read").arg(taken).arg(read)));
     if (finished) {
         QCOMPARE(written, total(pieces));
         QCOMPARE(taken, written);
@@ -398,7 +403,14 @@ void TestPtouchTcp::runsEndOnlyWhenDelivered()
     QCOMPARE(out.ok, sentence.isEmpty());
     QVERIFY2(out.message.contains(sentence), qPrintable(out.message));
     QVERIFY(link.bytesTaken() <= link.bytesWritten());
-    if (!out.ok)
+    // What the run says came out brackets what the printer printed: a label it counts as out
+    // came out, and none came out beyond its "at most". (A printer that resets may have been
+    // acknowledged all that was written, left unread in its buffer: only the labels tell.)
+    QVERIFY2(out.printed <= printer.printed(), qPrintable(QStringLiteral("%1 counted out, %2 printed").arg(out.printed).arg(printer.printed())));
+    QVERIFY2(out.atMost >= printer.printed(), qPrintable(QStringLiteral("at most %1, %2 printed").arg(out.atMost).arg(printer.printed())));
+    if (!out.ok && out.resumeAt >= 0)
+        QVERIFY2(out.resumeAt <= printer.printed(), qPrintable(QStringLiteral("resumes at %1, %2 printed").arg(out.resumeAt).arg(printer.printed())));
+    if (faults.stopReadingAfter >= 0)
         QVERIFY(*link.bytesTaken() < link.bytesWritten());
 }
 
