@@ -284,25 +284,6 @@ QString repeated(const QString& line, int copies, QChar between)
     return out;
 }
 
-// The patch tails' labels as their dialog checks them: each group's texts where it is made,
-// then what could not be saved and opened again.
-std::optional<TRefusal<TTailsField>> checkTails(const TRec_Tails& rec)
-{
-    using F = TTailsField;
-    const std::pair<bool, F> needed[] = {
-        {true, F::Traffic},           {rec.SystemTails, F::SysSys}, {rec.SystemTails, F::SysRem},
-        {rec.Labels3M, F::Sys3M},     {rec.Labels3M, F::Rem3M},     {rec.DrawerLabels, F::EquipType},
-    };
-    for (const auto& [active, field] : needed) {
-        const auto* member = std::get_if<QString TRec_Tails::*>(&fieldOf(field).member);
-        if (active && member && (rec.**member).isEmpty())
-            return TRefusal<F>{field, fieldLimitSentence(fieldSpec(field))};
-    }
-    if (const auto over = CheckFiberTailsLimits(rec))
-        return TRefusal<F>{fieldKeeping<F>(over->field).value_or(F::Traffic), over->message};
-    return std::nullopt;
-}
-
 // A row that passed the table: the family's check, then its pages. Empty when it was taken.
 struct TRunner {
     TImportType type;
@@ -335,7 +316,7 @@ struct TRunner {
         } else if constexpr (std::is_same_v<Field, TTailsField>) {
             rec.Traffic = LabelLayout::trimControls(rec.Traffic);
             rec.Circuit = LabelLayout::trimControls(rec.Circuit);
-            if (const auto f = checkTails(rec))
+            if (const auto f = CheckFiberTails(rec))
                 return refuse(*f);
             if (report)
                 AddFiberTailsPages(*report, rec);
