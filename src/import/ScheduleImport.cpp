@@ -290,6 +290,13 @@ struct TRunner {
     const TMapped& m;
     const Columns& columns;
     report::Report* report;   // null for a preview
+    std::vector<jobs::TJobRecord>* runs = nullptr;   // where the records made go, if anywhere
+
+    void made(jobs::TJobRecord record) const
+    {
+        if (runs)
+            runs->push_back(std::move(record));
+    }
 
     template <class Field>
     QString take(TRowRecord<Field>& r, int row) const
@@ -307,12 +314,14 @@ struct TRunner {
                 return refuse(*f);
             if (report)
                 LabelLayout::AddSimpleLabelsPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TWrapField>) {
             rec.Texts = repeated(rec.Texts, r.copies, u'\n');
             if (const auto f = CheckCableWrap(rec))
                 return refuse(*f);
             if (report)
                 AddCableWrapPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TTailsField>) {
             rec.Traffic = LabelLayout::trimControls(rec.Traffic);
             rec.Circuit = LabelLayout::trimControls(rec.Circuit);
@@ -320,6 +329,7 @@ struct TRunner {
                 return refuse(*f);
             if (report)
                 AddFiberTailsPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TFiberDrawerField>) {
             if (const auto typed = text(Field::Distance)) {
                 const auto distance = FixedPoint4::parse(typed->trimmed(), QLocale::c());
@@ -335,6 +345,7 @@ struct TRunner {
             rec.Fibers = fibers.toInt();
             if (report)
                 AddFiberDrawerPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TIfcField>) {
             const QString fibers = text(Field::Fibers).value_or(QString::number(rec.Fibers));
             if (const auto f = CheckFiberIfc(rec, fibers))
@@ -342,17 +353,20 @@ struct TRunner {
             rec.Fibers = *FiberTexts::parseWhole(fibers);
             if (report)
                 AddFiberIfcPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TAtnField> || std::is_same_v<Field, TNgField>
                              || std::is_same_v<Field, TSasdField>) {
             if (const auto f = CheckShelf(rec))
                 return refuse(*f);
             if (report)
                 AddShelfPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TE1Field>) {
             if (const auto f = CheckE1(rec))
                 return refuse(*f);
             if (report)
                 AddE1Pages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TTieCableField>) {
             std::int32_t firstTie = 1;   // the dialog's own start
             if (const auto typed = text(Field::FirstTie); typed && !typed->trimmed().isEmpty()) {
@@ -366,11 +380,13 @@ struct TRunner {
                 return refuse(*f);
             if (report)
                 AddTieCablePages(*report, rec, firstTie);
+            made(jobs::TTieCableRun{rec, firstTie});
         } else if constexpr (std::is_same_v<Field, TMartisSubsField>) {
             if (const auto f = CheckMartisSubs(rec))
                 return refuse(*f);
             if (report)
                 AddMartisSubsPages(*report, rec);
+            made(rec);
         }
         return {};
     }
@@ -418,7 +434,8 @@ void scheduleWarnings(TImportType type, const TMapped& m, const std::vector<std:
 
 template <class Field>
 TImportOutcome runRows(TImportType type, const TImportRequest& request, report::Report* report,
-                       std::vector<TRowPreview>* preview, int maxRows, std::vector<TCableLabel>* cables = nullptr)
+                       std::vector<TRowPreview>* preview, int maxRows, std::vector<TCableLabel>* cables = nullptr,
+                       std::vector<jobs::TJobRecord>* runs = nullptr)
 {
     TImportOutcome out;
     const TMapped m = bind(type, request);
@@ -527,6 +544,12 @@ TImportOutcome runRows(TImportType type, const TImportRequest& request, report::
             }
         if (report)
             AddCableFlagsPages(*report, entries);
+        if (runs) {
+            jobs::TCableFlagsRun run;
+            for (const auto& e : entries)
+                run.entries.push_back(*e);
+            runs->push_back(std::move(run));
+        }
     } else if constexpr (std::is_same_v<Field, TPanelField>) {
         TRec_PatchPanel strip = taken.front().second.rec;
         strip.Numbered = false;
@@ -534,9 +557,12 @@ TImportOutcome runRows(TImportType type, const TImportRequest& request, report::
         for (const auto& [row, r] : taken)
             ports << r.rec.PortTexts;
         strip.PortTexts = ports.join(u'\n');
-        AddPatchPanelPages(*report, strip);
+        if (report)
+            AddPatchPanelPages(*report, strip);
+        if (runs)
+            runs->push_back(strip);
     } else {
-        const TRunner adder{type, m, columns, report};
+        const TRunner adder{type, m, columns, report, runs};
         for (auto& [row, r] : taken)
             (void)adder.take(r, row);
     }
@@ -589,6 +615,47 @@ TImportOutcome importRows(report::Report& report, TImportType type, const TImpor
     return withFamily(type, [&](auto tag) {
         return runRows<typename decltype(tag)::F>(type, request, &report, nullptr, 0);
     });
+}
+
+TImportOutcome importRuns(TImportType type, const TImportRequest& request, std::vector<jobs::TJobRecord>* runs)
+{
+    if (!request.sheet)
+        return {QStringLiteral("No sheet was chosen."), {}, {}, 0};
+    std::vector<jobs::TJobRecord> made;
+    TImportOutcome out = withFamily(type, [&](auto tag) {
+        return runRows<typename decltype(tag)::F>(type, request, nullptr, nullptr, 0, nullptr, &made);
+    });
+    if (!out.ok())
+        return out;
+    // Rows of a list type that differ only in their line are one run, as one dialog's list.
+    const auto joined = [](jobs::TJobRecord& into, const jobs::TJobRecord& next) {
+        if (auto* a = std::get_if<TRec_SimpleLabels>(&into))
+            if (const auto* b = std::get_if<TRec_SimpleLabels>(&next)) {
+                TRec_SimpleLabels sa = *a, sb = *b;
+                sa.Lines.clear();
+                sb.Lines.clear();
+                if (!(sa == sb))
+                    return false;
+                a->Lines += b->Lines;
+                return true;
+            }
+        if (auto* a = std::get_if<TRec_CableWrap>(&into))
+            if (const auto* b = std::get_if<TRec_CableWrap>(&next)) {
+                TRec_CableWrap wa = *a, wb = *b;
+                wa.Texts.clear();
+                wb.Texts.clear();
+                if (!(wa == wb))
+                    return false;
+                a->Texts += u'\n' + b->Texts;
+                return true;
+            }
+        return false;
+    };
+    runs->clear();
+    for (jobs::TJobRecord& r : made)
+        if (runs->empty() || !joined(runs->back(), r))
+            runs->push_back(std::move(r));
+    return out;
 }
 
 TImportOutcome importCableLabels(const TImportRequest& request, std::vector<TCableLabel>* entries)
