@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace schedule {
@@ -238,10 +239,10 @@ private:
             return FCellStyle;
         if (!FRowStyle.isEmpty())
             return FRowStyle;
-        for (const ColumnStyle& c : FColumnStyles)
-            if (FColumn < c.end)
-                return c.style.isEmpty() ? QStringLiteral("Default") : c.style;
-        return QStringLiteral("Default");
+        // The ranges follow each other: the first that ends past the column holds it.
+        const auto c = std::upper_bound(FColumnStyles.begin(), FColumnStyles.end(), FColumn,
+                                        [](std::int64_t column, const ColumnStyle& s) { return column < s.end; });
+        return c == FColumnStyles.end() || c->style.isEmpty() ? QStringLiteral("Default") : c->style;
     }
 
     // The value under the cell's data style, when the file keeps no text of it.
