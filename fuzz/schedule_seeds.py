@@ -24,7 +24,7 @@ with tempfile.TemporaryDirectory() as tmp:
                 f.write(b"\0" + data)
             try:
                 z = zipfile.ZipFile(os.path.join(tmp, name))
-                for member, mode in [("xl/worksheets/sheet1.xml", 1), ("xl/sharedStrings.xml", 2), ("content.xml", 3)]:
+                for member, mode in [("xl/worksheets/sheet1.xml", 1), ("xl/sharedStrings.xml", 2), ("content.xml", 3), ("styles.xml", 4)]:
                     if member in z.namelist() and z.getinfo(member).file_size < 8 << 20:
                         with open(os.path.join(sheet_dir, "%s-%s" % (name, member.replace("/", "_"))), "wb") as f:
                             f.write(bytes([mode]) + z.read(member))

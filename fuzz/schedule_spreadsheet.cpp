@@ -1,7 +1,8 @@
 // The spreadsheet readers take any file: either one short sentence or sheets within the
-// bounds. The first byte of an input says what the rest is: 0 the file itself; 1, 2 and 3 an
-// XML part (a worksheet, shared strings, an ODS content) put into an otherwise sound archive
-// with right checksums, so that the fuzzer reaches the XML readers past the zip's checks.
+// bounds. The first byte of an input says what the rest is: 0 the file itself; 1, 2, 3 and 4
+// an XML part (a worksheet, shared strings, an ODS content, ODS styles) put into an otherwise
+// sound archive with right checksums, so that the fuzzer reaches the XML readers past the
+// zip's checks.
 #include "ScheduleFile.h"
 #include "ScheduleLimits.h"
 
@@ -48,6 +49,8 @@ const QByteArray kRoot = R"(<?xml version="1.0"?><Relationships xmlns="http://sc
 const QByteArray kWorkbook = R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
 const QByteArray kWorkbookRels = R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)";
 const QByteArray kSheet = R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData></worksheet>)";
+// Cells that keep only their values, so that every one is shown through the styles.
+const QByteArray kOdsContent = R"(<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:automatic-styles><style:style style:name="ce1" style:family="table-cell" style:parent-style-name="Three"/></office:automatic-styles><office:body><office:spreadsheet><table:table table:name="S"><table:table-column table:default-cell-style-name="Default"/><table:table-row><table:table-cell office:value-type="float" office:value="-1234.5678" table:style-name="ce1"/><table:table-cell office:value-type="float" office:value="0.125" table:style-name="N1"/><table:table-cell office:value-type="percentage" office:value="0.5"/><table:table-cell office:value-type="date" office:date-value="2024-03-02T14:30:00" table:style-name="Date"/><table:table-cell office:value-type="time" office:time-value="PT14H30M00S" table:style-name="Time"/></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)";
 const QByteArray kStrings = R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si></sst>)";
 
 QByteArray fileOf(const QByteArray& input)
@@ -64,6 +67,9 @@ QByteArray fileOf(const QByteArray& input)
                       {"xl/sharedStrings.xml", input.at(0) == 2 ? part : kStrings}});
     case 3:
         return zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", part}});
+    case 4:
+        return zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", kOdsContent},
+                      {"styles.xml", part}});
     default:
         return part;
     }

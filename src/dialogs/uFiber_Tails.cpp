@@ -54,36 +54,20 @@ void TFiber_Tails::LoadControls()
 
 bool TFiber_Tails::ValidateInput()
 {
-    struct Check {
-        bool active;
-        QLineEdit* edit;
-        const char* message;
+    const auto refusal = CheckFiberTails(controlsRecord());
+    if (!refusal)
+        return true;
+    const std::pair<TTailsField, QLineEdit*> edits[] = {
+        {TTailsField::Traffic, ui->edt_Traffic}, {TTailsField::Circuit, ui->edt_Circuit},
+        {TTailsField::SysSys, ui->edt_SysSys},   {TTailsField::SysRem, ui->edt_SysRem},
+        {TTailsField::Sys3M, ui->edt_3MSys},     {TTailsField::Rem3M, ui->edt_3MRem},
+        {TTailsField::EquipType, ui->edt_EquipType},
     };
-    const bool sys = ui->chbx_System->isChecked();
-    const bool m3 = ui->chbx_3M->isChecked();
-    const bool drawer = ui->chbx_Drawer->isChecked();
-    const Check checks[] = {
-        {true, ui->edt_Traffic, "Traffic name needs a value"},
-        {sys, ui->edt_SysSys, "System side needs a value"},
-        {sys, ui->edt_SysRem, "Remote side needs a value"},
-        {m3, ui->edt_3MSys, "3M side needs a value"},
-        {m3, ui->edt_3MRem, "Remote side needs a value"},
-        {drawer, ui->edt_EquipType, "Equip type needs a value"},
-    };
-    for (const Check& c : checks) {
-        if (c.active && c.edit->text().isEmpty())
-            return DialogSupport::refuse(this, c.edit, QString::fromLatin1(c.message));
-    }
-    // What could not be saved and opened again is not made.
-    if (const auto over = CheckFiberTailsLimits(controlsRecord()))
-        return DialogSupport::refuseText(this, *over, {{&TRec_Tails::Traffic, ui->edt_Traffic},
-                                                       {&TRec_Tails::Circuit, ui->edt_Circuit},
-                                                       {&TRec_Tails::SysSys, ui->edt_SysSys},
-                                                       {&TRec_Tails::SysRem, ui->edt_SysRem},
-                                                       {&TRec_Tails::Sys3M, ui->edt_3MSys},
-                                                       {&TRec_Tails::Rem3M, ui->edt_3MRem},
-                                                       {&TRec_Tails::EquipType, ui->edt_EquipType}});
-    return true;
+    QWidget* focus = ui->edt_Traffic;
+    for (const auto& [field, edit] : edits)
+        if (field == refusal->field)
+            focus = edit;
+    return DialogSupport::refuse(this, focus, refusal->message);
 }
 
 TRec_Tails TFiber_Tails::controlsRecord() const

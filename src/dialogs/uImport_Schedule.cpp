@@ -235,6 +235,8 @@ void TImport_Schedule::accept()
     remember();
     QDialog::accept();
     FHost.showPages([&](report::Report& r) { (void)labelimport::importRows(r, FType, request); });
+    if (FMade)
+        FMade(FType, request);
 }
 
 bool TImport_Schedule::confirmOutcome(const labelimport::TImportOutcome& outcome, QWidget* parent)
@@ -253,7 +255,8 @@ bool TImport_Schedule::confirmOutcome(const labelimport::TImportOutcome& outcome
     return Messages::Confirm(QStringLiteral("Confirm"), text + QStringLiteral("\n\nMake the labels?"), parent);
 }
 
-bool TImport_Schedule::executeFile(TReport& host, const QString& path, TImportType type, QWidget* parent, const Take& take)
+bool TImport_Schedule::executeFile(TReport& host, const QString& path, TImportType type, QWidget* parent, const Take& take,
+                                   const Made& made)
 {
     QString error;
     auto file = schedule::readScheduleFile(path, {}, &error);
@@ -262,6 +265,7 @@ bool TImport_Schedule::executeFile(TReport& host, const QString& path, TImportTy
         return false;
     }
     TImport_Schedule dialog(host, std::move(*file), type, parent, take);
+    dialog.onMade(made);
     dialog.exec();
     return true;
 }
@@ -274,7 +278,7 @@ void TImport_Schedule::Execute(TReport& host, TImportType type, QWidget* parent,
         (void)executeFile(host, path, type, parent, take);
 }
 
-void TImport_Schedule::Execute(TReport& host, QWidget* parent)
+void TImport_Schedule::Execute(TReport& host, QWidget* parent, const Made& made)
 {
     const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Import a schedule"), QString(),
                                                       QStringLiteral("Schedules (*.csv *.tsv *.txt *.xlsx *.ods);;All files (*)"));
@@ -288,7 +292,7 @@ void TImport_Schedule::Execute(TReport& host, QWidget* parent)
                                                  names, 0, false, &ok);
     if (!ok)
         return;
-    (void)executeFile(host, path, labelimport::importTypes()[std::size_t(names.indexOf(chosen))].type, parent);
+    (void)executeFile(host, path, labelimport::importTypes()[std::size_t(names.indexOf(chosen))].type, parent, {}, made);
 }
 
 QPushButton* TImport_Schedule::addImportButton(QWidget* dialog, QPushButton* anchor, TReport& host, TImportType type,

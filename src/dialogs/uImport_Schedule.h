@@ -29,15 +29,19 @@ public:
     // when refused, the user told, the import dialog staying open.
     using Take = std::function<bool(const labelimport::TImportRequest& request, QWidget* parent)>;
 
+    // Told of the rows an import made into the preview, while their sheet is still open.
+    using Made = std::function<void(labelimport::TImportType type, const labelimport::TImportRequest& request)>;
+
     TImport_Schedule(TReport& host, schedule::Schedule file, labelimport::TImportType type, QWidget* parent = nullptr,
                      Take take = {});
+    void onMade(Made made) { FMade = std::move(made); }
 
     // Asks the file (and, with no type given, the label type), then runs the dialog.
-    static void Execute(TReport& host, QWidget* parent);
+    static void Execute(TReport& host, QWidget* parent, const Made& made = {});
     static void Execute(TReport& host, labelimport::TImportType type, QWidget* parent, const Take& take = {});
     // The same for a file already chosen; false when it could not be read (the user is told).
     static bool executeFile(TReport& host, const QString& path, labelimport::TImportType type, QWidget* parent,
-                            const Take& take = {});
+                            const Take& take = {}, const Made& made = {});
     // The skipped rows and the schedule's warnings put to the user; true to go on.
     static bool confirmOutcome(const labelimport::TImportOutcome& outcome, QWidget* parent);
 
@@ -77,4 +81,5 @@ private:
     QTableWidget* FPreview = nullptr;
     QDialogButtonBox* FButtons = nullptr;
     Take FTake;
+    Made FMade;
 };

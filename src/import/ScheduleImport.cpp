@@ -284,31 +284,19 @@ QString repeated(const QString& line, int copies, QChar between)
     return out;
 }
 
-// The patch tails' labels as their dialog checks them: each group's texts where it is made,
-// then what could not be saved and opened again.
-std::optional<TRefusal<TTailsField>> checkTails(const TRec_Tails& rec)
-{
-    using F = TTailsField;
-    const std::pair<bool, F> needed[] = {
-        {true, F::Traffic},           {rec.SystemTails, F::SysSys}, {rec.SystemTails, F::SysRem},
-        {rec.Labels3M, F::Sys3M},     {rec.Labels3M, F::Rem3M},     {rec.DrawerLabels, F::EquipType},
-    };
-    for (const auto& [active, field] : needed) {
-        const auto* member = std::get_if<QString TRec_Tails::*>(&fieldOf(field).member);
-        if (active && member && (rec.**member).isEmpty())
-            return TRefusal<F>{field, fieldLimitSentence(fieldSpec(field))};
-    }
-    if (const auto over = CheckFiberTailsLimits(rec))
-        return TRefusal<F>{fieldKeeping<F>(over->field).value_or(F::Traffic), over->message};
-    return std::nullopt;
-}
-
 // A row that passed the table: the family's check, then its pages. Empty when it was taken.
 struct TRunner {
     TImportType type;
     const TMapped& m;
     const Columns& columns;
     report::Report* report;   // null for a preview
+    std::vector<jobs::TJobRecord>* runs = nullptr;   // where the records made go, if anywhere
+
+    void made(jobs::TJobRecord record) const
+    {
+        if (runs)
+            runs->push_back(std::move(record));
+    }
 
     template <class Field>
     QString take(TRowRecord<Field>& r, int row) const
@@ -326,19 +314,22 @@ struct TRunner {
                 return refuse(*f);
             if (report)
                 LabelLayout::AddSimpleLabelsPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TWrapField>) {
             rec.Texts = repeated(rec.Texts, r.copies, u'\n');
             if (const auto f = CheckCableWrap(rec))
                 return refuse(*f);
             if (report)
                 AddCableWrapPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TTailsField>) {
             rec.Traffic = LabelLayout::trimControls(rec.Traffic);
             rec.Circuit = LabelLayout::trimControls(rec.Circuit);
-            if (const auto f = checkTails(rec))
+            if (const auto f = CheckFiberTails(rec))
                 return refuse(*f);
             if (report)
                 AddFiberTailsPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TFiberDrawerField>) {
             if (const auto typed = text(Field::Distance)) {
                 const auto distance = FixedPoint4::parse(typed->trimmed(), QLocale::c());
@@ -354,6 +345,7 @@ struct TRunner {
             rec.Fibers = fibers.toInt();
             if (report)
                 AddFiberDrawerPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TIfcField>) {
             const QString fibers = text(Field::Fibers).value_or(QString::number(rec.Fibers));
             if (const auto f = CheckFiberIfc(rec, fibers))
@@ -361,17 +353,20 @@ struct TRunner {
             rec.Fibers = *FiberTexts::parseWhole(fibers);
             if (report)
                 AddFiberIfcPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TAtnField> || std::is_same_v<Field, TNgField>
                              || std::is_same_v<Field, TSasdField>) {
             if (const auto f = CheckShelf(rec))
                 return refuse(*f);
             if (report)
                 AddShelfPages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TE1Field>) {
             if (const auto f = CheckE1(rec))
                 return refuse(*f);
             if (report)
                 AddE1Pages(*report, rec);
+            made(rec);
         } else if constexpr (std::is_same_v<Field, TTieCableField>) {
             std::int32_t firstTie = 1;   // the dialog's own start
             if (const auto typed = text(Field::FirstTie); typed && !typed->trimmed().isEmpty()) {
@@ -385,11 +380,13 @@ struct TRunner {
                 return refuse(*f);
             if (report)
                 AddTieCablePages(*report, rec, firstTie);
+            made(jobs::TTieCableRun{rec, firstTie});
         } else if constexpr (std::is_same_v<Field, TMartisSubsField>) {
             if (const auto f = CheckMartisSubs(rec))
                 return refuse(*f);
             if (report)
                 AddMartisSubsPages(*report, rec);
+            made(rec);
         }
         return {};
     }
@@ -437,7 +434,8 @@ void scheduleWarnings(TImportType type, const TMapped& m, const std::vector<std:
 
 template <class Field>
 TImportOutcome runRows(TImportType type, const TImportRequest& request, report::Report* report,
-                       std::vector<TRowPreview>* preview, int maxRows, std::vector<TCableLabel>* cables = nullptr)
+                       std::vector<TRowPreview>* preview, int maxRows, std::vector<TCableLabel>* cables = nullptr,
+                       std::vector<jobs::TJobRecord>* runs = nullptr)
 {
     TImportOutcome out;
     const TMapped m = bind(type, request);
@@ -546,6 +544,12 @@ TImportOutcome runRows(TImportType type, const TImportRequest& request, report::
             }
         if (report)
             AddCableFlagsPages(*report, entries);
+        if (runs) {
+            jobs::TCableFlagsRun run;
+            for (const auto& e : entries)
+                run.entries.push_back(*e);
+            runs->push_back(std::move(run));
+        }
     } else if constexpr (std::is_same_v<Field, TPanelField>) {
         TRec_PatchPanel strip = taken.front().second.rec;
         strip.Numbered = false;
@@ -553,9 +557,12 @@ TImportOutcome runRows(TImportType type, const TImportRequest& request, report::
         for (const auto& [row, r] : taken)
             ports << r.rec.PortTexts;
         strip.PortTexts = ports.join(u'\n');
-        AddPatchPanelPages(*report, strip);
+        if (report)
+            AddPatchPanelPages(*report, strip);
+        if (runs)
+            runs->push_back(strip);
     } else {
-        const TRunner adder{type, m, columns, report};
+        const TRunner adder{type, m, columns, report, runs};
         for (auto& [row, r] : taken)
             (void)adder.take(r, row);
     }
@@ -608,6 +615,47 @@ TImportOutcome importRows(report::Report& report, TImportType type, const TImpor
     return withFamily(type, [&](auto tag) {
         return runRows<typename decltype(tag)::F>(type, request, &report, nullptr, 0);
     });
+}
+
+TImportOutcome importRuns(TImportType type, const TImportRequest& request, std::vector<jobs::TJobRecord>* runs)
+{
+    if (!request.sheet)
+        return {QStringLiteral("No sheet was chosen."), {}, {}, 0};
+    std::vector<jobs::TJobRecord> made;
+    TImportOutcome out = withFamily(type, [&](auto tag) {
+        return runRows<typename decltype(tag)::F>(type, request, nullptr, nullptr, 0, nullptr, &made);
+    });
+    if (!out.ok())
+        return out;
+    // Rows of a list type that differ only in their line are one run, as one dialog's list.
+    const auto joined = [](jobs::TJobRecord& into, const jobs::TJobRecord& next) {
+        if (auto* a = std::get_if<TRec_SimpleLabels>(&into))
+            if (const auto* b = std::get_if<TRec_SimpleLabels>(&next)) {
+                TRec_SimpleLabels sa = *a, sb = *b;
+                sa.Lines.clear();
+                sb.Lines.clear();
+                if (!(sa == sb))
+                    return false;
+                a->Lines += b->Lines;
+                return true;
+            }
+        if (auto* a = std::get_if<TRec_CableWrap>(&into))
+            if (const auto* b = std::get_if<TRec_CableWrap>(&next)) {
+                TRec_CableWrap wa = *a, wb = *b;
+                wa.Texts.clear();
+                wb.Texts.clear();
+                if (!(wa == wb))
+                    return false;
+                a->Texts += u'\n' + b->Texts;
+                return true;
+            }
+        return false;
+    };
+    runs->clear();
+    for (jobs::TJobRecord& r : made)
+        if (runs->empty() || !joined(runs->back(), r))
+            runs->push_back(std::move(r));
+    return out;
 }
 
 TImportOutcome importCableLabels(const TImportRequest& request, std::vector<TCableLabel>* entries)

@@ -2,6 +2,7 @@
 
 #include "CableLabel.h"
 #include "ColumnMap.h"
+#include "JobFile.h"
 #include "ReportModel.h"
 #include "ScheduleSheet.h"
 
@@ -61,6 +62,11 @@ struct TImportOutcome {
 // Adds every accepted row's pages to `report`, in the rows' order; nothing when the outcome
 // has an error.
 TImportOutcome importRows(report::Report& report, TImportType type, const TImportRequest& request);
+
+// The runs of a job the same rows make, as the dialogs would have made them: the list types'
+// rows (and Cable Flags' cables) one run, rows that differ in more than their line each
+// their own; every other type one run a row. Their pages are the ones importRows adds.
+TImportOutcome importRuns(TImportType type, const TImportRequest& request, std::vector<jobs::TJobRecord>* runs);
 
 // The cables of a Cable Flags schedule as entries of the dialog's list, in the rows' order
 // (copies repeated); none when the outcome has an error.

@@ -39,30 +39,6 @@ QString refusalText(const std::optional<TRefusal<Field>>& refusal)
     return sentence;
 }
 
-// The patch tails' dialog asks a value of each side whose labels it makes.
-QString checkTails(const TRec_Tails& rec)
-{
-    struct Rule {
-        bool active;
-        const QString* text;
-        TTailsField field;
-    };
-    const Rule rules[] = {
-        {true, &rec.Traffic, TTailsField::Traffic},
-        {rec.SystemTails, &rec.SysSys, TTailsField::SysSys},
-        {rec.SystemTails, &rec.SysRem, TTailsField::SysRem},
-        {rec.Labels3M, &rec.Sys3M, TTailsField::Sys3M},
-        {rec.Labels3M, &rec.Rem3M, TTailsField::Rem3M},
-        {rec.DrawerLabels, &rec.EquipType, TTailsField::EquipType},
-    };
-    for (const Rule& r : rules)
-        if (r.active && r.text->isEmpty())
-            return fieldLimitSentence(fieldSpec(r.field));
-    if (const auto over = CheckFiberTailsLimits(rec))
-        return over->message;
-    return {};
-}
-
 QString checkRecord(const TJobRecord& record)
 {
     return std::visit(
@@ -98,7 +74,8 @@ QString checkRecord(const TJobRecord& record)
             } else if constexpr (std::is_same_v<R, TRec_IFC>) {
                 return refusalText(CheckFiberIfc(rec, QString::number(rec.Fibers)));
             } else if constexpr (std::is_same_v<R, TRec_Tails>) {
-                return checkTails(rec);
+                const auto refusal = CheckFiberTails(rec);
+                return refusal ? refusal->message : QString();
             } else {
                 return refusalText(CheckShelf(rec));
             }

@@ -73,3 +73,20 @@ std::optional<LabelLimits::TTextOverLimits<TRec_Tails>> CheckFiberTailsLimits(co
                                                          {&TRec_Tails::EquipType, fieldSpec(TTailsField::EquipType).label()}},
                                                         [](report::Report& r, const TRec_Tails& x) { AddFiberTailsPages(r, x); });
 }
+
+std::optional<TRefusal<TTailsField>> CheckFiberTails(const TRec_Tails& rec)
+{
+    using F = TTailsField;
+    const std::pair<bool, F> needed[] = {
+        {true, F::Traffic},       {rec.SystemTails, F::SysSys}, {rec.SystemTails, F::SysRem},
+        {rec.Labels3M, F::Sys3M}, {rec.Labels3M, F::Rem3M},     {rec.DrawerLabels, F::EquipType},
+    };
+    for (const auto& [active, field] : needed) {
+        const auto* member = std::get_if<QString TRec_Tails::*>(&fieldOf(field).member);
+        if (active && member && (rec.**member).isEmpty())
+            return TRefusal<F>{field, fieldLimitSentence(fieldSpec(field))};
+    }
+    if (const auto over = CheckFiberTailsLimits(rec))
+        return TRefusal<F>{fieldKeeping<F>(over->field).value_or(F::Traffic), over->message};
+    return std::nullopt;
+}

@@ -23,3 +23,8 @@ TTailsOutcome AddFiberTailsPages(report::Report& report, const TRec_Tails& rec);
 // the sentence that says so; none when every label fits. The traffic and circuit names are
 // taken as the run lays them out (trimmed).
 std::optional<LabelLimits::TTextOverLimits<TRec_Tails>> CheckFiberTailsLimits(const TRec_Tails& rec);
+
+// Why the record cannot be made, as the dialog says it to whoever filled it (the dialog, a
+// schedule's row, a job file): each group's texts where the record asks for the group, then
+// what could not be saved and opened again. The field is the one to mend.
+std::optional<TRefusal<TTailsField>> CheckFiberTails(const TRec_Tails& rec);

@@ -71,6 +71,31 @@ QString fixedDigits(double value, int decimals, int minInteger)
     return fraction.isEmpty() ? integer : integer + u'.' + fraction;
 }
 
+// Whether the code holds one of `chars` as a code of its own, not inside a quoted literal or
+// escaped: under 0\% and 0" pieces" a percent sign and an "e" show as they are.
+bool holdsBare(const QString& code, QStringView chars)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype close = code.indexOf(u']', i);
+            if (close < 0)
+                return false;
+            i = close;
+        } else if (chars.contains(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString grouped(QString digits)
 {
     qsizetype point = digits.indexOf(u'.');
@@ -221,12 +246,12 @@ QString shownNumber(double value, const QString& formatCode, QDate dateZero)
         return generalNumber(value);
     if (isDateFormat(code))
         return shownDate(value, code, dateZero);
-    if (code.contains(u'E', Qt::CaseInsensitive) || code.contains(u'/'))
+    if (holdsBare(code, u"Ee/"))
         return generalNumber(value);   // scientific and fractions: shown as General
     // The first run of digit placeholders becomes the number; the rest stays as written.
     QString out;
     bool placed = false;
-    const bool percent = code.contains(u'%');
+    const bool percent = holdsBare(code, u"%");
     const double shown = percent ? value * 100 : value;
     for (qsizetype i = 0; i < code.size();) {
         const QChar c = code.at(i);

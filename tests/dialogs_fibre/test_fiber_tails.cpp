@@ -100,6 +100,10 @@ void TestFiberTails::validation_data()
                                      << "3M side needs a value" << "edt_3MSys";
     QTest::newRow("3M unticked") << QStringList{"T", "", "", "", "", ""} << "D"
                                  << "Equip type needs a value" << "edt_EquipType";
+    // Blanks are trimmed from the traffic name before the labels are laid out: none is left,
+    // and a run without one would be refused when its job is opened again.
+    QTest::newRow("traffic of blanks") << QStringList{"   ", "S", "R", "M", "N", "E"} << all
+                                       << "Traffic name needs a value" << "edt_Traffic";
     QTest::newRow("traffic still checked") << QStringList{"", "", "", "", "", ""} << ""
                                            << "Traffic name needs a value" << "edt_Traffic";
 }
@@ -274,7 +278,6 @@ void TestFiberTails::trafficLines_data()
                              << "SKN-SKN OEG 0001" << "SKN-VOF FG-0001";
     QTest::newRow("no blank") << "SKNSKN" << "" << "" << "SKNSKN";
     QTest::newRow("trimmed first") << "  SKN-SKN OEG 0001 " << "" << "SKN-SKN" << "OEG 0001";
-    QTest::newRow("blanks only") << "   " << "" << "" << "";
     QTest::newRow("circuit of blanks") << "SKN-SKN OEG" << "   " << "SKN-SKN" << "OEG";
 }
 

@@ -135,6 +135,129 @@ def cables_ods(name):
     doc.save(path(name))
 
 
+def styled_ods(name):
+    """Cells that keep only their value (no text:p), as odfpy and some exporters write them:
+    what they show comes from their number styles. Column A names the case, column B is the
+    cell."""
+    from odf import number
+    from odf.style import Map
+    from odf.table import TableColumn
+    doc = OpenDocumentSpreadsheet()
+
+    def data_style(kind, style_name, parts, common=False, maps=()):
+        ds = kind(name=style_name)
+        for p in parts:
+            ds.addElement(p)
+        for condition, applied in maps:
+            ds.addElement(Map(condition=condition, applystylename=applied))
+        (doc.styles if common else doc.automaticstyles).addElement(ds)
+
+    def cell_style(style_name, data=None, parent=None, common=False):
+        kw = {"name": style_name, "family": "table-cell"}
+        if data:
+            kw["datastylename"] = data
+        if parent:
+            kw["parentstylename"] = parent
+        st = Style(**kw)
+        (doc.styles if common else doc.automaticstyles).addElement(st)
+        return st
+
+    T = number.Text
+    data_style(number.NumberStyle, "N1", [number.Number(decimalplaces="2", minintegerdigits="1")])
+    data_style(number.NumberStyle, "N2", [number.Number(decimalplaces="0", minintegerdigits="3")])
+    data_style(number.PercentageStyle, "N3", [number.Number(decimalplaces="1", minintegerdigits="1"), T(text="%")])
+    data_style(number.NumberStyle, "N4", [number.Number(decimalplaces="2", minintegerdigits="1", grouping="true")])
+    # No decimal places: as many as General shows; the literal's letters are no codes.
+    data_style(number.NumberStyle, "N5", [number.Number(minintegerdigits="1"), T(text=" mm")])
+    data_style(number.NumberStyle, "N6", [T(text="P"), number.Number(decimalplaces="0", minintegerdigits="2")])
+    # A format of two sections, as LibreOffice writes "0.0;(0.0)": the negative one is the
+    # style itself, the positive one its map. Common styles, named by an automatic cell style
+    # (odfpy leaves out automatic styles that only a map names).
+    data_style(number.NumberStyle, "N7P0", [number.Number(decimalplaces="1", minintegerdigits="1")], common=True)
+    data_style(number.NumberStyle, "N7", [T(text="("), number.Number(decimalplaces="1", minintegerdigits="1"), T(text=")")],
+               common=True, maps=[("value()>=0", "N7P0")])
+    # Optional decimals (ODF 1.3's min-decimal-places, added below since odfpy predates it).
+    data_style(number.NumberStyle, "N8", [number.Number(decimalplaces="4", minintegerdigits="1")])
+    data_style(number.DateStyle, "N20", [number.Year(style="long"), T(text="-"), number.Month(style="long"), T(text="-"),
+                                         number.Day(style="long")])
+    data_style(number.DateStyle, "N21", [number.Day(), T(text="."), number.Month(style="long"), T(text="."),
+                                         number.Year(style="long"), T(text=" "), number.Hours(style="long"), T(text=":"),
+                                         number.Minutes(style="long")])
+    data_style(number.DateStyle, "N22", [number.DayOfWeek(style="long"), T(text=", "), number.Day(), T(text=" "),
+                                         number.Month(style="long", textual="true"), T(text=" "), number.Year(style="long")])
+    data_style(number.TimeStyle, "N23", [number.Hours(style="long"), T(text=":"), number.Minutes(style="long")])
+    data_style(number.CurrencyStyle, "N24", [number.Number(decimalplaces="2", minintegerdigits="1"), T(text=" "),
+                                             number.CurrencySymbol(text="EUR")])
+    # A common style of styles.xml, inherited by an automatic one without a data style.
+    data_style(number.NumberStyle, "N90", [number.Number(decimalplaces="3", minintegerdigits="1")], common=True)
+    cell_style("Three", data="N90", common=True)
+    for n in ["N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N20", "N21", "N22", "N23", "N24"]:
+        cell_style("ce" + n, data=n)
+    cell_style("ceInherits", parent="Three")
+
+    def value_cell(kind, value, style):
+        attrs = {"valuetype": kind}
+        if kind == "date":
+            attrs["datevalue"] = value
+        elif kind == "time":
+            attrs["timevalue"] = value
+        else:
+            attrs["value"] = repr(value)
+        if style:
+            attrs["stylename"] = "ce" + style if not style.startswith("ce") else style
+        return TableCell(**attrs)
+
+    cases = [
+        ("two decimals", "float", 12.5, "N1"),
+        ("two decimals rounded", "float", 2.675, "N1"),
+        ("leading zeros", "float", 7, "N2"),
+        ("percent", "percentage", 0.125, "N3"),
+        ("grouped", "float", 1234.5, "N4"),
+        ("general with literal", "float", 12.499999999999998, "N5"),
+        ("prefix", "float", 3, "N6"),
+        ("positive section", "float", 3.25, "N7"),
+        ("negative section", "float", -3.25, "N7"),
+        ("optional decimals", "float", 4.5, "N8"),
+        ("optional decimals kept", "float", 4, "N8"),
+        ("iso date", "date", "2024-03-01", "N20"),
+        ("date and time", "date", "2024-03-02T14:30:00", "N21"),
+        ("day and month names", "date", "2024-03-01", "N22"),
+        ("time", "time", "PT14H30M00S", "N23"),
+        ("currency", "currency", 9.5, "N24"),
+        ("inherited common style", "float", 1.5, "ceInherits"),
+        ("no style", "float", 12.5, None),
+        ("column's default style", "float", 7, None),
+    ]
+    # The last case's cell is in column C, whose cells default to a style of their own.
+    table = Table(name="Styled")
+    table.addElement(TableColumn(numbercolumnsrepeated="2"))
+    table.addElement(TableColumn(defaultcellstylename="ceN2"))
+    for label, kind, value, style in cases:
+        r = TableRow()
+        first = TableCell(valuetype="string")
+        first.addElement(P(text=label))
+        r.addElement(first)
+        if label == "column's default style":
+            r.addElement(TableCell())
+        r.addElement(value_cell(kind, value, style))
+        table.addElement(r)
+    doc.spreadsheet.addElement(table)
+    doc.save(path(name))
+    with_member_edited(path(name), "content.xml", lambda text: text.replace(
+        'number:decimal-places="4"', 'number:decimal-places="4" number:min-decimal-places="1"'))
+
+
+def with_member_edited(file, member, edit):
+    src = zipfile.ZipFile(file)
+    members = [(i, src.read(i.filename)) for i in src.infolist()]
+    src.close()
+    with zipfile.ZipFile(file, "w", zipfile.ZIP_DEFLATED) as dst:
+        for info, data in members:
+            if info.filename == member:
+                data = edit(data.decode()).encode()
+            dst.writestr(info, data)
+
+
 # Rows with every case a CSV writer quotes: delimiters, quotes and line breaks in fields,
 # blanks, numbers, non-ASCII text.
 CSV_ROWS = [
@@ -359,5 +482,6 @@ if __name__ == "__main__":
         cables_xlsx("cables.xlsx")
         excel_form("cables.xlsx", "cables-excel.xlsx")
         cables_ods("cables.ods")
+        styled_ods("styles.ods")
         csv_files()
         hostile_archives()

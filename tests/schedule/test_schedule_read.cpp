@@ -41,6 +41,8 @@ private slots:
     void spreadsheetCells();
     void spreadsheetSheets_data();
     void spreadsheetSheets();
+    void odsNumberStyles_data();
+    void odsNumberStyles();
     void numberFormats_data();
     void numberFormats();
     void refused_data();
@@ -218,6 +220,57 @@ void TestScheduleRead::spreadsheetSheets()
     QCOMPARE(schedule->chooseSheet(QStringLiteral("Spare"), &error)->name, QStringLiteral("Spare"));
 }
 
+void TestScheduleRead::odsNumberStyles_data()
+{
+    QTest::addColumn<QString>("label");   // the case, as column A of the sheet names it
+    QTest::addColumn<QString>("shown");
+    const std::pair<const char*, const char*> cases[] = {
+        {"two decimals", "12.50"},
+        {"two decimals rounded", "2.68"},
+        {"leading zeros", "007"},
+        {"percent", "12.5%"},
+        {"grouped", "1,234.50"},
+        {"general with literal", "12.5 mm"},
+        {"prefix", "P03"},
+        {"positive section", "3.3"},
+        {"negative section", "(3.3)"},
+        {"optional decimals", "4.5"},
+        {"optional decimals kept", "4.0"},
+        {"iso date", "2024-03-01"},
+        {"date and time", "2.03.2024 14:30"},
+        {"day and month names", "Friday, 1 March 2024"},
+        {"time", "14:30"},
+        {"currency", "9.50 EUR"},
+        {"inherited common style", "1.500"},
+        {"no style", "12.5"},
+        {"column's default style", "007"},
+    };
+    for (const auto& [label, shown] : cases)
+        QTest::newRow(label) << QString::fromLatin1(label) << QString::fromUtf8(shown);
+}
+
+// Cells that keep only their value show it as their number style (in content.xml or
+// styles.xml) writes it. Each row is a case: its name, then its cell.
+void TestScheduleRead::odsNumberStyles()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, shown);
+    QString error;
+    const auto schedule = readScheduleFile(at(QStringLiteral("styles.ods")), {}, &error);
+    QVERIFY2(schedule, qPrintable(error));
+    const ScheduleSheet& sheet = *schedule->sheet();
+    for (int r = 0; r < sheet.rowCount(); ++r)
+        if (sheet.cell(r, 0) == label) {
+            QStringList cells = sheet.row(r);
+            while (cells.size() > 1 && cells.last().isEmpty())
+                cells.removeLast();
+            QCOMPARE(cells.size(), label == u"column's default style" ? 3 : 2);
+            QCOMPARE(cells.last(), shown);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("No row \"%1\" in styles.ods").arg(label)));
+}
+
 void TestScheduleRead::numberFormats_data()
 {
     QTest::addColumn<double>("value");
@@ -234,6 +287,9 @@ void TestScheduleRead::numberFormats_data()
     QTest::newRow("leading zeros") << 7.0 << "000" << "007";
     QTest::newRow("literal suffix") << 12.5 << "0.0\" mm\"" << "12.5 mm";
     QTest::newRow("literal prefix") << 3.0 << "\"P\"00" << "P03";
+    QTest::newRow("literal with an e") << 12.0 << "0\" pieces\"" << "12 pieces";
+    QTest::newRow("escaped slash") << 12.0 << "0\\/\\1" << "12/1";
+    QTest::newRow("escaped percent sign") << 12.0 << "0\\%" << "12%";
     QTest::newRow("negative section ignored") << 5.0 << "0;(0)" << "5";
     QTest::newRow("negative rounds to zero") << -0.001 << "0.00" << "0.00";
     QTest::newRow("percent") << 0.5 << "0%" << "50%";
