@@ -586,7 +586,11 @@ void TestJobWindow::printedOneMediumAtATime()
     w.show();
     QCOMPARE(w.openJobFile(path), QString());
     std::vector<QString> media;
+    std::vector<QStringList> shownPages;
+    std::vector<qsizetype> askedBefore;   // questions asked before each preview
     preview.onShow = [&](const report::PreparedReport& shown) {
+        shownPages.push_back(pageFacts(shown.pages));
+        askedBefore.push_back(messages.entries().size());
         QString m;
         for (const report::PreparedPage& page : shown.pages) {
             const QString one = std::min(page.paperWidth.value(), page.paperHeight.value()) > 40
@@ -606,6 +610,19 @@ void TestJobWindow::printedOneMediumAtATime()
     QVERIFY2(messages.entries()[0].text.startsWith(QStringLiteral("Load the 12 mm tape cassette for run(s) 1, 2, 3")),
              qPrintable(messages.entries()[0].text));
     QVERIFY(messages.entries()[1].text.startsWith(QStringLiteral("Put A4 sheets in the printer for run(s) 5, 6, 7")));
+    // Each medium asked for once the last one's preview is done, and its preview the pages
+    // of its runs alone.
+    QCOMPARE(askedBefore, (std::vector<qsizetype>{0, 1, 2}));
+    const std::vector<std::vector<int>> groups{{3, 7, 8, 9, 10, 11, 12}, {0, 1, 2}, {4, 5, 6}};
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        QStringList expected;
+        for (int run : groups[g]) {
+            report::Report own;
+            jobs::addRunPages(own, w.Job.job().runs[std::size_t(run)]);
+            expected += pageFacts(own.Prepare()->pages);
+        }
+        QCOMPARE(shownPages[g], expected);
+    }
 
     // No at the cassette change: nothing more is printed.
     media.clear();
