@@ -519,6 +519,13 @@ void TestJobWindow::flagsAndTieRunsChanged()
     const int flagsRow = int(jobs::TJobKind::CableFlags);
     const int tieRow = int(jobs::TJobKind::TieCable);
 
+    // Cable Flags opened from the navigator starts empty; OK on an empty list adds no run.
+    whileModal([&] { w.action("act_CableFlags")->trigger(); }, [](QDialog* d) {
+        QCOMPARE(shownFlags(d), QStringList());
+        click(d, "btn_Ok");
+    });
+    QCOMPARE(w.Job.job().runs.size(), job.runs.size());
+
     choose(w, flagsRow);
     whileModal([&] { click(w.jobPane(), "btn_Edit"); }, [](QDialog* d) {
         auto* view = control<QAbstractItemView>(d, "vstLabels");
