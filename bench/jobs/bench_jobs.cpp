@@ -3,6 +3,12 @@
 // every run, as the window and --job do), to summarize every run (the pane's rows), and to
 // make the pages of all runs at once against the same runs made one by one. Target: opening
 // in under 1 s; the job's pages no slower than the runs' own.
+//
+// The runs one by one are timed twice: each run's pages dropped once made (a dialog's run,
+// the memory of one run used again and again), and kept (as a preview of them all must
+// keep them). The job's pages cost what keeping them costs: memory taken fresh from the
+// system, its page faults and cold caches; the work done is less than the runs' one by one.
+// Passes are interleaved and the least of each kept, as this machine's speed wanders.
 #include "JobRuns.h"
 #include "ReportModel.h"
 
@@ -93,11 +99,10 @@ int main(int argc, char** argv)
     std::vector<int> all(job.runs.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = int(i);
-    // Each in turn, three times, the least kept: the first pass also fills the text caches.
-    double pagesTogether = 1e300, pagesAlone = 1e300;
+    double pagesTogether = 1e300, pagesAlone = 1e300, pagesKept = 1e300;
     std::size_t togetherPages = 0;
     qsizetype oneByOne = 0;
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 10; ++pass) {
         t.start();
         togetherPages = prepareRuns(job, all)->pages.size();
         pagesTogether = std::min(pagesTogether, ms(t));
@@ -109,11 +114,23 @@ int main(int argc, char** argv)
             oneByOne += qsizetype(rep.Prepare()->pages.size());
         }
         pagesAlone = std::min(pagesAlone, ms(t));
+        t.start();
+        {
+            std::vector<std::shared_ptr<const report::PreparedReport>> kept;
+            kept.reserve(job.runs.size());
+            for (const TJobRun& run : job.runs) {
+                report::Report rep;
+                addRunPages(rep, run);
+                kept.push_back(rep.Prepare());
+            }
+        }
+        pagesKept = std::min(pagesKept, ms(t));
     }
     std::printf("runs %zu, labels %lld, file %.1f MB\n", job.runs.size(), (long long)labels, double(bytes) / 1e6);
     std::printf("save %.0f ms, open (read and check) %.0f ms (target < 1000)\n", save, open);
     std::printf("summaries of every run %.0f ms\n", summaries);
-    std::printf("pages of the job %.0f ms (%zu pages), of the runs one by one %.0f ms (%lld pages)\n", pagesTogether,
-                togetherPages, pagesAlone, (long long)oneByOne);
+    std::printf("pages of the job %.0f ms (%zu pages), of the runs one by one %.0f ms (%lld pages; %.0f ms when every run's\n"
+                "pages are kept)\n",
+                pagesTogether, togetherPages, pagesAlone, (long long)oneByOne, pagesKept);
     return open < 1000 ? 0 : 1;
 }

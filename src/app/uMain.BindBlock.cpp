@@ -1,15 +1,20 @@
 #include "uMain.h"
 
-#include "uBlocks_MartisSubs.h"
-#include "uE1s_General.h"
-#include "uE1s_TieCable.h"
-
 #include "ui_uMain.h"
+
+#include <QDialog>
 
 // Binds: act_General_2Mbps, act_TieCable, act_MartisSubs.
 void TMain::bindBlockActions()
 {
-    bind(ui->act_General_2Mbps, [this] { keepRun(TE1s_General::Execute(Report, Rec_E1sGeneral), Rec_E1sGeneral); });
-    bind(ui->act_TieCable, [this] { TE1s_TieCable::Execute(Report, Rec_TieCable); });
-    bind(ui->act_MartisSubs, [this] { keepRun(TBlocks_MartisSubs::Execute(Report, Rec_MartisSubs), Rec_MartisSubs); });
+    bind(ui->act_General_2Mbps, [this] { runDialog(Rec_E1sGeneral); });
+    bind(ui->act_TieCable, [this] {
+        // The window keeps the record; the first tie is the run's, from 1 at every opening.
+        TTieCableRun run{Rec_TieCable, 1};
+        const int result = rundialogs::execute(Report, run);
+        Rec_TieCable = run.rec;
+        if (result == QDialog::Accepted)
+            addRun(jobs::TJobRecord(run));
+    });
+    bind(ui->act_MartisSubs, [this] { runDialog(Rec_MartisSubs); });
 }

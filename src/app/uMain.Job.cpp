@@ -5,17 +5,7 @@
 #include "JobPane.h"
 #include "JobRuns.h"
 #include "Messages.h"
-#include "uBlocks_MartisSubs.h"
-#include "uCable_Wrap.h"
-#include "uE1s_General.h"
-#include "uFiber_3MDrawer.h"
-#include "uFiber_IFC.h"
-#include "uFiber_Tails.h"
-#include "uPatch_Panel.h"
-#include "uSimple_Labels.h"
-#include "uSystem_ATN.h"
-#include "uSystem_NG.h"
-#include "uSystem_SASD.h"
+#include "RunDialogs.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -116,47 +106,12 @@ void TMain::editRun(int index)
     if (index < 0 || std::size_t(index) >= Job.job().runs.size())
         return;
     jobs::TJobRecord record = Job.job().runs[std::size_t(index)].record;
-    const int result = std::visit(
-        [this](auto& rec) -> int {
-            using R = std::decay_t<decltype(rec)>;
-            if constexpr (std::is_same_v<R, TRec_SimpleLabels>)
-                return TSimple_Labels::Execute(Report, rec);
-            else if constexpr (std::is_same_v<R, TRec_CableWrap>)
-                return TCable_Wrap::Execute(Report, rec);
-            else if constexpr (std::is_same_v<R, TRec_PatchPanel>)
-                return TPatch_Panel::Execute(Report, rec);
-            else if constexpr (std::is_same_v<R, TRec_E1sGeneral>)
-                return TE1s_General::Execute(Report, rec);
-            else if constexpr (std::is_same_v<R, TRec_MartisSubs>)
-                return TBlocks_MartisSubs::Execute(Report, rec);
-            else if constexpr (std::is_same_v<R, TRec_3MDrawer>)
-                return TFiber_3MDrawer::Execute(Report, rec);
-            else if constexpr (std::is_same_v<R, TRec_IFC>)
-                return TFiber_IFC::Execute(Report, rec);
-            else if constexpr (std::is_same_v<R, TRec_Tails>)
-                return TFiber_Tails::Execute(Report, rec);
-            else if constexpr (std::is_same_v<R, TRec_ATN>)
-                return TSystem_ATN::Execute(Report, rec);
-            else if constexpr (std::is_same_v<R, TRec_NG>)
-                return TSystem_NG::Execute(Report, rec);
-            else if constexpr (std::is_same_v<R, TRec_SASD>)
-                return TSystem_SASD::Execute(Report, rec);
-            else {
-                // The flags list and the tie cable's first tie live in their dialogs, which
-                // take no record from outside yet: their runs are shown in the preview.
-                return QDialog::Rejected;
-            }
-        },
-        record);
-    if (result == QDialog::Accepted) {
-        Job.replace(index, std::move(record));
-        FJobPane->refresh();
-        FJobPane->setCurrentRun(index);
-        jobChanged();
-    } else if (record.index() == std::size_t(jobs::TJobKind::CableFlags) ||
-               record.index() == std::size_t(jobs::TJobKind::TieCable)) {
-        previewRuns({index});
-    }
+    if (rundialogs::execute(Report, record) != QDialog::Accepted)
+        return;
+    Job.replace(index, std::move(record));
+    FJobPane->refresh();
+    FJobPane->setCurrentRun(index);
+    jobChanged();
 }
 
 void TMain::previewRuns(const std::vector<int>& runs)
@@ -234,11 +189,17 @@ bool TMain::mayDropJob()
 {
     if (!Job.modified())
         return true;
-    if (Messages::Confirm(tr("Unsaved job"), tr("The job has changes that are not saved. Save them first?"), this))
+    switch (Messages::askSave(tr("Unsaved job"), tr("The job has changes that are not saved. Save them first?"), this)) {
+    case Messages::SaveAnswer::Save:
         return saveJob(false);
-    // Not saved on purpose: the recovery file goes with the changes.
-    Job.dropRecovery();
-    return true;
+    case Messages::SaveAnswer::Discard:
+        // The recovery file goes with the job, when something takes its place (or the
+        // window closes); until then a cancelled Open leaves both as they were.
+        return true;
+    case Messages::SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TMain::jobChanged()

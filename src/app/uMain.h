@@ -2,6 +2,7 @@
 
 #include "JobDocument.h"
 #include "Labels.Types.h"
+#include "RunDialogs.h"
 #include "uReport.h"
 
 #include <QAction>
@@ -57,7 +58,8 @@ public:
     // in the preview to print, the cassette change asked before each after the first.
     void printRuns(const std::vector<int>& runs);
     [[nodiscard]] QString openJobFile(const QString& path);
-    // Asks about unsaved changes; false when the user keeps the job open.
+    // Asks about unsaved changes (Save / Discard / Cancel); false when the job stays open:
+    // Cancel, or a save that failed or was cancelled.
     bool mayDropJob();
 
 protected:
@@ -79,9 +81,9 @@ private:
     void bindAboutActions();
     void bindImportActions();
     void bindJobActions();
-    // After a dialog's OK, its run joins the job.
+    // Runs the label type's dialog on `rec`; after its OK, its run joins the job.
     template <class Rec>
-    void keepRun(int dialogResult, const Rec& rec);
+    void runDialog(Rec& rec);
     void addRun(jobs::TJobRecord record);
     bool saveJob(bool choosePath);
     void jobChanged();
@@ -97,9 +99,9 @@ private:
 };
 
 template <class Rec>
-void TMain::keepRun(int dialogResult, const Rec& rec)
+void TMain::runDialog(Rec& rec)
 {
-    if (dialogResult == 1)   // QDialog::Accepted
+    if (rundialogs::execute(Report, rec) == 1)   // QDialog::Accepted
         addRun(jobs::TJobRecord(rec));
 }
 

@@ -21,12 +21,26 @@ public:
         return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     }
+    SaveAnswer askSave(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        switch (QMessageBox::question(parent, caption, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                      QMessageBox::Save)) {
+        case QMessageBox::Save: return SaveAnswer::Save;
+        case QMessageBox::Discard: return SaveAnswer::Discard;
+        default: return SaveAnswer::Cancel;
+        }
+    }
 };
+
+BoxHandler& boxes()
+{
+    static BoxHandler handler;
+    return handler;
+}
 
 Handler*& current()
 {
-    static BoxHandler boxes;
-    static Handler* handler = &boxes;
+    static Handler* handler = &boxes();
     return handler;
 }
 
@@ -52,10 +66,14 @@ bool Confirm(const QString& caption, const QString& text, QWidget* parent)
     return current()->confirm(parentOr(parent), caption, text);
 }
 
+SaveAnswer askSave(const QString& caption, const QString& text, QWidget* parent)
+{
+    return current()->askSave(parentOr(parent), caption, text);
+}
+
 void setHandler(Handler* handler)
 {
-    static BoxHandler boxes;
-    current() = handler ? handler : static_cast<Handler*>(&boxes);
+    current() = handler ? handler : static_cast<Handler*>(&boxes());
 }
 
 } // namespace Messages

@@ -53,8 +53,23 @@ TCable_Flags::~TCable_Flags()
 
 int TCable_Flags::Execute(TReport& host)
 {
-    auto dialog = std::make_unique<TCable_Flags>(host);
-    return dialog->exec();
+    TCableFlagsRun run;
+    return Execute(host, run);
+}
+
+int TCable_Flags::Execute(TReport& host, TCableFlagsRun& run)
+{
+    return DialogSupport::runRecordDialog<TCable_Flags>(host, run);
+}
+
+void TCable_Flags::LoadControls()
+{
+    FModel->Clear();
+    FList.clear();
+    for (const TCableLabel& e : Rec.entries)
+        FList.push_back(std::make_unique<TCableLabel>(e));
+    RefreshList();
+    ui->cb_Code->setCurrentIndex(std::clamp(int(Rec.code), 0, ui->cb_Code->count() - 1));
 }
 
 void TCable_Flags::FormCreate()
@@ -261,6 +276,11 @@ bool TCable_Flags::validateCodes()
 
 void TCable_Flags::BuildFlags()
 {
+    Rec.entries.clear();
+    Rec.entries.reserve(FList.size());
+    for (const auto& e : FList)
+        Rec.entries.push_back(*e);
+    Rec.code = std::int32_t(code());
     FHost->showPages([this](report::Report& r) { AddCableFlagsPages(r, FList, code()); });
     setResult(QDialog::Accepted);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CableLabelModel.h"
+#include "RunRecords.h"
 
 #include <QDialog>
 
@@ -12,15 +13,22 @@ class TReport;
 namespace Ui { class Cable_Flags; }
 
 // The cable flags dialog: a list of cables, each with its two ends' designations, built on
-// OK into one wrap-around flag page per flag. It keeps nothing between two runs.
+// OK into one wrap-around flag page per flag. Its record is the list and the code: the
+// window's action starts from an empty one, a job's run from its own.
 class TCable_Flags : public QDialog {
     Q_OBJECT
 public:
     explicit TCable_Flags(TReport& host, QWidget* parent = nullptr);
     ~TCable_Flags() override;
 
-    // Runs a new dialog modally and returns its result.
+    // Runs a new dialog modally on an empty list and returns its result.
     static int Execute(TReport& host);
+    // Runs it on a copy of `run` and copies it back whatever the result; it changes only
+    // through a successful OK, to the list and code accepted.
+    static int Execute(TReport& host, TCableFlagsRun& run);
+
+    // Shows Rec: its entries in the list, its code chosen.
+    void LoadControls();
 
     bool ValidateInput();
     void StoreControls(TCableLabel& entry) const;
@@ -46,6 +54,9 @@ public:
     void PasteRows(const QString& text);
 
     const std::vector<std::unique_ptr<TCableLabel>>& entries() const { return FList; }
+
+    // What LoadControls shows and OK stores: the list and code of the run.
+    TCableFlagsRun Rec;
 
 private:
     void FormCreate();

@@ -14,7 +14,7 @@ TE1s_TieCable::TE1s_TieCable(TReport& host, QWidget* parent)
 {
     FHost = &host;
     ui->setupUi(this);
-    ui->spin_FirstTie->setValue(1);
+    ui->spin_FirstTie->setValue(FirstTie);
     connect(ui->btn_Ok, &QPushButton::clicked, this, &TE1s_TieCable::btn_OkClick);
     connect(ui->btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     ScreenFit::keepButtonsOnScreen(this, ui->btn_Ok);
@@ -24,7 +24,21 @@ TE1s_TieCable::~TE1s_TieCable() = default;
 
 int TE1s_TieCable::Execute(TReport& host, TRec_TieCable& rec)
 {
-    return DialogSupport::runRecordDialog<TE1s_TieCable>(host, rec);
+    TTieCableRun run{rec, 1};
+    const int result = Execute(host, run);
+    rec = run.rec;
+    return result;
+}
+
+int TE1s_TieCable::Execute(TReport& host, TTieCableRun& run)
+{
+    auto dialog = std::make_unique<TE1s_TieCable>(host, DialogSupport::dialogParent());
+    dialog->Rec = run.rec;
+    dialog->FirstTie = run.firstTie;
+    dialog->LoadControls();
+    const int result = dialog->exec();
+    run = {dialog->Rec, dialog->FirstTie};
+    return result;
 }
 
 void TE1s_TieCable::LoadControls()
@@ -36,6 +50,7 @@ void TE1s_TieCable::LoadControls()
     ui->cb_BlockType->setCurrentIndex(Rec.BlockType);
     ui->spin_PosB->setValue(Rec.PosB);
     ui->edt_RackB->setText(Rec.RackB);
+    ui->spin_FirstTie->setValue(FirstTie);
 }
 
 bool TE1s_TieCable::ValidateInput()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Labels.Types.h"
+#include "RunRecords.h"
 
 #include <QDialog>
 
@@ -20,13 +20,16 @@ public:
     // Runs the dialog on a copy of `rec` and copies it back whatever the result. The first
     // tie is not part of the record: it starts at 1 at every opening.
     static int Execute(TReport& host, TRec_TieCable& rec);
+    // The same with the run's own first tie, as a job keeps it; both come back.
+    static int Execute(TReport& host, TTieCableRun& run);
 
     void LoadControls();
     bool ValidateInput();
     void StoreControls();
 
     TRec_TieCable Rec;
-    // Stored with the record by OK, but kept only for the run.
+    // Shown by LoadControls and stored with the record by OK; a run of its own, not the
+    // window's record, keeps it.
     std::int32_t FirstTie = 1;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "CableLabel.h"
 #include "Labels.Types.h"
+#include "RunRecords.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,19 +39,9 @@ enum class TJobKind {
 };
 inline constexpr int kJobKindCount = 13;
 
-// The flags list of Cable Flags and the code its flags carry (LabelCodes' TCodeKind order).
-struct TCableFlagsRun {
-    std::vector<TCableLabel> entries;
-    std::int32_t code = 0;
-    friend bool operator==(const TCableFlagsRun&, const TCableFlagsRun&) = default;
-};
-
-// A tie cable's sheets start at the tie typed for that run, kept with the record.
-struct TTieCableRun {
-    TRec_TieCable rec;
-    std::int32_t firstTie = 1;
-    friend bool operator==(const TTieCableRun&, const TTieCableRun&) = default;
-};
+// The records of Cable Flags and Tie Cable runs are their dialogs' (RunRecords.h).
+using ::TCableFlagsRun;
+using ::TTieCableRun;
 
 // One alternative a kind, in TJobKind's order.
 using TJobRecord = std::variant<TRec_SimpleLabels, TRec_CableWrap, TRec_PatchPanel, TCableFlagsRun, TRec_E1sGeneral,

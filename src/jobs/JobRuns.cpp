@@ -173,8 +173,12 @@ void addRunPages(report::Report& report, const TJobRun& run)
 std::shared_ptr<const report::PreparedReport> prepareRuns(const TJob& job, const std::vector<int>& runs)
 {
     // The block sheets start from an empty report, as their dialogs make them: such a run
-    // is made in a report of its own. The others go into one report, prepared once; pages
-    // are copied only where the two kinds meet.
+    // is made in a report of its own. The others go into one report, prepared whenever it
+    // holds some thousand pages: the prepared pages keep only their boxes, and the report's
+    // own page objects are not held for the whole job (a 100 000-label job's took memory
+    // fresh from the system, faulted in page by page, where runs made one by one use the
+    // same memory again).
+    constexpr std::size_t kPagesPerShare = 2048;
     const auto clearsReport = [](const TJobRun& run) {
         const TJobKind k = run.kind();
         return k == TJobKind::E1Blocks || k == TJobKind::TieCable || k == TJobKind::MartisSubs;
@@ -207,6 +211,8 @@ std::shared_ptr<const report::PreparedReport> prepareRuns(const TJob& job, const
         } else {
             addRunPages(shared, run);
             sharedHasPages = true;
+            if (shared.pages().size() >= kPagesPerShare)
+                flush();
         }
     }
     if (!out) {

@@ -10,6 +10,21 @@
 
 using namespace jobs;
 
+Q_DECLARE_METATYPE(jobs::TJob)
+
+namespace {
+
+// A page's boxes as they print: text and place (names are the report's numbering).
+QStringList boxFacts(const report::PreparedPage& page)
+{
+    QStringList out;
+    for (const report::PreparedBox& b : page.boxes)
+        out << QStringLiteral("%1 %2,%3 %4x%5").arg(b.box.Text).arg(b.box.Left).arg(b.box.Top).arg(b.box.Width).arg(b.box.Height);
+    return out;
+}
+
+} // namespace
+
 class TestJobFile : public QObject {
     Q_OBJECT
 private slots:
@@ -18,6 +33,7 @@ private slots:
     void refused_data();
     void refused();
     void boundsOfRunsAndBytes();
+    void pagesAsTheRunsMakeThem_data();
     void pagesAsTheRunsMakeThem();
     void runList_data();
     void runList();
@@ -153,9 +169,27 @@ void TestJobFile::boundsOfRunsAndBytes()
     QVERIFY(!jobLimitProblem(named).isEmpty());
 }
 
+void TestJobFile::pagesAsTheRunsMakeThem_data()
+{
+    QTest::addColumn<TJob>("job");
+    QTest::newRow("every label type") << everyKindJob();
+    // Thousands of labels on each side of block sheets, and runs of tape after them.
+    TJob longRuns;
+    TRec_SimpleLabels simple;
+    for (int i = 0; i < 1500; ++i)
+        simple.Lines << QStringLiteral("ODF-%1").arg(i + 1);
+    TCableFlagsRun flags;
+    for (int i = 0; i < 700; ++i)
+        flags.entries.push_back({QStringLiteral("A%1").arg(i), QStringLiteral("B%1").arg(i), QStringLiteral("Both"), 6, 1, false});
+    for (const TJobRecord& r : {TJobRecord(simple), TJobRecord(flags), TJobRecord(simple), everyKindJob().runs[5].record,
+                                TJobRecord(flags), TJobRecord(simple)})
+        longRuns.runs.push_back(makeRun(r));
+    QTest::newRow("long runs") << longRuns;
+}
+
 void TestJobFile::pagesAsTheRunsMakeThem()
 {
-    const TJob job = everyKindJob();
+    QFETCH(TJob, job);
     std::vector<int> all;
     for (int i = 0; i < int(job.runs.size()); ++i)
         all.push_back(i);
@@ -170,13 +204,16 @@ void TestJobFile::pagesAsTheRunsMakeThem()
         for (std::size_t p = 0; p < alone->pages.size(); ++p) {
             QVERIFY2(together->pages[pages + p].paperWidth == alone->pages[p].paperWidth, qPrintable(run.name));
             QVERIFY2(together->pages[pages + p].paperHeight == alone->pages[p].paperHeight, qPrintable(run.name));
+            QVERIFY2(boxFacts(together->pages[pages + p]) == boxFacts(alone->pages[p]), qPrintable(run.name));
         }
         pages += alone->pages.size();
         QCOMPARE(std::size_t(summarizeRun(run).labels), alone->pages.size());
     }
     QCOMPARE(together->pages.size(), pages);
-    QCOMPARE(summarizeRun(job.runs[0]).medium.text(), QStringLiteral("12 mm tape"));
-    QCOMPARE(summarizeRun(job.runs[4]).medium.text(), QStringLiteral("A4 sheets"));
+    if (QByteArray(QTest::currentDataTag()) == "every label type") {
+        QCOMPARE(summarizeRun(job.runs[0]).medium.text(), QStringLiteral("12 mm tape"));
+        QCOMPARE(summarizeRun(job.runs[4]).medium.text(), QStringLiteral("A4 sheets"));
+    }
 }
 
 void TestJobFile::runList_data()

@@ -25,3 +25,13 @@ bool MessageRecorder::confirm(QWidget*, const QString& caption, const QString& t
     FAnswers.pop_front();
     return yes;
 }
+
+Messages::SaveAnswer MessageRecorder::askSave(QWidget*, const QString& caption, const QString& text)
+{
+    FEntries.push_back({Messages::Kind::Information, caption, text, true, true});
+    if (FSaveAnswers.empty())
+        return Messages::SaveAnswer::Save;
+    const Messages::SaveAnswer answer = FSaveAnswers.front();
+    FSaveAnswers.pop_front();
+    return answer;
+}
