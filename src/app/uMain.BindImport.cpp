@@ -11,14 +11,8 @@ void TMain::bindImportActions()
         // The imported runs join the job, as every dialog's run does after its OK.
         TImport_Schedule::Execute(Report, this, [this](labelimport::TImportType type, const labelimport::TImportRequest& request) {
             std::vector<jobs::TJobRecord> runs;
-            if (!labelimport::importRuns(type, request, &runs).ok())
-                return;
-            for (jobs::TJobRecord& run : runs) {
-                const std::size_t before = Job.job().runs.size();
-                addRun(std::move(run));
-                if (Job.job().runs.size() == before)
-                    break;   // the job is full, and the user was told so once
-            }
+            if (labelimport::importRuns(type, request, &runs).ok())
+                addRuns(std::move(runs));
         });
     });
 }

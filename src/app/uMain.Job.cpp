@@ -101,6 +101,19 @@ void TMain::addRun(jobs::TJobRecord record)
     jobChanged();
 }
 
+void TMain::addRuns(std::vector<jobs::TJobRecord> records)
+{
+    const std::size_t before = Job.job().runs.size();
+    const QString why = Job.add(std::move(records));
+    if (Job.job().runs.size() != before) {
+        FJobPane->refresh();
+        FJobPane->setCurrentRun(int(Job.job().runs.size()) - 1);
+        jobChanged();
+    }
+    if (!why.isEmpty())
+        Messages::ShowMessage(why + u'.', this);
+}
+
 void TMain::editRun(int index)
 {
     if (index < 0 || std::size_t(index) >= Job.job().runs.size())

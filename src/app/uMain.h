@@ -85,6 +85,7 @@ private:
     template <class Rec>
     void runDialog(Rec& rec);
     void addRun(jobs::TJobRecord record);
+    void addRuns(std::vector<jobs::TJobRecord> records);   // an import's runs, as one change
     bool saveJob(bool choosePath);
     void jobChanged();
     void updateRecentJobs();

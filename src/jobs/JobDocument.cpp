@@ -15,6 +15,23 @@ QString TJobDocument::add(TJobRecord record)
     return {};
 }
 
+QString TJobDocument::add(std::vector<TJobRecord> records)
+{
+    QString why;
+    const std::size_t before = FJob.runs.size();
+    for (TJobRecord& record : records) {
+        if (qsizetype(FJob.runs.size()) >= kMaxJobRuns) {
+            why = QStringLiteral("A job holds at most %1 runs; %2 of the %3 new runs were added")
+                      .arg(kMaxJobRuns).arg(FJob.runs.size() - before).arg(records.size());
+            break;
+        }
+        FJob.runs.push_back(makeRun(std::move(record)));
+    }
+    if (FJob.runs.size() != before)
+        changed();
+    return why;
+}
+
 void TJobDocument::replace(int index, TJobRecord record)
 {
     if (index < 0 || std::size_t(index) >= FJob.runs.size())

@@ -24,6 +24,9 @@ public:
     // out of range changes nothing. A job already holding kMaxJobRuns runs takes no more
     // (the sentence says so).
     [[nodiscard]] QString add(TJobRecord record);
+    // All of `records` in one change (one recovery file written, not one a run), as far as
+    // the job has room; the sentence says where it stopped.
+    [[nodiscard]] QString add(std::vector<TJobRecord> records);
     void replace(int index, TJobRecord record);
     [[nodiscard]] QString duplicate(int index);
     void remove(int index);

@@ -1,5 +1,6 @@
 // The job file: what is written reads back the same, byte for byte when written again; what
 // a hand or a newer version put in it is refused with one sentence naming the run and field.
+#include "JobDocument.h"
 #include "JobFixtures.h"
 #include "JobRuns.h"
 #include "ReportModel.h"
@@ -162,6 +163,22 @@ void TestJobFile::boundsOfRunsAndBytes()
 
     const TJobFileResult tooLarge = parseJob(QByteArray(kMaxJobBytes + 1, ' '), QStringLiteral("big.tgj"));
     QCOMPARE(tooLarge.problem, TJobFileResult::Problem::TooLarge);
+
+    // An import's runs go in as far as the job has room, said in one sentence, and the
+    // recovery file holds them all.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString recovery = dir.filePath(QStringLiteral("recovery.tgj"));
+    TJobDocument document(recovery);
+    QVERIFY(document.add(std::vector<TJobRecord>(std::size_t(kMaxJobRuns - 3), TJobRecord(one))).isEmpty());
+    QVERIFY(document.add(TJobRecord(one)).isEmpty());
+    const QString why = document.add(std::vector<TJobRecord>(5, TJobRecord(one)));
+    QCOMPARE(why, QStringLiteral("A job holds at most 1000 runs; 2 of the 5 new runs were added"));
+    QCOMPARE(int(document.job().runs.size()), kMaxJobRuns);
+    QVERIFY(document.modified());
+    const std::optional<TJob> kept = TJobDocument::readRecovery(recovery);
+    QVERIFY(kept);
+    QCOMPARE(int(kept->runs.size()), kMaxJobRuns);
 
     // A name longer than the reader takes is not written either.
     TJob named = everyKindJob();
