@@ -1,5 +1,6 @@
 #include "CupsPrinters.h"
 
+#include "PageSizes.h"
 #include "TapeMedia.h"
 #include "Units.h"
 
@@ -102,10 +103,16 @@ void readDriver(const QString& name, cups_dest_t* dest, PrinterInfo& info)
         info.turn = ppd->landscape == -90 ? Turn::Minus90 : Turn::Plus90;
         if (ppd->variable_sizes && ppd->custom_min[1] > 0)
             info.minLength = report::Points(ppd->custom_min[1]).toMm();
+        info.customSizes = ppd->variable_sizes != 0;
         for (int s = 0; s < ppd->num_sizes; ++s) {
-            const report::Points narrow(std::min(ppd->sizes[s].width, ppd->sizes[s].length));
-            if (narrow.toMm() <= kMaxTapeWidth && report::Points(ppd->sizes[s].width).toMm() <= kMaxTapeWidth)
-                info.tapePrinter = true;
+            const ppd_size_t& size = ppd->sizes[s];
+            const report::Points narrow(std::min(size.width, size.length));
+            if (narrow.toMm() > kMaxTapeWidth || report::Points(size.width).toMm() > kMaxTapeWidth)
+                continue;
+            info.tapePrinter = true;
+            // The custom size stands for pages of any size; it is no tape of its own.
+            if (size.width > 0 && QByteArray(size.name) != "Custom" && int(info.tapeSizes.size()) < kMaxTapePageSizes)
+                info.tapeSizes.push_back({QByteArray(size.name), report::Points(size.width), report::Points(size.length)});
         }
         for (int g = 0; g < ppd->num_groups; ++g) {
             ppd_group_t& group = ppd->groups[g];

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Media.h"
+#include "PrinterInfo.h"
+
+#include <QString>
+
+// Which of a tape driver's page sizes a run on a medium goes to the queue with. Brother's
+// drivers tell the printer the page's width rounded to whole millimetres, and the printer
+// refuses a page whose width is not the one it reports for its cassette: a 3.5 mm page
+// (9.92 pt) is declared 3 mm where the printer reports 4. So the pages take the width of the
+// size the driver offers for that cassette, and the job names that size.
+namespace printing {
+
+// The size of `printer` for `medium`: one whose width in whole millimetres is the width the
+// printer reports for the medium (a 3:1 tube: its cassette's), the nearest to the medium's
+// own width among those. Null when the driver offers none.
+const TapePageSize* pageSizeFor(const PrinterInfo& printer, const report::Medium& medium);
+
+// For a tape printer that offers no size for the medium: "The printer "P9700" offers no page
+// size for 5.8 mm heat-shrink 2:1 tube; it offers tz-4, tz-6, tz-9, tz-12, tz-18 and 2 more."
+// Empty when it offers one, or offers no tape sizes at all.
+[[nodiscard]] QString missingPageSize(const PrinterInfo& printer, const report::Medium& medium);
+
+// Sizes the driver file lists that are kept; a file listing more is hostile or no tape driver.
+inline constexpr int kMaxTapePageSizes = 200;
+
+} // namespace printing
