@@ -81,7 +81,7 @@ void TestMedia::statusNamesTheMedium()
         QVERIFY(status);
         const report::Medium* loaded = loadedMedium(*status);
         QCOMPARE(loaded ? QString::fromLatin1(loaded->name) : QString(), medium);
-        QCOMPARE(status->tapeWidthMm(), widthMm);
+        QCOMPARE(status->tapeWidth().value(), widthMm);
         QVERIFY2(tapeText(*status).startsWith(text), qPrintable(tapeText(*status)));
         // Only a medium the table holds is one to print on.
         QCOMPARE(isReady(*status), loaded != nullptr);
@@ -116,7 +116,7 @@ void TestMedia::labelLiesOnItsPins()
     JobOptions options;
     options.mediaType = report::statusTypeOf(m->kind);
     QString error;
-    const Job job = encodeJob(*prepared, {0}, *printer, paper, options, &error);
+    const Job job = encodeJob(*prepared, {0}, *printer, m->paperHeight, options, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QByteArray stream = job.start;
     for (const QByteArray& p : job.pages)
@@ -148,7 +148,7 @@ void TestMedia::mediaAHeadDoesNotTake()
     addFramedTapePage(rep, 20, 36, 1);
     const auto prepared = rep.Prepare();
     QString error;
-    const Job job = encodeJob(*prepared, {0}, *modelNamed(QStringLiteral("PT-P750W")), 36, {}, &error);
+    const Job job = encodeJob(*prepared, {0}, *modelNamed(QStringLiteral("PT-P750W")), report::Mm(36), {}, &error);
     QCOMPARE(error, QStringLiteral("The PT-P750W cannot print on 36 mm tape."));
     QVERIFY(job.pages.empty());
 }

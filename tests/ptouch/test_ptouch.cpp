@@ -182,7 +182,7 @@ void TestPtouch::statusBlock()
     const auto narrow = parseStatus(SimPrinter::status(0x68, 4, 0x03, 0, 0x01, 0x06, 0x04));
     QVERIFY(narrow);
     QCOMPARE(narrow->type, StatusType::Completed);
-    QCOMPARE(narrow->tapeWidthMm(), 3.5);
+    QCOMPARE(narrow->tapeWidth(), report::Mm(3.5));
     QCOMPARE(tapeText(*narrow), QStringLiteral("3.5 mm non-laminated tape, red on yellow"));
 
     QByteArray phase = SimPrinter::status(0x68, 12, 0x11, 0, 0x06);
@@ -311,10 +311,10 @@ void TestPtouch::encodedJob()
     o.cutEvery = every;
     o.halfCut = halfCut;
     o.chain = chain;
-    o.marginMm = margin;
+    o.margin = report::Mm(margin);
     const std::vector<int> order = inOrder(int(lengths.size()), copies);
     QString error;
-    const Job job = encodeJob(*rep, order, *m, tape, o, &error);
+    const Job job = encodeJob(*rep, order, *m, report::Mm(tape), o, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QByteArray stream = job.start;
     for (const QByteArray& p : job.pages)
@@ -382,7 +382,7 @@ void TestPtouch::inkStaysOnPrintablePins()
     const auto band = tapeBand(*m, report::Mm(tape));
     const auto rep = textRun({QStringLiteral("Rack 12 / Port 48"), QStringLiteral("gjpqy ÄÖÜ"), QStringLiteral("W")}, twelve);
     QString error;
-    const Job job = encodeJob(*rep, inOrder(int(rep->pages.size())), *m, tape, {}, &error);
+    const Job job = encodeJob(*rep, inOrder(int(rep->pages.size())), *m, report::Mm(tape), {}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QByteArray stream = job.start;
     for (const QByteArray& p : job.pages)
@@ -461,7 +461,7 @@ void TestPtouch::refusesWhatCannotPrint()
     JobOptions o;
     o.halfCut = halfCut;
     QString why;
-    const Job job = encodeJob(*rep, {0}, *modelNamed(model), tape, o, &why);
+    const Job job = encodeJob(*rep, {0}, *modelNamed(model), report::Mm(tape), o, &why);
     QVERIFY(job.pages.empty());
     QCOMPARE(why, error);
 }
@@ -603,7 +603,7 @@ void TestPtouch::runFailsMidway()
         printer.reportsPages = false;
     else {
         // Takes the question and the first page, then nothing.
-        Job job = encodeJob(*rep, r.order, model("PT-P700"), 12, {}, nullptr);
+        Job job = encodeJob(*rep, r.order, model("PT-P700"), report::Mm(12), {}, nullptr);
         printer.stallAfterBytes = int(jobStart().size() + statusRequest().size() + job.pages[0].size() + 10);
     }
     SimTransport link(printer);

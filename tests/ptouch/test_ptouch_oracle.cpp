@@ -133,7 +133,7 @@ void compareWithDriver(const report::PreparedReport& prepared, double tape, bool
     const auto band = tapeBand(m, report::Mm(tape));
     QVERIFY(band);
     QString error;
-    const Job job = encodeJob(prepared, {0}, m, tape, {}, &error);
+    const Job job = encodeJob(prepared, {0}, m, report::Mm(tape), {}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const ptstream::Stream ours = ptstream::decode(job.start + job.pages[0]);
     QVERIFY2(ours.error.isEmpty(), qPrintable(ours.error));

@@ -499,7 +499,7 @@ void TestPtouchPolicy::settingsToJobOptions()
     for (const JobOptions& o : {fromWords, fromDialog}) {
         QCOMPARE(int(o.cut), kind);
         QCOMPARE(o.cutEvery, every);
-        QCOMPARE(o.marginMm, marginMm);
+        QCOMPARE(o.margin, report::Mm(marginMm));
     }
 }
 

@@ -87,7 +87,7 @@ void showStatus(PrinterInfo* info, const Status& s)
 {
     info->loadedMediaName = tapeText(s);
     if (s.hasTape())
-        info->loadedWidth = report::Mm(s.tapeWidthMm());
+        info->loadedWidth = s.tapeWidth();
     if (const QString why = notReadyReason(s); !why.isEmpty()) {
         info->stopped = true;
         info->stateMessage = why;

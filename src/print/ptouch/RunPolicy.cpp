@@ -105,7 +105,7 @@ JobOptions jobOptions(const RunSettings& settings)
     o.cutEvery = every;
     o.halfCut = settings.halfCut;
     o.chain = settings.chain;
-    o.marginMm = std::clamp(settings.margin.value(), kMinMarginMm, kMaxMarginMm);
+    o.margin = std::clamp(settings.margin, report::Mm(kMinMarginMm), report::Mm(kMaxMarginMm));
     return o;
 }
 
