@@ -212,7 +212,8 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         before = request.sideStatus();
     }
     QString error;
-    const Model* model = resolveModel(printer, link.identifiedModel(), before ? &*before : nullptr, request.model, &error);
+    const Model* model =
+        resolveModel(printer, link.identifiedModel(), before ? &*before : nullptr, request.model, request.asker, &error);
     if (!model)
         return stop(error);
     if (before) {
