@@ -62,6 +62,10 @@ void TestMedia::statusNamesTheMedium_data()
     QTest::newRow("a 3:1 tube in a 36 mm cassette") << 36 << 0x17 << "" << 36.0 << "36 mm heat-shrink 3:1 tape";
     QTest::newRow("the widest byte") << 255 << 0x01 << "" << 255.0 << "255 mm laminated tape";
     QTest::newRow("an unknown type") << 12 << 0x42 << "" << 12.0 << "12 mm tape";
+    // Fabric tape is 0x04; 0x13 is FLe, die-cut labels: never printed as continuous tape.
+    QTest::newRow("12 mm fabric") << 12 << 0x04 << "12" << 12.0 << "12 mm fabric tape";
+    QTest::newRow("FLe labels") << 21 << 0x13 << "" << 21.0 << "21 mm tape";
+    QTest::newRow("FLe labels of a tape's width") << 12 << 0x13 << "" << 12.0 << "12 mm tape";
     QTest::newRow("incompatible") << 12 << 0xFF << "" << 12.0 << "a tape it cannot print on";
 }
 
