@@ -31,6 +31,12 @@ const TapePageSize* pageSizeFor(const PrinterInfo& printer, const report::Medium
     return best;
 }
 
+report::Mm pageWidthFor(const PrinterInfo& printer, const report::Medium& medium)
+{
+    const TapePageSize* offered = pageSizeFor(printer, medium);
+    return offered ? offered->width.toMm() : medium.paperHeight;
+}
+
 QString missingPageSize(const PrinterInfo& printer, const report::Medium& medium)
 {
     if (printer.tapeSizes.empty() || pageSizeFor(printer, medium))

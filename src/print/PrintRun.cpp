@@ -169,11 +169,11 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
 
     const auto spec = tapeSpecFor(run.tapeWidth);
     const report::Mm printable = spec ? spec->printable : run.tapeWidth;
-    // The pages as wide as the driver's size for the medium, so that it declares the width
-    // the printer checks; the label centred on them, clipped to its band as before.
+    // Pages the driver declares as the width the printer checks; a label on a wider page
+    // is centred on it, clipped to its band as ever.
     const report::Medium* medium = report::mediumOfPaper(run.tapeWidth);
     const TapePageSize* offered = medium ? pageSizeFor(printer, *medium) : nullptr;
-    const report::Mm pageWidth = offered ? offered->width.toMm() : run.tapeWidth;
+    const report::Mm pageWidth = medium ? pageWidthFor(printer, *medium) : run.tapeWidth;
     const std::vector<PlannedJob> jobs =
         planJobs(settings.pages, settings.copies, settings.collate, printer.sizePerPageInOneJob);
     for (std::size_t j = 0; j < jobs.size(); ++j) {

@@ -698,6 +698,8 @@ private slots:
             << QStringLiteral("Custom.10x%1").arg(qRound(report::Mm(length).toPoints().value())) << report::Mm(3.5).toPoints().value();
         QTest::newRow("12 mm tape") << "12" << QString() << "tz-12" << 34.0;
         QTest::newRow("11.7 mm tube") << "hse-11.7" << QString() << "hs-12" << 33.0;
+        // 11.2 mm would be told 11 mm; its cassette is a 12 mm one.
+        QTest::newRow("11.2 mm 3:1 tube") << "hse3-11.2" << QString() << "hs-12" << 33.0;
     }
     void queueWithoutASizeForTheWidthIsNamed()
     {
@@ -736,7 +738,7 @@ private slots:
         const std::vector<QSizeF> pages = documentPagesMm(f.readAll(), FScratch.path(), &why);
         QVERIFY2(pages.size() == 1, qPrintable(why));
         const double widthPt = pages.front().width() * 72 / 25.4;
-        QVERIFY2(std::abs(widthPt - pageWidthPt) < 0.3, qPrintable(QStringLiteral("page %1 pt wide").arg(widthPt)));
+        QVERIFY2(std::abs(widthPt - pageWidthPt) < 0.1, qPrintable(QStringLiteral("page %1 pt wide").arg(widthPt)));
         QVERIFY2(std::abs(pages.front().height() - 40) <= kLengthToleranceMm, qPrintable(QString::number(pages.front().height())));
     }
 
