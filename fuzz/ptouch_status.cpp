@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (auto s = takeStatus(&pending)) {
             (void)statusLine(QStringLiteral("PT-P700"), *s);
             (void)s->blocking();
-            (void)s->tapeWidthMm();
+            (void)s->tapeWidth();
         }
         if (pending.size() > 4 * kStatusSize)
             __builtin_trap();   // stray bytes must not pile up

@@ -60,6 +60,7 @@ QueueOutcome printToDevice(const report::PreparedReport& report, const Options& 
     QueueOutcome out;
     RunRequest request;
     request.report = &report;
+    request.asker = Asker::CommandLine;
     for (std::size_t i = 0; i < report.pages.size(); ++i)
         request.order.push_back(int(i));
     out.error = printing::printBlocker(report, request.order);
@@ -149,7 +150,7 @@ int printDeviceStatus(const Options& o, const Streams& s)
         return say(asked.error, ExitOutputFailed, false);
     QString finishError;
     link->finish(1000, &finishError);
-    model = resolveModel(link->name(), link->identifiedModel(), &*asked.status, model, &error);
+    model = resolveModel(link->name(), link->identifiedModel(), &*asked.status, model, Asker::CommandLine, &error);
     if (!model)
         return say(error, ExitOutputFailed, false);
     return say(statusLine(QString::fromLatin1(model->name), *asked.status), isReady(*asked.status) ? ExitOk : ExitOutputFailed);

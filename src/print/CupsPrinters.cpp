@@ -1,5 +1,6 @@
 #include "CupsPrinters.h"
 
+#include "PageSizes.h"
 #include "TapeMedia.h"
 #include "Units.h"
 
@@ -89,23 +90,26 @@ void addOption(ppd_option_t* o, const QString& group, PrinterInfo& info)
     info.options.push_back(std::move(opt));
 }
 
-void readDriver(const QString& name, cups_dest_t* dest, PrinterInfo& info)
+// What a driver file says, with the queue's own settings (`options`) over its defaults.
+bool readDriverFile(const char* path, int numOptions, cups_option_t* options, PrinterInfo& info)
 {
-    time_t modtime = 0;
-    char path[1024] = "";
-    if (cupsGetPPD3(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), &modtime, path, sizeof path) != HTTP_STATUS_OK)
-        return;   // a queue without a driver file: no driver options to offer
     ppd_file_t* ppd = ppdOpenFile(path);
     if (ppd) {
         ppdMarkDefaults(ppd);
-        cupsMarkOptions(ppd, dest->num_options, dest->options);
+        cupsMarkOptions(ppd, numOptions, options);
         info.turn = ppd->landscape == -90 ? Turn::Minus90 : Turn::Plus90;
         if (ppd->variable_sizes && ppd->custom_min[1] > 0)
             info.minLength = report::Points(ppd->custom_min[1]).toMm();
+        info.customSizes = ppd->variable_sizes != 0;
         for (int s = 0; s < ppd->num_sizes; ++s) {
-            const report::Points narrow(std::min(ppd->sizes[s].width, ppd->sizes[s].length));
-            if (narrow.toMm() <= kMaxTapeWidth && report::Points(ppd->sizes[s].width).toMm() <= kMaxTapeWidth)
-                info.tapePrinter = true;
+            const ppd_size_t& size = ppd->sizes[s];
+            const report::Points narrow(std::min(size.width, size.length));
+            if (narrow.toMm() > kMaxTapeWidth || report::Points(size.width).toMm() > kMaxTapeWidth)
+                continue;
+            info.tapePrinter = true;
+            // The custom size stands for pages of any size; it is no tape of its own.
+            if (size.width > 0 && QByteArray(size.name) != "Custom" && int(info.tapeSizes.size()) < kMaxTapePageSizes)
+                info.tapeSizes.push_back({QByteArray(size.name), report::Points(size.width), report::Points(size.length)});
         }
         for (int g = 0; g < ppd->num_groups; ++g) {
             ppd_group_t& group = ppd->groups[g];
@@ -124,6 +128,16 @@ void readDriver(const QString& name, cups_dest_t* dest, PrinterInfo& info)
         }
         ppdClose(ppd);
     }
+    return ppd != nullptr;
+}
+
+void readDriver(const QString& name, cups_dest_t* dest, PrinterInfo& info)
+{
+    time_t modtime = 0;
+    char path[1024] = "";
+    if (cupsGetPPD3(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), &modtime, path, sizeof path) != HTTP_STATUS_OK)
+        return;   // a queue without a driver file: no driver options to offer
+    readDriverFile(path, dest->num_options, dest->options, info);
     QFile::remove(QString::fromLocal8Bit(path));
 }
 
@@ -207,6 +221,11 @@ std::optional<bool> queueExists(const QString& name)
 } // namespace
 
 bool available() { return true; }
+
+bool readDriverFile(const QString& ppdPath, PrinterInfo& info)
+{
+    return readDriverFile(QFile::encodeName(ppdPath).constData(), 0, nullptr, info);
+}
 
 QStringList printerNames(QString* defaultName)
 {
@@ -351,6 +370,8 @@ std::optional<JobStatus> jobStatus(const QString& printer, int jobId)
 #else
 
 bool available() { return false; }
+
+bool readDriverFile(const QString&, PrinterInfo&) { return false; }
 
 QStringList printerNames(QString* defaultName)
 {

@@ -23,6 +23,10 @@ QStringList printerNames(QString* defaultName = nullptr);
 // `notFound` is set when the print system answers that it has no such queue.
 std::optional<PrinterInfo> printerInfo(const QString& name, QString* error = nullptr, bool* notFound = nullptr);
 
+// What a driver file (PPD) says of the printer: its options, tape sizes, turn and shortest
+// page, as for a queue with that driver at its defaults. False when it cannot be read.
+bool readDriverFile(const QString& ppdPath, PrinterInfo& info);
+
 // Creates a job, sends the document and closes it; the job id, or 0 with `error` set.
 int submit(const QString& printer, const JobDocument& doc, QString* error);
 

@@ -1,6 +1,7 @@
 #include "PrintRun.h"
 
 #include "Media.h"
+#include "PageSizes.h"
 #include "PrintPlan.h"
 #include "PtouchStatus.h"
 #include "TapeMedia.h"
@@ -106,6 +107,9 @@ QStringList printWarnings(const report::PreparedReport& report, const std::vecto
             out << QStringLiteral("The printer \"%1\" does not say it takes tape; these labels are for %2 tape.")
                        .arg(printer.name, tapeText(run.tapeWidth));
         }
+        if (const report::Medium* medium = report::mediumOfPaper(run.tapeWidth))
+            if (const QString missing = missingPageSize(printer, *medium); !missing.isEmpty())
+                out << missing;
         if (printer.minLength > report::Mm(0)) {
             int shorter = 0;
             for (int p : pages) {
@@ -184,6 +188,11 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
 
     const auto spec = tapeSpecFor(run.tapeWidth);
     const report::Mm printable = spec ? spec->printable : run.tapeWidth;
+    // Pages the driver declares as the width the printer checks; a label on a wider page
+    // is centred on it, clipped to its band as ever.
+    const report::Medium* medium = report::mediumOfPaper(run.tapeWidth);
+    const TapePageSize* offered = medium ? pageSizeFor(printer, *medium) : nullptr;
+    const report::Mm pageWidth = medium ? pageWidthFor(printer, *medium) : run.tapeWidth;
     const std::vector<PlannedJob> jobs =
         planJobs(settings.pages, settings.copies, settings.collate, printer.sizePerPageInOneJob);
     for (std::size_t j = 0; j < jobs.size(); ++j) {
@@ -195,7 +204,7 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
         // impose them on one media size.
         doc.format = printer.sizePerPageInOneJob ? QByteArray("application/vnd.cups-pdf")
                                                  : QByteArray("application/pdf");
-        doc.data = tapePdf(report, job.pages, run.tapeWidth, printable, printer.turn);
+        doc.data = tapePdf(report, job.pages, pageWidth, printable, printer.turn);
         if (doc.data.isEmpty())
             return failed();
         doc.pageCount = int(job.pages.size());
@@ -205,10 +214,16 @@ std::vector<JobDocument> buildJobs(const report::PreparedReport& report, const P
         // points; Ghostscript keeps every page's own size. Filters that do not convert to
         // PostScript ignore the option.
         doc.options.emplace_back("pdftops-renderer", "gs");
+        // The driver's own size for the medium. Pages of their own sizes in one job keep
+        // them under it; a job of one label for a print system that fits the page to the
+        // job's size says its length with a custom size of that width where the driver takes one.
         const auto label = tapeLabelOf(report.pages[std::size_t(job.pages.front())]);
-        const QSizeF pt = tapePageSizePt(run.tapeWidth, label ? label->length : report::Mm(1));
-        doc.options.emplace_back("PageSize", QStringLiteral("Custom.%1x%2")
-                                                 .arg(pointsText(pt.width()), pointsText(pt.height())).toLatin1());
+        const QSizeF pt = tapePageSizePt(pageWidth, label ? label->length : report::Mm(1));
+        if (offered && (printer.sizePerPageInOneJob || !printer.customSizes))
+            doc.options.emplace_back("PageSize", offered->name);
+        else
+            doc.options.emplace_back("PageSize", QStringLiteral("Custom.%1x%2")
+                                                     .arg(pointsText(pt.width()), pointsText(pt.height())).toLatin1());
         docs.push_back(std::move(doc));
     }
     return docs;

@@ -19,6 +19,13 @@ struct DriverChoice {
     QString text;
 };
 
+// A page size the driver offers for tape (a size of its PPD no wider than tape).
+struct TapePageSize {
+    QByteArray name;        // the driver's keyword: "tz-12", "hs-6"
+    report::Points width;   // across the tape
+    report::Points length;
+};
+
 // One of the driver's own settings (auto cut, chain printing, half cut, extra margin ...).
 struct DriverOption {
     QByteArray keyword;
@@ -43,6 +50,8 @@ struct PrinterInfo {
     // directly); null where it is not known that way.
     const report::Medium* loadedMedium = nullptr;
     bool tapePrinter = false;                // offers tape sizes
+    std::vector<TapePageSize> tapeSizes;     // the driver's sizes for tape, as its PPD lists them
+    bool customSizes = false;                // the driver takes pages of any size (its PPD's custom size)
     report::Mm minLength;                    // shortest page the driver accepts and cuts
     Turn turn = Turn::Plus90;
     std::vector<DriverOption> options;

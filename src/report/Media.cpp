@@ -15,13 +15,23 @@ namespace {
 // 7.10 mm rounds up; 24 pins are 3.39 mm where it says 3.40 mm), and on 24 mm tape the 128
 // pins the smaller heads have.
 //
-// Heat-shrink tube 2:1: the same reference's "Heat-Shrink Tube" tables, the band the lesser of
-// its print area and its pins (48 pins are 6.77 mm where it says 6.80 mm). No reference at hand
-// lists tubes on the 560-pin heads: there they get the same band, twice the pins, on pin 288.
+// The tapes' pins on the 560-pin heads are those of the PT-P900 series reference ("Raster
+// line": 3.5 mm 48 pins from 264 ... 36 mm 454 from 61, counted as here; Brother's P900W 12 mm
+// sample inks 213-362).
+//
+// Heat-shrink tube 2:1: the E550W reference's "Heat-Shrink Tube" tables, the band the lesser of
+// its print area and its pins (48 pins are 6.77 mm where it says 6.80 mm). The P900 series
+// reference itself was not at hand for tubes: there they get the same band, twice the pins,
+// 16 pins further from pin 0 than from the head's other end, as every tape is. A public driver
+// (the "ptouch" Python package) that quotes that reference for the tapes has these same tube
+// rows once its own shift, which it says it took from Brother's software rather than the
+// reference, is taken out (it prints tubes 17 pins nearer pin 0); that shift is not taken here.
 //
 // Heat-shrink tube 3:1 sits in the cassette of the next tape width and reports that width
 // (the 21 mm tube reports 24 mm), printed as the 2:1 tube of that cassette; it is known by
-// its media type. The shrink ranges are Brother's for the 2:1 tubes; none are listed for 3:1.
+// its media type. No Brother reference at hand gives 3:1 tubes a band of their own (the package
+// above gives narrower ones, without a source). The shrink ranges are Brother's for the 2:1
+// tubes; none are listed for 3:1.
 constexpr Mm kNoDiameter{0};
 constexpr Medium kMedia[] = {
     //name   width     kind                          paper     printable  status  128        560         shrinks onto
@@ -43,7 +53,10 @@ constexpr Medium kMedia[] = {
     {"hse3-21",   Mm(21),   MediaKind::HeatShrink3to1, Mm(21),   Mm(18.0), 24, {0, 128},  {160, 256}, kNoDiameter, kNoDiameter},
 };
 
-// Byte 11 of the status block.
+// Byte 11 of the status block. The E550W reference lists 0x01, 0x03 and 0x11; the others are
+// the P900 series reference's as status readers quote it (not read here): 0x04 fabric, 0x13
+// FLe (die-cut labels, which this table does not hold: continuous labels would run over their
+// gaps), 0x14 flexible ID, 0x15 satin, 0x17 heat-shrink tube 3:1.
 struct TypeRow {
     int code;
     MediaKind kind;
@@ -52,7 +65,7 @@ struct TypeRow {
 constexpr TypeRow kTypes[] = {
     {0x01, MediaKind::Laminated, "laminated"},
     {0x03, MediaKind::NonLaminated, "non-laminated"},
-    {0x13, MediaKind::Fabric, "fabric"},
+    {0x04, MediaKind::Fabric, "fabric"},
     {0x14, MediaKind::Flexible, "flexible ID"},
     {0x15, MediaKind::Satin, "satin"},
     {0x11, MediaKind::HeatShrink2to1, "heat-shrink 2:1"},

@@ -62,6 +62,10 @@ void TestMedia::statusNamesTheMedium_data()
     QTest::newRow("a 3:1 tube in a 36 mm cassette") << 36 << 0x17 << "" << 36.0 << "36 mm heat-shrink 3:1 tape";
     QTest::newRow("the widest byte") << 255 << 0x01 << "" << 255.0 << "255 mm laminated tape";
     QTest::newRow("an unknown type") << 12 << 0x42 << "" << 12.0 << "12 mm tape";
+    // Fabric tape is 0x04; 0x13 is FLe, die-cut labels: never printed as continuous tape.
+    QTest::newRow("12 mm fabric") << 12 << 0x04 << "12" << 12.0 << "12 mm fabric tape";
+    QTest::newRow("FLe labels") << 21 << 0x13 << "" << 21.0 << "21 mm tape";
+    QTest::newRow("FLe labels of a tape's width") << 12 << 0x13 << "" << 12.0 << "12 mm tape";
     QTest::newRow("incompatible") << 12 << 0xFF << "" << 12.0 << "a tape it cannot print on";
 }
 
@@ -81,7 +85,7 @@ void TestMedia::statusNamesTheMedium()
         QVERIFY(status);
         const report::Medium* loaded = loadedMedium(*status);
         QCOMPARE(loaded ? QString::fromLatin1(loaded->name) : QString(), medium);
-        QCOMPARE(status->tapeWidthMm(), widthMm);
+        QCOMPARE(status->tapeWidth().value(), widthMm);
         QVERIFY2(tapeText(*status).startsWith(text), qPrintable(tapeText(*status)));
         // Only a medium the table holds is one to print on.
         QCOMPARE(isReady(*status), loaded != nullptr);
@@ -116,7 +120,7 @@ void TestMedia::labelLiesOnItsPins()
     JobOptions options;
     options.mediaType = report::statusTypeOf(m->kind);
     QString error;
-    const Job job = encodeJob(*prepared, {0}, *printer, paper, options, &error);
+    const Job job = encodeJob(*prepared, {0}, *printer, m->paperHeight, options, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QByteArray stream = job.start;
     for (const QByteArray& p : job.pages)
@@ -148,7 +152,7 @@ void TestMedia::mediaAHeadDoesNotTake()
     addFramedTapePage(rep, 20, 36, 1);
     const auto prepared = rep.Prepare();
     QString error;
-    const Job job = encodeJob(*prepared, {0}, *modelNamed(QStringLiteral("PT-P750W")), 36, {}, &error);
+    const Job job = encodeJob(*prepared, {0}, *modelNamed(QStringLiteral("PT-P750W")), report::Mm(36), {}, &error);
     QCOMPARE(error, QStringLiteral("The PT-P750W cannot print on 36 mm tape."));
     QVERIFY(job.pages.empty());
 }

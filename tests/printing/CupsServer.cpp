@@ -335,6 +335,33 @@ int CupsServer::jobState(int jobId) const
     return state;
 }
 
+QString CupsServer::jobAttribute(int jobId, const QByteArray& name, QStringList* names) const
+{
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI] = "";
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", FPort, "/jobs/%d", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response)
+        return {};
+    QString value;
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+        const char* n = ippGetName(a);
+        if (!n)
+            continue;
+        if (names)
+            *names << QString::fromUtf8(n);
+        if (name == n) {
+            char text[1024] = "";
+            ippAttributeString(a, text, sizeof text);
+            value = QString::fromUtf8(text);
+        }
+    }
+    ippDelete(response);
+    return value;
+}
+
 int CupsServer::lastJob() const
 {
     cups_job_t* jobs = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -50,6 +51,9 @@ public:
     // A job's state (IPP job-state: 3 pending ... 5 processing ... 9 completed), 0 when the
     // scheduler does not say.
     int jobState(int jobId) const;
+    // The value of a job's attribute as the scheduler keeps it ("PageSize" -> "tz-12"), empty
+    // when it has none; `names` gets every attribute it has, for failure messages.
+    QString jobAttribute(int jobId, const QByteArray& name, QStringList* names = nullptr) const;
     // The newest job of any queue, 0 when there is none.
     int lastJob() const;
     // The jobs of a queue newer than a job id, oldest first.

@@ -248,6 +248,31 @@ private slots:
         QCOMPARE(printing::printWarnings(*rep, printing::allPages(*rep), tapePrinter(loaded)), warnings);
     }
 
+    // A driver file's list of sizes is the driver writer's: a long list or a long name is
+    // shortened in the sentence that says none of them is for the run's tape.
+    void namesTheSizesOfADriverWithoutOneForTheTape()
+    {
+        const auto rep = tapeRun({"IP 192.168.1.91"});
+        printing::PrinterInfo p = tapePrinter(9.17);
+        p.tapeSizes.push_back({QByteArray(300, 'x'), report::Points(17), report::Points(284)});
+        for (int w : {34, 51, 68, 102, 10, 12, 14})
+            p.tapeSizes.push_back({"tz-" + QByteArray::number(w), report::Points(w), report::Points(284)});
+        const QStringList w = printing::printWarnings(*rep, printing::allPages(*rep), p);
+        QCOMPARE(w, QStringList{QStringLiteral("The printer \"Tape\" offers no page size for 9 mm tape; it offers \"%1...\" "
+                                               "(300 characters), tz-34, tz-51, tz-68, tz-102, tz-10 and 2 more.")
+                                    .arg(QString(25, u'x'))});
+        // One that rounds to the 9 mm the printer reports is the run's, and the job names it.
+        p.tapeSizes.push_back({"tz-9", report::Points(26), report::Points(284)});
+        QVERIFY(printing::printWarnings(*rep, printing::allPages(*rep), p).isEmpty());
+        printing::PrintSettings s;
+        s.pages = {0};
+        QString error;
+        const auto docs = printing::buildJobs(*rep, p, s, &error);
+        QCOMPARE(docs.size(), std::size_t(1));
+        QVERIFY(std::find(docs[0].options.begin(), docs[0].options.end(),
+                          std::pair<QByteArray, QByteArray>("PageSize", "tz-9")) != docs[0].options.end());
+    }
+
     void buildsOneJobOrOnePerLabel()
     {
         const auto rep = tapeRun({"SKN+001", "IP 192.168.1.91"});

@@ -14,6 +14,7 @@
 #include "PrintDialog.h"
 #include "ReportPrinter.h"
 #include "LabelLayout.h"
+#include "Media.h"
 #include "SimpleLabelPages.h"
 #include "PreparedReport.h"
 #include "PrintRun.h"
@@ -53,6 +54,8 @@ const QString kBrokenAborts = QStringLiteral("TW_BROKEN_ABORTS");   // its drive
 const QString kDeviceGone = QStringLiteral("TW_DEVICE_GONE");       // its device cannot be written; the queue stops
 const QString kPostScript = QStringLiteral("TW_PS");   // a PostScript printer: cups-filters' pdftops
 const QString kP700Model = QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-PT-P700-ptouch-pt.ppd");
+const QString kP900W = QStringLiteral("TW_P900W");     // 360 dpi, 560 pins: tz-4 ... tz-36, hs-6 ... hs-24
+const QString kFewSizes = QStringLiteral("TW_FEW_SIZES");   // a PostScript tape driver of four sizes, written here
 
 // What the filters and the driver's whole raster lines can hold (a line is 0.14 mm at 180 dpi).
 constexpr double kLengthToleranceMm = 0.2;
@@ -124,19 +127,53 @@ std::shared_ptr<const report::PreparedReport> lengthRun(bool twelve, const QList
     return rep.Prepare();
 }
 
-// Per page of the driver's output: raster lines against the label length, the tape width,
-// and ink only within the tape's printable band.
+// A tape driver's file of the sizes given (name, width in points, all 284 pt long), in the
+// naming of printer-driver-ptouch, for a PostScript printer: cups-filters writes PostScript.
+QByteArray tapeDriverPpd(const QList<QPair<QByteArray, int>>& sizes)
+{
+    QByteArray ppd =
+        "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+        "*LanguageEncoding: ISOLatin1\n*PCFileName: \"FEW.PPD\"\n*Manufacturer: \"Test\"\n*Product: \"(Few sizes)\"\n"
+        "*ModelName: \"Tape printer of few sizes\"\n*ShortNickName: \"Tape printer of few sizes\"\n"
+        "*NickName: \"Tape printer of few sizes\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n"
+        "*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+        "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n";
+    QByteArray sizeLines, regionLines, areaLines, dimensionLines;
+    for (const auto& [name, width] : sizes) {
+        const QByteArray w = QByteArray::number(width);
+        const QByteArray code = "\"<</PageSize[" + w + " 284]/ImagingBBox null>>setpagedevice\"\n";
+        sizeLines += "*PageSize " + name + "/" + name + ": " + code;
+        regionLines += "*PageRegion " + name + "/" + name + ": " + code;
+        areaLines += "*ImageableArea " + name + ": \"0 0 " + w + " 284\"\n";
+        dimensionLines += "*PaperDimension " + name + ": \"" + w + " 284\"\n";
+    }
+    const QByteArray first = sizes.front().first;
+    ppd += "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: " + first
+           + "\n" + sizeLines + "*CloseUI: *PageSize\n";
+    ppd += "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n*DefaultPageRegion: " + first
+           + "\n" + regionLines + "*CloseUI: *PageRegion\n";
+    ppd += "*DefaultImageableArea: " + first + "\n" + areaLines + "*DefaultPaperDimension: " + first + "\n" + dimensionLines;
+    ppd += "*VariablePaperSize: True\n*MaxMediaWidth: \"100000\"\n*MaxMediaHeight: \"100000\"\n*HWMargins: 0 0 0 0\n"
+           "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]/ImagingBBox null>>setpagedevice\"\n"
+           "*ParamCustomPageSize Width: 1 points 36 100000\n*ParamCustomPageSize Height: 2 points 36 100000\n"
+           "*ParamCustomPageSize WidthOffset: 3 points 0 0\n*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
+           "*ParamCustomPageSize Orientation: 5 int 0 0\n";
+    return ppd;
+}
+
+// Per page of the driver's output: raster lines against the label length, the width the
+// printer is told (the one it reports for the medium), and ink only within the medium's
+// printable band.
 void checkRaster(const QByteArray& bytes, const report::PreparedReport& rep, const std::vector<int>& order,
-                 const Model& model, int tapeMm)
+                 const Model& model, const report::Medium& medium)
 {
     const ptraster::Stream st = ptraster::parse(bytes);
     QVERIFY2(st.error.isEmpty(), qPrintable(st.error));
     QCOMPARE(st.pages.size(), order.size());
-    const auto spec = printing::tapeSpecFor(report::Mm(tapeMm));
-    QVERIFY(spec);
+    const int tapeMm = medium.statusWidth;
     const double pinsPerMm = model.dpi / 25.4;
     const double centre = (model.headPins - 1) / 2.0;
-    const double halfBand = spec->printable.value() * pinsPerMm / 2;
+    const double halfBand = medium.printable.value() * pinsPerMm / 2;
     for (std::size_t i = 0; i < order.size(); ++i) {
         const ptraster::Page& page = st.pages[i];
         const auto label = printing::tapeLabelOf(rep.pages[std::size_t(order[i])]);
@@ -159,6 +196,14 @@ void checkRaster(const QByteArray& bytes, const report::PreparedReport& rep, con
         qInfo("%s: %d lines = %.2f mm, tape %d mm, ink on pins %d..%d of %d", qPrintable(where), page.lines,
               printedMm, tapeMm, page.firstInkedPin, page.lastInkedPin, model.headPins);
     }
+}
+
+void checkRaster(const QByteArray& bytes, const report::PreparedReport& rep, const std::vector<int>& order,
+                 const Model& model, int tapeMm)
+{
+    const report::Medium* tape = report::tapeOfWidth(report::Mm(tapeMm));
+    QVERIFY(tape);
+    checkRaster(bytes, rep, order, model, *tape);
 }
 
 // Opens the print dialog as the preview does and lets `act` work in it (it must press Print
@@ -274,6 +319,16 @@ private slots:
         QVERIFY2(FServer.addQueue(kPdf, "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd",
                                   common + QStringList{"PageSize=A4"}, &why), qPrintable(why));
         QVERIFY2(FServer.addQueue(kPostScript, "drv:///sample.drv/generic.ppd", common, &why), qPrintable(why));
+        QVERIFY2(FServer.addQueue(kP900W, "ptouch:0/ppd/ptouch-driver/Brother-PT-P900W-ptouch-pt.ppd",
+                                  common + QStringList{"PageSize=tz-12"}, &why), qPrintable(why));
+        QVERIFY(FScratch.isValid());
+        const QString fewPpd = FScratch.filePath("few-sizes.ppd");
+        {
+            QFile f(fewPpd);
+            const QByteArray text = tapeDriverPpd({{"tz-6", 17}, {"tz-9", 26}, {"hs-12", 33}, {"tz-12", 34}});
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+        }
+        QVERIFY2(FServer.addQueueWithPpd(kFewSizes, fewPpd, common, &why), qPrintable(why));
         for (const QString& q : {kStopped, kRejecting})
             QVERIFY2(FServer.addQueue(q, kP700Model, common + QStringList{"PageSize=tz-9"}, &why), qPrintable(why));
         // The P700's driver file with its raster program gone, as where the driver package
@@ -281,7 +336,6 @@ private slots:
         QByteArray ppd = FServer.driverFile(kP700Model, &why);
         QVERIFY2(ppd.contains("| rastertoptch "), qPrintable(why + ppd.left(200)));
         ppd.replace("| rastertoptch ", "| rastertoptch-not-installed ");
-        QVERIFY(FScratch.isValid());
         const QString brokenPpd = FScratch.filePath("broken.ppd");
         {
             QFile f(brokenPpd);
@@ -577,6 +631,115 @@ private slots:
             QVERIFY2(std::abs(pages[i].height() - lengths[qsizetype(i)]) <= kLengthToleranceMm, qPrintable(where));
             QVERIFY2(std::abs(pages[i].width() - 9) <= kLengthToleranceMm, qPrintable(where));
         }
+    }
+
+    // A run on each medium goes with the size the driver offers for it, and the driver tells
+    // the printer the width the printer reports for that cassette (3.5 mm tape is 4 mm to it,
+    // a 3:1 tube its cassette's width). Two lengths in the one job: the driver's size, 100 mm
+    // long, makes neither label that long.
+    void runsGoWithTheDriversSizeForTheirMedium_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("medium");
+        QTest::addColumn<QString>("size");
+        const std::pair<const char*, const char*> p900w[] = {
+            {"3.5", "tz-4"}, {"6", "tz-6"}, {"9", "tz-9"}, {"12", "tz-12"}, {"18", "tz-18"}, {"24", "tz-24"},
+            {"36", "tz-36"}, {"hse-5.8", "hs-6"}, {"hse-8.8", "hs-9"}, {"hse-11.7", "hs-12"}, {"hse-17.7", "hs-18"},
+            {"hse-23.6", "hs-24"}, {"hse3-5.2", "hs-6"}, {"hse3-11.2", "hs-12"}, {"hse3-21", "hs-24"}};
+        for (const auto& [medium, size] : p900w)
+            QTest::newRow(qPrintable(QStringLiteral("PT-P900W %1").arg(medium))) << kP900W << medium << size;
+        QTest::newRow("PT-P700 3.5") << kP700 << "3.5" << "tz-4";
+        QTest::newRow("PT-P700 hse-11.7") << kP700 << "hse-11.7" << "hs-12";
+    }
+    void runsGoWithTheDriversSizeForTheirMedium()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, medium);
+        QFETCH(QString, size);
+        const report::Medium* m = report::mediumNamed(medium);
+        QVERIFY2(m, qPrintable(medium));
+        const QList<double> lengths{30, 41.5};
+        report::Report rep;
+        for (double length : lengths)
+            addFramedTapePage(rep, length, m->paperHeight.value(), 0.5);
+        const auto prepared = rep.Prepare();
+        QString why;
+        const auto printer = printing::cups::printerInfo(queue, &why);
+        QVERIFY2(printer, qPrintable(why));
+        printing::PrintSettings settings;
+        settings.pages = printing::allPages(*prepared);
+        const QStringList warnings = printing::printWarnings(*prepared, settings.pages, *printer);
+        QVERIFY2(!warnings.join(' ').contains("offers no page size"), qPrintable(warnings.join('\n')));
+        RecordingSubmitter rec{&FServer, {}, {}};
+        const printing::PrintOutcome out = printing::printRun(*prepared, *printer, settings, rec.submitter());
+        QVERIFY2(out.ok, qPrintable(out.error + "\n" + rec.failure));
+        QCOMPARE(out.jobIds.size(), std::size_t(1));
+        QStringList attributes;
+        QCOMPARE(FServer.jobAttribute(out.jobIds.front(), "PageSize", &attributes), size);
+        const Model model = queue == kP900W ? Model{360, 560} : Model{180, 128};
+        checkRaster(rec.outputs.front(), *prepared, {0, 1}, model, *m);
+    }
+
+    // A queue whose driver offers no size for the run's width says so in the print dialog,
+    // naming the sizes it has; printed anyway, the job goes with a custom size of the labels'
+    // own width. A run it has a size for goes with that size, its pages as wide as the size.
+    void queueWithoutASizeForTheWidthIsNamed_data()
+    {
+        QTest::addColumn<QString>("medium");
+        QTest::addColumn<QString>("warning");   // empty: none about page sizes
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<double>("pageWidthPt");
+        const double length = 40;
+        QTest::newRow("18 mm, none offered")
+            << "18" << "The printer \"TW_FEW_SIZES\" offers no page size for 18 mm tape; it offers tz-6, tz-9, hs-12 and tz-12."
+            << QStringLiteral("Custom.51x%1").arg(qRound(report::Mm(length).toPoints().value())) << report::Mm(18).toPoints().value();
+        QTest::newRow("3.5 mm, none offered")
+            << "3.5" << "The printer \"TW_FEW_SIZES\" offers no page size for 3.5 mm tape; it offers tz-6, tz-9, hs-12 and tz-12."
+            << QStringLiteral("Custom.10x%1").arg(qRound(report::Mm(length).toPoints().value())) << report::Mm(3.5).toPoints().value();
+        QTest::newRow("12 mm tape") << "12" << QString() << "tz-12" << 34.0;
+        QTest::newRow("11.7 mm tube") << "hse-11.7" << QString() << "hs-12" << 33.0;
+        // 11.2 mm would be told 11 mm; its cassette is a 12 mm one.
+        QTest::newRow("11.2 mm 3:1 tube") << "hse3-11.2" << QString() << "hs-12" << 33.0;
+    }
+    void queueWithoutASizeForTheWidthIsNamed()
+    {
+        QFETCH(QString, medium);
+        QFETCH(QString, warning);
+        QFETCH(QString, size);
+        QFETCH(double, pageWidthPt);
+        const report::Medium* m = report::mediumNamed(medium);
+        QVERIFY(m);
+        report::Report rep;
+        addFramedTapePage(rep, 40, m->paperHeight.value(), 0.5);
+        const auto prepared = rep.Prepare();
+        printing::forgetChoices();
+        MessageRecorder messages;
+        const int before = FServer.lastJob();
+        QStringList seen;
+        const DialogRun run = printThroughDialog(*prepared, [&](printing::PrintDialog& dialog) {
+            dialog.findChild<QComboBox*>("cb_Printer")->setCurrentText(kFewSizes);
+            QLabel* shown = valueLabel(dialog, "lbl_Warnings");
+            if (shown->isVisible())
+                seen = dialog.warnings();
+            pressPrint(dialog);   // and Yes to "Print anyway?" where it warns
+        });
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem));
+        QVERIFY2(run.printed, qPrintable(messages.texts().join('\n')));
+        const QStringList aboutSizes = seen.filter(QStringLiteral("offers no page size"));
+        QCOMPARE(aboutSizes, warning.isEmpty() ? QStringList{} : QStringList{warning});
+
+        const std::vector<int> jobs = FServer.jobsAfter(kFewSizes, before);
+        QCOMPARE(jobs.size(), std::size_t(1));
+        QString why;
+        QVERIFY2(FServer.waitForJob(kFewSizes, jobs.front(), &why), qPrintable(why));
+        QCOMPARE(FServer.jobAttribute(jobs.front(), "PageSize"), size);
+        QFile f(FServer.outputFile(kFewSizes));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const std::vector<QSizeF> pages = documentPagesMm(f.readAll(), FScratch.path(), &why);
+        QVERIFY2(pages.size() == 1, qPrintable(why));
+        const double widthPt = pages.front().width() * 72 / 25.4;
+        QVERIFY2(std::abs(widthPt - pageWidthPt) < 0.1, qPrintable(QStringLiteral("page %1 pt wide").arg(widthPt)));
+        QVERIFY2(std::abs(pages.front().height() - 40) <= kLengthToleranceMm, qPrintable(QString::number(pages.front().height())));
     }
 
     void warnsBeforePrintingOnTheWrongTape()

@@ -182,7 +182,7 @@ void TestPtouch::statusBlock()
     const auto narrow = parseStatus(SimPrinter::status(0x68, 4, 0x03, 0, 0x01, 0x06, 0x04));
     QVERIFY(narrow);
     QCOMPARE(narrow->type, StatusType::Completed);
-    QCOMPARE(narrow->tapeWidthMm(), 3.5);
+    QCOMPARE(narrow->tapeWidth(), report::Mm(3.5));
     QCOMPARE(tapeText(*narrow), QStringLiteral("3.5 mm non-laminated tape, red on yellow"));
 
     QByteArray phase = SimPrinter::status(0x68, 12, 0x11, 0, 0x06);
@@ -311,10 +311,10 @@ void TestPtouch::encodedJob()
     o.cutEvery = every;
     o.halfCut = halfCut;
     o.chain = chain;
-    o.marginMm = margin;
+    o.margin = report::Mm(margin);
     const std::vector<int> order = inOrder(int(lengths.size()), copies);
     QString error;
-    const Job job = encodeJob(*rep, order, *m, tape, o, &error);
+    const Job job = encodeJob(*rep, order, *m, report::Mm(tape), o, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QByteArray stream = job.start;
     for (const QByteArray& p : job.pages)
@@ -382,7 +382,7 @@ void TestPtouch::inkStaysOnPrintablePins()
     const auto band = tapeBand(*m, report::Mm(tape));
     const auto rep = textRun({QStringLiteral("Rack 12 / Port 48"), QStringLiteral("gjpqy ÄÖÜ"), QStringLiteral("W")}, twelve);
     QString error;
-    const Job job = encodeJob(*rep, inOrder(int(rep->pages.size())), *m, tape, {}, &error);
+    const Job job = encodeJob(*rep, inOrder(int(rep->pages.size())), *m, report::Mm(tape), {}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QByteArray stream = job.start;
     for (const QByteArray& p : job.pages)
@@ -461,7 +461,7 @@ void TestPtouch::refusesWhatCannotPrint()
     JobOptions o;
     o.halfCut = halfCut;
     QString why;
-    const Job job = encodeJob(*rep, {0}, *modelNamed(model), tape, o, &why);
+    const Job job = encodeJob(*rep, {0}, *modelNamed(model), report::Mm(tape), o, &why);
     QVERIFY(job.pages.empty());
     QCOMPARE(why, error);
 }
@@ -501,16 +501,21 @@ void TestPtouch::runStopsBeforeTapeMoves_data()
     QTest::addColumn<unsigned>("errors");
     QTest::addColumn<bool>("answers");
     QTest::addColumn<int>("modelCode");
+    QTest::addColumn<bool>("commandLine");   // the command line's run, else the print dialog's
     QTest::addColumn<QString>("message");
-    QTest::newRow("no tape") << 0 << unsigned(NoMedia) << true << 0x67
+    QTest::newRow("no tape") << 0 << unsigned(NoMedia) << true << 0x67 << false
                              << "The PT-P700 on USB cannot print: there is no tape in it; nothing was printed.";
-    QTest::newRow("cover open") << 12 << unsigned(CoverOpen) << true << 0x67
+    QTest::newRow("cover open") << 12 << unsigned(CoverOpen) << true << 0x67 << false
                                 << "The PT-P700 on USB cannot print: its cover is open; nothing was printed.";
-    QTest::newRow("9 mm tape for a 12 mm run") << 9 << 0u << true << 0x67
+    QTest::newRow("9 mm tape for a 12 mm run") << 9 << 0u << true << 0x67 << false
                                                << "The PT-P700 on USB has 9 mm tape loaded, but these labels are for 12 mm tape; nothing was printed.";
-    QTest::newRow("no answer") << 12 << 0u << false << 0x67
+    QTest::newRow("no answer") << 12 << 0u << false << 0x67 << true
                                << "The PT-P700 on USB did not answer a status request within 0.3 s. Nothing was printed.";
-    QTest::newRow("unknown model") << 12 << 0u << true << 0x6a
+    // The model asked for in the words of the front end the run is for.
+    QTest::newRow("unknown model") << 12 << 0u << true << 0x6a << false
+                                   << QStringLiteral("The PT-P700 on USB reports itself as model 0x6a, which this program does not know; "
+                                                     "choose its model when adding it by its address (%1).").arg(printing::ptouch::modelNames());
+    QTest::newRow("unknown model, command line") << 12 << 0u << true << 0x6a << true
                                    << QStringLiteral("The PT-P700 on USB reports itself as model 0x6a, which this program does not know; name it with --model (%1).").arg(printing::ptouch::modelNames());
 }
 
@@ -520,6 +525,7 @@ void TestPtouch::runStopsBeforeTapeMoves()
     QFETCH(unsigned, errors);
     QFETCH(bool, answers);
     QFETCH(int, modelCode);
+    QFETCH(bool, commandLine);
     QFETCH(QString, message);
     SimPrinter printer;
     printer.widthMm = width;
@@ -532,6 +538,7 @@ void TestPtouch::runStopsBeforeTapeMoves()
     r.report = rep.get();
     r.order = inOrder(2);
     r.waits = quick();
+    r.asker = commandLine ? Asker::CommandLine : Asker::Dialog;
     bool asked = false;
     r.confirm = [&](const QString&) { asked = true; return false; };
     const RunOutcome out = printRun(link, r);
@@ -603,7 +610,7 @@ void TestPtouch::runFailsMidway()
         printer.reportsPages = false;
     else {
         // Takes the question and the first page, then nothing.
-        Job job = encodeJob(*rep, r.order, model("PT-P700"), 12, {}, nullptr);
+        Job job = encodeJob(*rep, r.order, model("PT-P700"), report::Mm(12), {}, nullptr);
         printer.stallAfterBytes = int(jobStart().size() + statusRequest().size() + job.pages[0].size() + 10);
     }
     SimTransport link(printer);

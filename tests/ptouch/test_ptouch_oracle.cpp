@@ -1,8 +1,11 @@
 // The direct path's dots against a raster no one here wrote: printer-driver-ptouch's, made
-// by cupsfilter from the PDF page the CUPS path sends for the same label. The driver centres
-// a page narrower than the head on it and does not clip, so the ink is compared on the printable pins after
-// the best small shift, and the lengths to the driver's rounding.
+// by cupsfilter from the job the CUPS path sends for the same label on a queue of that driver
+// (its document and options, the driver's page size among them). The driver centres a page
+// narrower than the head on it and does not clip, so the ink is compared on the printable
+// pins after the best small shift, and the lengths to the driver's rounding.
+#include "CupsPrinters.h"
 #include "Media.h"
+#include "PrintRun.h"
 #include "PrintPdf.h"
 #include "PtouchRaster.h"
 #include "PtouchStream.h"
@@ -26,12 +29,14 @@ struct Match {
     int pinShift = 0;
 };
 
-// How well the driver's page covers ours, over our band, at the best shift.
-Match bestMatch(const ptstream::Page& ours, const ptstream::Page& theirs, const TapeBand& band, bool flipLines, bool flipPins)
+// How well the driver's page covers ours, over our band, at the best shift within a few pins
+// of `pinShift`.
+Match bestMatch(const ptstream::Page& ours, const ptstream::Page& theirs, const TapeBand& band, bool flipLines, bool flipPins,
+                int pinShift)
 {
     Match best;
     for (int dl = -4; dl <= 4; ++dl) {
-        for (int dp = -3; dp <= 3; ++dp) {
+        for (int dp = pinShift - 3; dp <= pinShift + 3; ++dp) {
             int both = 0, any = 0;
             for (int line = 0; line < ours.lines(); ++line) {
                 for (int pin = band.firstPin; pin < band.firstPin + band.pins; ++pin) {
@@ -72,68 +77,101 @@ void TestPtouchOracle::sameInkAsTheDriver_data()
     QTest::newRow("12 mm, short") << "E" << true;
 }
 
+struct Oracle {
+    ptstream::Stream stream;
+    QStringList options;   // the job's options as the driver got them
+};
+
 namespace {
 
-// The CUPS path's PDF page for the label, through the driver for the PT-P700.
-ptstream::Stream driverRaster(const report::PreparedReport& prepared, double tape)
+// The CUPS path's job for the label on a queue of the driver for `model` ("PT-P700"), through
+// that driver.
+Oracle driverRaster(const report::PreparedReport& prepared, const QString& model)
 {
-    ptstream::Stream none;
-    none.error = QStringLiteral("not made");
+    Oracle none;
+    none.stream.error = QStringLiteral("not made");
     const QString driver = QStringLiteral("/usr/lib/cups/driver/ptouch");
     if (!QFile::exists(driver)) {
-        none.error = QStringLiteral("printer-driver-ptouch is not installed (scripts/packages.d/test-printing.txt)");
+        none.stream.error = QStringLiteral("printer-driver-ptouch is not installed (scripts/packages.d/test-printing.txt)");
         return none;
     }
     QTemporaryDir dir;
     QProcess cat;
-    cat.start(driver, {QStringLiteral("cat"), QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-PT-P700-ptouch-pt.ppd")});
+    cat.start(driver, {QStringLiteral("cat"), QStringLiteral("ptouch:0/ppd/ptouch-driver/Brother-%1-ptouch-pt.ppd").arg(model)});
     cat.waitForFinished(20000);
     const QByteArray ppd = cat.readAllStandardOutput();
-    if (!ppd.contains("PT-P700")) {
-        none.error = QString::fromLatin1(ppd.left(200));
+    if (!ppd.contains(model.toLatin1())) {
+        none.stream.error = QString::fromLatin1(ppd.left(200));
         return none;
     }
-    QFile ppdFile(dir.filePath(QStringLiteral("p700.ppd")));
+    QFile ppdFile(dir.filePath(QStringLiteral("driver.ppd")));
     if (!ppdFile.open(QIODevice::WriteOnly))
         return none;
     ppdFile.write(ppd);
     ppdFile.close();
-    const auto label = printing::tapeLabelOf(prepared.pages[0]);
-    const QByteArray pdf = printing::tapePdf(prepared, {0}, report::Mm(tape), printing::tapeSpecFor(report::Mm(tape))->printable, printing::Turn::Plus90);
-    QFile pdfFile(dir.filePath(QStringLiteral("label.pdf")));
-    if (!label || !pdfFile.open(QIODevice::WriteOnly))
+    // A local queue of the driver takes each page's own size in one job.
+    printing::PrinterInfo queue;
+    queue.name = model;
+    queue.sizePerPageInOneJob = true;
+    if (!printing::cups::readDriverFile(ppdFile.fileName(), queue)) {
+        none.stream.error = QStringLiteral("libcups cannot read the driver file of the ") + model;
         return none;
-    pdfFile.write(pdf);
+    }
+    printing::PrintSettings settings;
+    settings.pages = {0};
+    QString error;
+    const std::vector<printing::JobDocument> docs = printing::buildJobs(prepared, queue, settings, &error);
+    if (docs.size() != 1) {
+        none.stream.error = error;
+        return none;
+    }
+    QFile pdfFile(dir.filePath(QStringLiteral("label.pdf")));
+    if (!pdfFile.open(QIODevice::WriteOnly))
+        return none;
+    pdfFile.write(docs[0].data);
     pdfFile.close();
-    const QSizeF pt = printing::tapePageSizePt(report::Mm(tape), label->length);
+    QStringList args{QStringLiteral("-p"), ppdFile.fileName(), QStringLiteral("-m"), QStringLiteral("printer/foo"), QStringLiteral("-e"),
+                     QStringLiteral("-i"), QString::fromLatin1(docs[0].format)};
+    Oracle out;
+    for (const auto& [key, value] : docs[0].options) {
+        out.options << QString::fromLatin1(key + '=' + value);
+        args << QStringLiteral("-o") << out.options.back();
+    }
     QProcess filter;
     filter.setWorkingDirectory(dir.path());
-    filter.start(QStringLiteral("cupsfilter"),
-                 {QStringLiteral("-p"), ppdFile.fileName(), QStringLiteral("-m"), QStringLiteral("printer/foo"), QStringLiteral("-e"),
-                  QStringLiteral("-o"), QStringLiteral("PageSize=Custom.%1x%2").arg(pt.width(), 0, 'f', 3).arg(pt.height(), 0, 'f', 3),
-                  QStringLiteral("-o"), QStringLiteral("pdftops-renderer=gs"), pdfFile.fileName()});
+    filter.start(QStringLiteral("cupsfilter"), args << pdfFile.fileName());
     filter.waitForFinished(60000);
     const QByteArray theirsData = filter.readAllStandardOutput();
     if (theirsData.isEmpty()) {
-        none.error = QString::fromLocal8Bit(filter.readAllStandardError().right(2000));
+        none.stream.error = QString::fromLocal8Bit(filter.readAllStandardError().right(2000));
         return none;
     }
-    return ptstream::decode(theirsData);
+    out.stream = ptstream::decode(theirsData);
+    return out;
 }
 
-// Our raster of the same label against the driver's: as long, the same ink on our band, and
-// worse turned or mirrored, so that a likeness of shapes does not pass for the same place.
-void compareWithDriver(const report::PreparedReport& prepared, double tape, bool driverFits = true)
+// Our raster of the same label against the driver's: as long, told the printer as the same
+// width, the same ink on our band, and worse turned or mirrored, so that a likeness of shapes
+// does not pass for the same place. The driver centres every page on the head; on the 128-pin
+// heads so do the references, on the 560-pin heads they put each band 16 pins further from
+// pin 0 than from the other end, and the ink is compared at that shift.
+void compareWithDriver(const report::PreparedReport& prepared, double tape, const QString& model = QStringLiteral("PT-P700"),
+                       bool driverFits = true)
 {
-    const ptstream::Stream theirs = driverRaster(prepared, tape);
+    const Oracle oracle = driverRaster(prepared, model);
+    const ptstream::Stream& theirs = oracle.stream;
     QVERIFY2(theirs.error.isEmpty(), qPrintable(theirs.error));
     QCOMPARE(int(theirs.pages.size()), 1);
 
-    const Model& m = *modelNamed(QStringLiteral("PT-P700"));
+    const Model& m = *modelNamed(model);
     const auto band = tapeBand(m, report::Mm(tape));
     QVERIFY(band);
+    QVERIFY2(theirs.pages[0].widthMm == band->widthMm,
+             qPrintable(QStringLiteral("the driver told %1 mm, the printer reports %2 mm (%3)")
+                            .arg(theirs.pages[0].widthMm).arg(band->widthMm).arg(oracle.options.join(' '))));
+    const int referenceShift = int(std::lround((m.headPins - band->pins) / 2.0 - band->firstPin));
     QString error;
-    const Job job = encodeJob(prepared, {0}, m, tape, {}, &error);
+    const Job job = encodeJob(prepared, {0}, m, report::Mm(tape), {}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const ptstream::Stream ours = ptstream::decode(job.start + job.pages[0]);
     QVERIFY2(ours.error.isEmpty(), qPrintable(ours.error));
@@ -150,13 +188,15 @@ void compareWithDriver(const report::PreparedReport& prepared, double tape, bool
     // Lengths: the driver rounds the page to its lines too.
     QVERIFY2(std::abs(ours.pages[0].lines() - theirs.pages[0].lines()) <= 1,
              qPrintable(QStringLiteral("%1 lines here, %2 from the driver").arg(ours.pages[0].lines()).arg(theirs.pages[0].lines())));
-    const Match same = bestMatch(ours.pages[0], theirs.pages[0], *band, false, false);
-    QVERIFY2(same.score > 0.8, qPrintable(QStringLiteral("ink agrees only %1 (shift %2 lines, %3 pins)")
+    const Match same = bestMatch(ours.pages[0], theirs.pages[0], *band, false, false, referenceShift);
+    // Small text differs most: 78 % of a 9 mm label's ink is shared (87-97 % through cups-filters'
+    // pdftopdf, which a queue of the driver does not run for this job's document).
+    QVERIFY2(same.score > 0.75, qPrintable(QStringLiteral("ink agrees only %1 (shift %2 lines, %3 pins)")
                                               .arg(same.score).arg(same.lineShift).arg(same.pinShift)));
     qInfo("%d lines here, %d from the driver; ink agrees %.3f at a shift of %d lines, %d pins",
           ours.pages[0].lines(), theirs.pages[0].lines(), same.score, same.lineShift, same.pinShift);
     for (const auto& [lines, pins] : {std::pair(true, false), std::pair(false, true), std::pair(true, true)}) {
-        const Match other = bestMatch(ours.pages[0], theirs.pages[0], *band, lines, pins);
+        const Match other = bestMatch(ours.pages[0], theirs.pages[0], *band, lines, pins, referenceShift);
         qInfo("flipped lines %d, pins %d: %.3f", int(lines), int(pins), other.score);
         QVERIFY2(other.score < same.score - 0.2, qPrintable(QStringLiteral("flipped (%1, %2) agrees %3, as placed %4")
                                                                 .arg(lines).arg(pins).arg(other.score).arg(same.score)));
@@ -177,17 +217,23 @@ void TestPtouchOracle::sameInkAsTheDriver()
 
 void TestPtouchOracle::sameInkOnEveryWidth_data()
 {
+    QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("medium");
     QTest::addColumn<bool>("driverFits");   // the driver's page for it no wider than the head
-    // The sizes the driver's PPD offers for the PT-P700 (tz-4 ... tz-24, hs-6 ... hs-24).
+    // The sizes the driver's PPD offers for the PT-P700 (tz-4 ... tz-24, hs-6 ... hs-24) and
+    // the PT-P900W (the same and tz-36, all within its 560 pins).
+    const QString p700 = QStringLiteral("PT-P700"), p900w = QStringLiteral("PT-P900W");
     for (const char* name : {"3.5", "6", "18", "hse-5.8", "hse-8.8", "hse-11.7", "hse-17.7"})
-        QTest::newRow(name) << QString::fromLatin1(name) << true;
-    QTest::newRow("24") << QStringLiteral("24") << false;
-    QTest::newRow("hse-23.6") << QStringLiteral("hse-23.6") << false;
+        QTest::newRow(qPrintable(p700 + u' ' + QLatin1String(name))) << p700 << QString::fromLatin1(name) << true;
+    QTest::newRow("PT-P700 24") << p700 << QStringLiteral("24") << false;
+    QTest::newRow("PT-P700 hse-23.6") << p700 << QStringLiteral("hse-23.6") << false;
+    for (const char* name : {"3.5", "9", "24", "36", "hse-5.8", "hse-23.6"})
+        QTest::newRow(qPrintable(p900w + u' ' + QLatin1String(name))) << p900w << QString::fromLatin1(name) << true;
 }
 
 void TestPtouchOracle::sameInkOnEveryWidth()
 {
+    QFETCH(QString, model);
     QFETCH(QString, medium);
     QFETCH(bool, driverFits);
     const report::Medium* m = report::mediumNamed(medium);
@@ -208,7 +254,7 @@ void TestPtouchOracle::sameInkOnEveryWidth()
     ell->Frame.Typ = report::ftLeft | report::ftBottom;
     ell->Frame.Width = mm(line);
     const auto prepared = rep.Prepare();
-    compareWithDriver(*prepared, paper, driverFits);
+    compareWithDriver(*prepared, paper, model, driverFits);
 }
 
 QTEST_GUILESS_MAIN(TestPtouchOracle)

@@ -263,23 +263,33 @@ void TestPtouchPolicy::models_data()
     QTest::addColumn<int>("code");          // its status' model code; -1: not asked
     QTest::addColumn<QString>("named");     // the user's word
     QTest::addColumn<QString>("model");     // the job's model, or empty
+    QTest::addColumn<bool>("dialog");       // asked for the print dialog, else for the command line
     QTest::addColumn<QString>("error");
     const QString usb = QStringLiteral("the PT-P700 on USB"), tcp = QStringLiteral("the printer at 10.0.0.5");
-    QTest::newRow("id and status agree") << usb << "PT-P700" << 0x67 << "" << "PT-P700" << "";
-    QTest::newRow("status wins, same head") << usb << "PT-P700" << 0x68 << "" << "PT-P750W" << "";
-    QTest::newRow("status wins over the user's word") << tcp << "" << 0x70 << "PT-P750W" << "PT-P950NW" << "";
-    QTest::newRow("360 dpi status on a 180 dpi id") << usb << "PT-P700" << 0x71 << "" << ""
+    QTest::newRow("id and status agree") << usb << "PT-P700" << 0x67 << "" << "PT-P700" << false << "";
+    QTest::newRow("status wins, same head") << usb << "PT-P700" << 0x68 << "" << "PT-P750W" << false << "";
+    QTest::newRow("status wins over the user's word") << tcp << "" << 0x70 << "PT-P750W" << "PT-P950NW" << false << "";
+    QTest::newRow("360 dpi status on a 180 dpi id") << usb << "PT-P700" << 0x71 << "" << "" << false
         << "The PT-P700 on USB reports itself as a PT-P900 (360 dpi head), but its USB id is a PT-P700's (180 dpi head); nothing is sent to it.";
-    QTest::newRow("180 dpi status on a 360 dpi id") << "the PT-P900W on USB" << "PT-P900W" << 0x68 << "PT-P900W" << ""
+    QTest::newRow("180 dpi status on a 360 dpi id") << "the PT-P900W on USB" << "PT-P900W" << 0x68 << "PT-P900W" << "" << true
         << "The PT-P900W on USB reports itself as a PT-P750W (180 dpi head), but its USB id is a PT-P900W's (360 dpi head); nothing is sent to it.";
-    QTest::newRow("status code not known, id known") << usb << "PT-P700" << 0x6a << "" << "PT-P700" << "";
-    QTest::newRow("status code not known, the user's word") << tcp << "" << 0x6a << "PT-P750W" << "PT-P750W" << "";
-    QTest::newRow("status code and id not known") << QStringLiteral("the Brother printer on USB") << "" << 0x6a << "" << ""
+    QTest::newRow("status code not known, id known") << usb << "PT-P700" << 0x6a << "" << "PT-P700" << false << "";
+    QTest::newRow("status code not known, the user's word") << tcp << "" << 0x6a << "PT-P750W" << "PT-P750W" << false << "";
+    // The model asked for in the words of the front end that shows the sentence: the print
+    // dialog has no --model.
+    const QString brother = QStringLiteral("the Brother printer on USB");
+    QTest::newRow("status code and id not known") << brother << "" << 0x6a << "" << "" << false
         << QStringLiteral("The Brother printer on USB reports itself as model 0x6a, which this program does not know; name it with --model (%1).").arg(modelNames());
-    QTest::newRow("not asked, the id over the user's word") << usb << "PT-P700" << -1 << "PT-P750W" << "PT-P700" << "";
-    QTest::newRow("not asked, the user's word") << tcp << "" << -1 << "PT-P750W" << "PT-P750W" << "";
-    QTest::newRow("not asked, nothing known") << tcp << "" << -1 << "" << ""
+    QTest::newRow("status code and id not known, in the dialog") << brother << "" << 0x6a << "" << "" << true
+        << QStringLiteral("The Brother printer on USB reports itself as model 0x6a, which this program does not know; "
+                          "choose its model when adding it by its address (%1).").arg(modelNames());
+    QTest::newRow("not asked, the id over the user's word") << usb << "PT-P700" << -1 << "PT-P750W" << "PT-P700" << false << "";
+    QTest::newRow("not asked, the user's word") << tcp << "" << -1 << "PT-P750W" << "PT-P750W" << false << "";
+    QTest::newRow("not asked, nothing known") << tcp << "" << -1 << "" << "" << false
         << QStringLiteral("The printer at 10.0.0.5 cannot be asked which model it is; name it with --model (%1).").arg(modelNames());
+    QTest::newRow("not asked, nothing known, in the dialog") << tcp << "" << -1 << "" << "" << true
+        << QStringLiteral("The printer at 10.0.0.5 cannot be asked which model it is; choose its model when adding it by its address (%1).")
+               .arg(modelNames());
 }
 
 void TestPtouchPolicy::models()
@@ -289,12 +299,14 @@ void TestPtouchPolicy::models()
     QFETCH(int, code);
     QFETCH(QString, named);
     QFETCH(QString, model);
+    QFETCH(bool, dialog);
     QFETCH(QString, error);
     std::optional<Status> status;
     if (code >= 0)
         status = parseStatus(SimPrinter::status(code, 12, 0x01, 0, 0x00));
     QString why;
-    const Model* m = resolveModel(printer, modelNamed(usb), status ? &*status : nullptr, modelNamed(named), &why);
+    const Model* m = resolveModel(printer, modelNamed(usb), status ? &*status : nullptr, modelNamed(named),
+                                  dialog ? Asker::Dialog : Asker::CommandLine, &why);
     QCOMPARE(m ? QString::fromLatin1(m->name) : QString(), model);
     QCOMPARE(why, error);
 }
@@ -499,7 +511,7 @@ void TestPtouchPolicy::settingsToJobOptions()
     for (const JobOptions& o : {fromWords, fromDialog}) {
         QCOMPARE(int(o.cut), kind);
         QCOMPARE(o.cutEvery, every);
-        QCOMPARE(o.marginMm, marginMm);
+        QCOMPARE(o.margin, report::Mm(marginMm));
     }
 }
 

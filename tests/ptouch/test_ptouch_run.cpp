@@ -261,7 +261,7 @@ void TestPtouchRun::resumesAtTheNamedLabel()
     const auto rep = labelsP(8);
     const Model* m = modelNamed(QStringLiteral("PT-P700"));
     QString error;
-    const Job whole = encodeJob(*rep, inOrder(8), *m, 12, {}, &error);
+    const Job whole = encodeJob(*rep, inOrder(8), *m, report::Mm(12), {}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     SimPrinter printer;

@@ -71,6 +71,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void printDialogListsDirectPrinters();
+    void printDialogAsksForTheModelInItsWords();
     void aChosenPrinterIsOpenedAlone();
     void anotherPrinterInItsPlaceIsPassedOver();
     void theRestIsOfferedAfterAStop();
@@ -285,6 +286,12 @@ void TestPtouchUsb::commandLine_data()
                                              << "" << "The PT-P700 on USB has 24 mm tape loaded, but these labels are for 12 mm tape; nothing was printed." << 0;
     QTest::newRow("half cut it has not") << QStringList{"--simple", "--tape", "12", "--device", "usb", "--half-cut"} << 0x2061 << 12 << 0u << 2
                                          << "" << "The PT-P700 cannot half-cut." << 0;
+    // A model neither its USB id nor its status names: asked for in the command line's words.
+    const QString name = QStringLiteral("name it with --model (%1).").arg(printing::ptouch::modelNames());
+    QTest::newRow("status, a model not known") << QStringList{"--device", "usb", "--status"} << 0x20FF << 12 << 0u << 1
+                                                << "" << "The Brother printer on USB reports itself as model 0x6a, which this program does not know; " + name << 0;
+    QTest::newRow("prints, a model not known") << QStringList{"--simple", "--tape", "12", "--device", "usb"} << 0x20FF << 12 << 0u << 1
+                                               << "" << "The Brother printer on USB reports itself as model 0x6a, which this program does not know; " + name << 0;
 }
 
 void TestPtouchUsb::commandLine()
@@ -299,7 +306,7 @@ void TestPtouchUsb::commandLine()
     QFETCH(int, pages);
     UsbBus bus;
     SimPrinter printer;
-    printer.modelCode = product == 0x2062 ? 0x68 : 0x67;
+    printer.modelCode = product == 0x2062 ? 0x68 : product == 0x2061 ? 0x67 : 0x6a;
     printer.widthMm = width;
     printer.errors = errors;
     QVERIFY(bus.addPrinter(printer, product, QStringLiteral("A1")));
@@ -389,6 +396,23 @@ void TestPtouchUsb::printDialogListsDirectPrinters()
     QCOMPARE(directPrinterNames().last(), QStringLiteral("PT-P950NW at 127.0.0.1:9101"));
     QCOMPARE(networkPrinters().back().address, QStringLiteral("tcp:127.0.0.1:9101"));
     forgetNetworkPrinters();
+}
+
+// A printer on USB whose id and status name no model this program knows: the print dialog,
+// which has no --model, asks for the model in its own words.
+void TestPtouchUsb::printDialogAsksForTheModelInItsWords()
+{
+    UsbBus bus;
+    SimPrinter printer;
+    printer.modelCode = 0x6a;
+    QVERIFY(bus.addPrinter(printer, 0x20FF, QStringLiteral("Z9")));
+    forgetNetworkPrinters();
+    const QStringList names = directPrinterNames();
+    QCOMPARE(names, QStringList{QStringLiteral("Brother printer (USB Z9)")});
+    QString error;
+    QVERIFY(!directPrinterInfo(names.front(), &error));
+    QCOMPARE(error, QStringLiteral("The Brother printer on USB reports itself as model 0x6a, which this program does not know; "
+                                   "choose its model when adding it by its address (%1).").arg(printing::ptouch::modelNames()));
 }
 
 void TestPtouchUsb::aChosenPrinterIsOpenedAlone()

@@ -18,7 +18,7 @@ std::optional<report::Mm> runTapeLength(const report::PreparedReport& report, co
     const int copies = std::max(1, settings.copies);
     const int n = int(settings.pages.size()) * copies;
     const JobOptions chosen = jobOptions(runSettings(settings));
-    return report::Mm(run.tapeLength.value() * copies + 2 * chosen.marginMm * n + (chosen.chain ? 0 : kLeaderMm));
+    return run.tapeLength * copies + 2 * chosen.margin * n + report::Mm(chosen.chain ? 0 : kLeaderMm);
 }
 
 QString runTapeText(const report::PreparedReport& report, const PrintSettings& settings)

@@ -88,7 +88,7 @@ void showStatus(PrinterInfo* info, const Status& s)
     info->loadedMediaName = tapeText(s);
     info->loadedMedium = loadedMedium(s);
     if (s.hasTape())
-        info->loadedWidth = report::Mm(s.tapeWidthMm());
+        info->loadedWidth = s.tapeWidth();
     if (const QString why = notReadyReason(s); !why.isEmpty()) {
         info->stopped = true;
         info->stateMessage = why;
@@ -176,14 +176,14 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
             *error = asked.error;
             return std::nullopt;
         }
-        model = resolveModel(link->name(), link->identifiedModel(), &*asked.status, model, error);
+        model = resolveModel(link->name(), link->identifiedModel(), &*asked.status, model, Asker::Dialog, error);
         if (!model)
             return std::nullopt;
         showStatus(&info, *asked.status);
         info.description = QStringLiteral("%1, %2, by USB").arg(QString::fromLatin1(model->name), info.loadedMediaName);
     } else if (const auto s = snmpStatus(found->address.host, kSnmpPort, kLimits.snmpMs)) {
         // The printer answers SNMP: its tape as by USB.
-        model = resolveModel(QStringLiteral("the printer \"%1\"").arg(name), nullptr, &*s, model, error);
+        model = resolveModel(QStringLiteral("the printer \"%1\"").arg(name), nullptr, &*s, model, Asker::Dialog, error);
         if (!model)
             return std::nullopt;
         showStatus(&info, *s);

@@ -201,7 +201,7 @@ QByteArray encodePage(const Bitmap& label, const Model& model, const TapeBand& b
     if (!options.chain)
         advanced |= 0x08;
     append(out, {0x1B, 0x69, 0x4B, advanced});
-    const int margin = std::clamp(dotsFor(options.marginMm, model.dpi), dotsFor(kMinMarginMm, model.dpi),
+    const int margin = std::clamp(dotsFor(options.margin.value(), model.dpi), dotsFor(kMinMarginMm, model.dpi),
                                   dotsFor(kMaxMarginMm, model.dpi));
     append(out, {0x1B, 0x69, 0x64, margin, margin >> 8});
     append(out, {0x4D, 0x02});   // packed lines; ESC @ does not reliably reset this
@@ -223,7 +223,7 @@ QByteArray encodePage(const Bitmap& label, const Model& model, const TapeBand& b
 }
 
 std::optional<JobEncoder> JobEncoder::make(const report::PreparedReport& report, const std::vector<int>& order,
-                                           const Model& model, double tapeWidthMm, const JobOptions& options,
+                                           const Model& model, report::Mm tapeWidth, const JobOptions& options,
                                            QString* error, int first)
 {
     auto refuse = [&](const QString& why) -> std::optional<JobEncoder> {
@@ -231,10 +231,10 @@ std::optional<JobEncoder> JobEncoder::make(const report::PreparedReport& report,
             *error = why;
         return std::nullopt;
     };
-    const auto band = tapeBand(model, report::Mm(tapeWidthMm));
+    const auto band = tapeBand(model, tapeWidth);
     if (!band)
         return refuse(QStringLiteral("The %1 cannot print on %2 tape.")
-                          .arg(QString::fromLatin1(model.name), printing::tapeText(report::Mm(tapeWidthMm))));
+                          .arg(QString::fromLatin1(model.name), printing::tapeText(tapeWidth)));
     if (const QString why = checkHalfCut(model, options.halfCut); !why.isEmpty())
         return refuse(why);
     if (order.empty() || first < 0 || first >= int(order.size()))
@@ -247,7 +247,7 @@ std::optional<JobEncoder> JobEncoder::make(const report::PreparedReport& report,
     e.FOptions = options;
     e.FFirst = first;
     e.FLines.assign(report.pages.size(), 0);
-    e.FTapeMm = options.chain ? 0 : kLeaderMm;
+    e.FTape = report::Mm(options.chain ? 0 : kLeaderMm);
     // Every label checked once, before anything is drawn or sent.
     for (int i = first; i < int(order.size()); ++i) {
         const int p = order[std::size_t(i)];
@@ -258,9 +258,9 @@ std::optional<JobEncoder> JobEncoder::make(const report::PreparedReport& report,
             const auto label = tapeLabelOf(report.pages[std::size_t(p)]);
             if (!label)
                 return refuse(QStringLiteral("Page %1 is a sheet, not a tape label.").arg(p + 1));
-            if (!options.otherTapeConfirmed && std::abs(label->width.value() - tapeWidthMm) > 0.3)
+            if (!options.otherTapeConfirmed && abs(label->width - tapeWidth) > report::Mm(0.3))
                 return refuse(QStringLiteral("Label %1 is for %2 tape, not %3.")
-                                  .arg(p + 1).arg(printing::tapeText(label->width), printing::tapeText(report::Mm(tapeWidthMm))));
+                                  .arg(p + 1).arg(printing::tapeText(label->width), printing::tapeText(tapeWidth)));
             if (label->length.value() + 1e-6 < kMinLabelMm)
                 return refuse(QStringLiteral("Label %1 is %2 long, shorter than the %3 the %4 prints.")
                                   .arg(p + 1).arg(mmText(label->length), mmText(report::Mm(kMinLabelMm)),
@@ -269,7 +269,7 @@ std::optional<JobEncoder> JobEncoder::make(const report::PreparedReport& report,
                 return refuse(QStringLiteral("Label %1 could not be drawn for the printer.").arg(p + 1));
             lines = std::max(1, dotsFor(label->length.value(), model.dpi));
         }
-        e.FTapeMm += e.labelTapeMm(i);
+        e.FTape += e.labelTape(i);
     }
     return e;
 }
@@ -279,9 +279,9 @@ int JobEncoder::lines(int position) const
     return FLines[std::size_t(FOrder[std::size_t(position)])];
 }
 
-double JobEncoder::labelTapeMm(int position) const
+report::Mm JobEncoder::labelTape(int position) const
 {
-    return report::Mm::fromDots(lines(position), FModel->dpi).value() + 2 * std::max(FOptions.marginMm, kMinMarginMm);
+    return report::Mm::fromDots(lines(position), FModel->dpi) + 2 * std::max(FOptions.margin, report::Mm(kMinMarginMm));
 }
 
 QByteArray JobEncoder::page(int position, QString* error)
@@ -313,10 +313,10 @@ QByteArray JobEncoder::page(int position, QString* error)
 }
 
 Job encodeJob(const report::PreparedReport& report, const std::vector<int>& order, const Model& model,
-              double tapeWidthMm, const JobOptions& options, QString* error)
+              report::Mm tapeWidth, const JobOptions& options, QString* error)
 {
     Job job;
-    auto encoder = JobEncoder::make(report, order, model, tapeWidthMm, options, error);
+    auto encoder = JobEncoder::make(report, order, model, tapeWidth, options, error);
     if (!encoder)
         return job;
     for (int i = 0; i < encoder->count(); ++i) {
@@ -327,7 +327,7 @@ Job encodeJob(const report::PreparedReport& report, const std::vector<int>& orde
         job.lengths.push_back(encoder->lines(i));
     }
     job.start = jobStart();
-    job.tapeMm = encoder->tapeMm();
+    job.tape = encoder->tape();
     return job;
 }
 

@@ -2,6 +2,7 @@
 
 #include "PreparedReport.h"
 #include "PtouchModels.h"
+#include "Units.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +22,7 @@ struct JobOptions {
     int cutEvery = 1;           // Cut::EveryN: a full cut after every this many labels (and the last)
     bool halfCut = false;       // between labels, where no full cut is made
     bool chain = false;         // no feed and cut after the last label
-    double marginMm = kMinMarginMm;   // blank tape the printer feeds at each end of a label
+    report::Mm margin{kMinMarginMm};  // blank tape the printer feeds at each end of a label
     int mediaType = 0;          // the loaded tape's type when the printer told it, else 0
     bool otherTapeConfirmed = false;   // labels laid out for another tape go on this one's pins
 };
@@ -62,7 +63,7 @@ struct Job {
     QByteArray start;                 // jobStart()
     std::vector<QByteArray> pages;    // in print order, copies included
     std::vector<int> lengths;         // raster lines of each page
-    double tapeMm = 0;                // tape the run takes, leader and margins included
+    report::Mm tape;                  // tape the run takes, leader and margins included
 };
 
 // A job made one page at a time, so that a run of any length holds one label: every label
@@ -74,16 +75,16 @@ class JobEncoder {
 public:
     // Nullopt with `error` set when a label cannot be printed on this model and tape.
     static std::optional<JobEncoder> make(const report::PreparedReport& report, const std::vector<int>& order,
-                                          const Model& model, double tapeWidthMm, const JobOptions& options,
+                                          const Model& model, report::Mm tapeWidth, const JobOptions& options,
                                           QString* error, int first = 0);
     int first() const { return FFirst; }
     int count() const { return int(FOrder.size()); }   // positions of the whole run
     const Model& model() const { return *FModel; }
     // Raster lines of the label at `position` of the order, and the tape it takes with its margins.
     int lines(int position) const;
-    double labelTapeMm(int position) const;
+    report::Mm labelTape(int position) const;
     // Tape from `first` to the end, leader and margins included.
-    double tapeMm() const { return FTapeMm; }
+    report::Mm tape() const { return FTape; }
     // The page at `position` (first() .. count()-1), encoded as part of this job; empty with
     // `error` set when it could not be drawn.
     QByteArray page(int position, QString* error);
@@ -97,7 +98,7 @@ private:
     JobOptions FOptions;
     int FFirst = 0;
     std::vector<int> FLines;   // raster lines of each page of the report
-    double FTapeMm = 0;
+    report::Mm FTape;
     // The label drawn last and its middle-page encoding: copies one after another cost one drawing.
     int FDrawnPage = -1;
     Bitmap FDrawn;
@@ -108,7 +109,7 @@ private:
 // The whole job for pages in print order (copies repeated), every page in memory; empty
 // pages with `error` set when a label cannot be printed on this model and tape.
 Job encodeJob(const report::PreparedReport& report, const std::vector<int>& order, const Model& model,
-              double tapeWidthMm, const JobOptions& options, QString* error);
+              report::Mm tapeWidth, const JobOptions& options, QString* error);
 
 // Shortest label the printers print (31 dots at 180 dpi).
 inline constexpr double kMinLabelMm = 4.4;

@@ -201,7 +201,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
                                                : QStringLiteral("Only tape labels of one width can be printed on %1.").arg(link.name()));
 
     JobOptions options = request.options;
-    double tapeWidth = run.tapeWidth.value();
+    report::Mm tapeWidth = run.tapeWidth;
     std::optional<Status> before;
     if (link.readsStatus()) {
         const StatusOutcome asked = askStatus(link, request.waits);
@@ -212,7 +212,8 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         before = request.sideStatus();
     }
     QString error;
-    const Model* model = resolveModel(printer, link.identifiedModel(), before ? &*before : nullptr, request.model, &error);
+    const Model* model =
+        resolveModel(printer, link.identifiedModel(), before ? &*before : nullptr, request.model, request.asker, &error);
     if (!model)
         return stop(error);
     if (before && request.cassette && waitsForCassette(*before, run.tapeWidth)) {
@@ -251,7 +252,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
             if (!request.confirm || !request.confirm(question))
                 return stop(question.left(question.size() - 1) + QStringLiteral("; nothing was printed."));
             // Confirmed: the labels go on the loaded tape, on its printable pins.
-            tapeWidth = s.tapeWidthMm();
+            tapeWidth = s.tapeWidth();
         }
         if (s.mediaType != 0xFF && s.mediaType != 0)
             options.mediaType = s.mediaType;
@@ -262,7 +263,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         out.notes << QStringLiteral("%1 cannot be asked for its tape over this connection; the tape is not checked.").arg(printer);
     }
 
-    options.otherTapeConfirmed = tapeWidth != run.tapeWidth.value();
+    options.otherTapeConfirmed = tapeWidth != run.tapeWidth;
     auto job = JobEncoder::make(*request.report, request.order, *model, tapeWidth, options, &error, first);
     if (!job)
         return stop(error);
@@ -348,7 +349,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         out.nothingMoved = false;
         written += bytes.size();
         longestPage = std::max<qint64>(longestPage, bytes.size());
-        progress.tapeMm += job->labelTapeMm(i);
+        progress.tapeMm += job->labelTape(i).value();
         if (!out.reported) {
             if (taken) {
                 inFlight.push_back({i, written});
@@ -358,7 +359,7 @@ RunOutcome printRun(Transport& link, const RunRequest& request)
         }
         // Nothing more is sent until the printer says this page came out, within the time
         // from when its data was sent; a pause it announces is waited out, up to its own bound.
-        const double lengthMm = job->labelTapeMm(i);
+        const double lengthMm = job->labelTape(i).value();
         const qint64 pageMs = w.pageMs + qint64(1000 * lengthMm / w.mmPerSecond);
         QDeadlineTimer deadline(pageMs);
         // However it pauses and resumes, never longer than one pause past the page's time.

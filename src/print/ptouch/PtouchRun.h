@@ -52,6 +52,7 @@ struct RunRequest {
     std::vector<int> order;            // pages in print order, copies included
     int first = 0;                     // where in `order` this run starts (a run resumed)
     const Model* model = nullptr;      // the user's word; the printer's own status wins
+    Asker asker = Asker::Dialog;       // whose words the run's sentences are in
     JobOptions options;
     // Asked when the loaded tape is not the run's; null or false: nothing is printed.
     std::function<bool(const QString& question)> confirm;

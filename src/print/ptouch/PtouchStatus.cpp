@@ -84,7 +84,7 @@ bool loadedFor(const Status& s, report::Mm labelWidth)
     if (loaded && wanted)
         return loaded == wanted;
     // A medium the table does not hold is taken by the width the printer reports.
-    return std::abs(s.tapeWidthMm() - labelWidth.value()) <= 0.3;
+    return abs(s.tapeWidth() - labelWidth) <= report::Mm(0.3);
 }
 
 QString mediumSentence(const report::Medium& m)
@@ -96,7 +96,7 @@ QString loadedText(const Status& s)
 {
     if (const report::Medium* m = loadedMedium(s))
         return mediumSentence(*m);
-    return QLocale::c().toString(s.tapeWidthMm()) + QStringLiteral(" mm tape");
+    return QLocale::c().toString(s.tapeWidth().value()) + QStringLiteral(" mm tape");
 }
 
 QString mediumTextFor(report::Mm labelWidth)
@@ -106,11 +106,11 @@ QString mediumTextFor(report::Mm labelWidth)
     return QLocale::c().toString(std::round(labelWidth.value() * 10) / 10) + QStringLiteral(" mm tape");
 }
 
-double Status::tapeWidthMm() const
+report::Mm Status::tapeWidth() const
 {
     if (const auto loaded = report::mediumWithStatus(widthMm, mediaType))
-        return loaded->medium->width.value();
-    return widthMm == 4 ? 3.5 : double(widthMm);
+        return loaded->medium->width;
+    return report::Mm(widthMm == 4 ? 3.5 : double(widthMm));
 }
 
 QString colourName(int code)

@@ -40,7 +40,7 @@ struct Status {
     bool blocking() const { return (errors & ~unsigned(WeakBatteries)) != 0; }
     // The loaded medium's nominal width as the table of media knows it (a 2:1 tube in a 6 mm
     // cassette is 5.8 mm), else the width the printer reports.
-    double tapeWidthMm() const;
+    report::Mm tapeWidth() const;
 };
 
 // Nullopt unless `data` is exactly one status block with the block's fixed header.

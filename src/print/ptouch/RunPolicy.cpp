@@ -23,14 +23,22 @@ bool sameHead(const Model& a, const Model& b)
 
 } // namespace
 
+QString nameTheModel(Asker asker)
+{
+    switch (asker) {
+    case Asker::CommandLine: return QStringLiteral("name it with --model (%1)").arg(modelNames());
+    case Asker::Dialog: return QStringLiteral("choose its model when adding it by its address (%1)").arg(modelNames());
+    }
+    return {};
+}
+
 const Model* resolveModel(const QString& printer, const Model* usbModel, const Status* status, const Model* named,
-                          QString* error)
+                          Asker asker, QString* error)
 {
     const Model* known = usbModel ? usbModel : named;
     if (!status) {
         if (!known)
-            *error = QStringLiteral("%1 cannot be asked which model it is; name it with --model (%2).")
-                         .arg(capitalisedName(printer), modelNames());
+            *error = QStringLiteral("%1 cannot be asked which model it is; %2.").arg(capitalisedName(printer), nameTheModel(asker));
         return known;
     }
     const Model* reported = modelWithStatusCode(status->modelCode);
@@ -44,8 +52,8 @@ const Model* resolveModel(const QString& printer, const Model* usbModel, const S
     if (reported)
         return reported;
     if (!known)
-        *error = QStringLiteral("%1 reports itself as model 0x%2, which this program does not know; name it with --model (%3).")
-                     .arg(capitalisedName(printer)).arg(status->modelCode, 2, 16, QLatin1Char('0')).arg(modelNames());
+        *error = QStringLiteral("%1 reports itself as model 0x%2, which this program does not know; %3.")
+                     .arg(capitalisedName(printer)).arg(status->modelCode, 2, 16, QLatin1Char('0')).arg(nameTheModel(asker));
     return known;
 }
 
@@ -105,7 +113,7 @@ JobOptions jobOptions(const RunSettings& settings)
     o.cutEvery = every;
     o.halfCut = settings.halfCut;
     o.chain = settings.chain;
-    o.marginMm = std::clamp(settings.margin.value(), kMinMarginMm, kMaxMarginMm);
+    o.margin = std::clamp(settings.margin, report::Mm(kMinMarginMm), report::Mm(kMaxMarginMm));
     return o;
 }
 

@@ -19,13 +19,21 @@ struct Limits {
 };
 inline constexpr Limits kLimits{};
 
+// Whom a sentence is for. The user names a model in words of their own front end: the
+// command line's --model, the print dialog's choice of model when a printer is added.
+enum class Asker { CommandLine, Dialog };
+
+// How the user tells a printer's model where `asker` shows it: "name it with --model (PT-H500,
+// ...)". Every sentence that asks for the model ends with this.
+[[nodiscard]] QString nameTheModel(Asker asker);
+
 // The model a job is made for, from what is known of `printer` ("the PT-P700 on USB"): the
 // model its USB id names (null over TCP, or for an id not in the table), its status (null
 // where it could not be asked) and the user's word. The printer's own report wins. Null with
-// `error` set when no model is known, or when the status and the USB id name models with
-// different print heads: a job made for the one head prints wrong on the other.
+// `error` set, in `asker`'s words, when no model is known, or when the status and the USB id
+// name models with different print heads: a job made for the one head prints wrong on the other.
 const Model* resolveModel(const QString& printer, const Model* usbModel, const Status* status, const Model* named,
-                          QString* error);
+                          Asker asker, QString* error);
 
 // Why the printer cannot print now, in words for a user ("there is no tape in it", "its cover
 // is open"); empty when it is ready. A tape the printer calls incompatible, or of a kind this
