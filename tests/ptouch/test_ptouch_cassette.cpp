@@ -89,7 +89,7 @@ void checkPrintedExactly(const SimPrinter& printer, const report::PreparedReport
     QVERIFY(s.ended);
     QCOMPARE(int(s.pages.size()), labels);
     QString error;
-    const Job job = encodeJob(rep, inOrder(labels), *modelNamed(QStringLiteral("PT-P750W")), 12, {}, &error);
+    const Job job = encodeJob(rep, inOrder(labels), *modelNamed(QStringLiteral("PT-P750W")), report::Mm(12), {}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QByteArray whole = job.start;
     for (const QByteArray& page : job.pages)
