@@ -150,7 +150,7 @@ struct TRec_PatchPanel {
     double GroupGap = 0;                   // mm added between two groups
     double Lead = 0;                       // mm before the first block
     double Tail = 0;                       // mm after the last block
-    std::uint8_t Tape = 0;                 // 0 9 mm, 1 12 mm
+    std::uint8_t Tape = 0;                 // index of choiceMedia(): 0 9 mm, 1 12 mm, then the others
     friend bool operator==(const TRec_PatchPanel&, const TRec_PatchPanel&) = default;
 };
 
@@ -160,7 +160,7 @@ struct TRec_CableWrap {
     QString Texts;                         // one wrap a line; a tab starts its second line
     double Diameter = 6;                   // mm
     double Overlap = 5;                    // mm
-    std::uint8_t Tape = 0;                 // 0 9 mm, 1 12 mm
+    std::uint8_t Tape = 0;                 // index of choiceMedia(): 0 9 mm, 1 12 mm, then the others
     friend bool operator==(const TRec_CableWrap&, const TRec_CableWrap&) = default;
 };
 

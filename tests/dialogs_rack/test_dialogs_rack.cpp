@@ -91,7 +91,7 @@ void TestDialogsRack::panelRefusals_data()
                                     << "Port 3 (A VERY LONG PORT NAME) is too wide for its 16 mm block even at 6 points"
                                     << "edt_Ports" << 2;
     QTest::newRow("typed two lines on 9 mm") << QStringList{"cb_Ports=Typed", "edt_Ports=A1\nSW1\tGE2"}
-                                             << "Port 2 (SW1 GE2) has two lines, which only 12 mm tape takes"
+                                             << "Port 2 (SW1 GE2) has two lines, which 9 mm tape does not take"
                                              << "edt_Ports" << 1;
 }
 

@@ -382,7 +382,7 @@ void TestLayoutRack::stripRefusals_data()
     typed.Numbered = false;
     typed.PortTexts = QStringLiteral("A1\nA2\nA3\tB3");
     QTest::newRow("two lines on 9 mm") << typed << f(TPanelField::Ports)
-                                       << "Port 3 (A3 B3) has two lines, which only 12 mm tape takes";
+                                       << "Port 3 (A3 B3) has two lines, which 9 mm tape does not take";
     typed.Tape = 1;
     QTest::newRow("two lines on 12 mm") << typed << 0 << QString();
     typed.PortTexts = QStringLiteral("A1\nA2\tB2\tC2");

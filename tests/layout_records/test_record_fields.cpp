@@ -114,9 +114,9 @@ void TestRecordFields::rowsFillAndCheckAsTheDialog_data()
         << panel({{"Label Size", "12mm"}, {"Port Texts", "SW1\tGE1\nSW1\tGE2"}}) << "1 pages";
     QTest::newRow("panel: two lines on 9 mm")
         << panel({{"Port Texts", "SW1\tGE1\nSW1\tGE2"}})
-        << "Port Texts: Port 1 (SW1 GE1) has two lines, which only 12 mm tape takes";
+        << "Port Texts: Port 1 (SW1 GE1) has two lines, which 9 mm tape does not take";
     QTest::newRow("panel: a tape there is none of")
-        << panel({{"Label Size", "15 mm"}}) << "Label Size: \"15 mm\" is none of 9 mm, 12 mm";
+        << panel({{"Label Size", "15 mm"}}) << "Label Size: \"15 mm\" is none of 9 mm, 12 mm, 3.5 mm, 6 mm, 18 mm, 24 mm, 36 mm";
     QTest::newRow("panel: a megabyte port named by its head")
         << panel({{"Port Texts", QString(1000000, u'X')}})
         << "Port Texts: Port 1 \"XXXXXXXXXXXXXXXXXXXXXXXXX...\" (1 000 000 characters) is too wide for its 16 mm "

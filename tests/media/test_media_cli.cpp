@@ -1,6 +1,6 @@
 // Simple Labels from the command line on every medium: each page as high as the medium and
 // its texts as typed (pdfinfo, pdftotext), the text growing with the medium's printable band;
-// label types made for 9 or 12 mm tape refuse the others in a sentence.
+// what a medium cannot take is refused in a sentence.
 #include "CliRunner.h"
 
 #include <QRegularExpression>
@@ -98,11 +98,14 @@ void TestMediaCli::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("sentence");
-    QTest::newRow("a wrap on 24 mm") << QStringList{"--wrap", "--diameter", "8", "--tape", "24"}
-                                     << "Cable wraps are made on 9 or 12 mm tape, not on 24 mm tape.";
+    QTest::newRow("a wrap on a tube too thin for the cable") << QStringList{"--wrap", "--diameter", "6", "--tape", "hse-5.8"}
+        << "A 6 mm cable needs a tube for 3.6 to 7.0 mm; the loaded 5.8 mm tube shrinks onto 1.7 to 3.2 mm.";
+    QTest::newRow("a wrap on a tube for no cable that thick") << QStringList{"--wrap", "--diameter", "20", "--tape", "hse-23.6"}
+        << "No tube the printers take shrinks onto a 20 mm cable (they shrink onto 1.7 to 15.0 mm); "
+           "the loaded 23.6 mm tube shrinks onto 7.4 to 15.0 mm.";
     QTest::newRow("a patch panel on a tube")
         << QStringList{"--patch-panel", "--pitch", "12", "--first", "P1", "--count", "2", "--tape", "hse-11.7"}
-        << "Patch panel strips are made on 9 or 12 mm tape, not on 11.7 mm heat-shrink 2:1 tube.";
+        << "Patch panel strips are made on tape, not on 11.7 mm heat-shrink 2:1 tube.";
     QTest::newRow("a tube by its cassette") << QStringList{"--simple", "--tape", "hse-12"}
         << "The tape must be 3.5, 6, 9, 12, 18, 24 or 36 (mm) or a tube, hse-5.8, hse-8.8, hse-11.7, hse-17.7, "
            "hse-23.6, hse3-5.2, hse3-9, hse3-11.2 or hse3-21, not \"hse-12\".";
