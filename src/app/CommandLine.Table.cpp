@@ -280,8 +280,8 @@ QString tapeHelp()
                                                        : tapes)
             << (name == QStringLiteral("9") ? name + QStringLiteral(" (default)") : name);
     }
-    return QStringLiteral("tape width in mm: %1 (patch panels on tape only);\n"
-                          "or heat-shrink tube 2:1 %2,\n3:1 %3 (wraps and simple labels)")
+    return QStringLiteral("tape width in mm: %1; for simple labels and wraps\n"
+                          "also heat-shrink tube 2:1 %2,\n3:1 %3")
         .arg(tapes.join(QStringLiteral(", ")), tubes2.join(QStringLiteral(", ")), tubes3.join(QStringLiteral(", ")));
 }
 
