@@ -77,7 +77,7 @@ Task patchPanelTask()
     t.synopsis = QStringLiteral("--patch-panel --pitch MM [--group N [--group-gap MM]] [--lead MM] [--tail MM] [--tape MM]\n"
                                 "(--first TEXT --count N [--step S] | FILE | -) [output]");
     t.help = QStringLiteral("one strip over a patch panel: a block a port, numbered from --first or\n"
-                            "one a line of FILE (a tab starts a block's second line)");
+                            "one a line of FILE (a tab starts a block's next line)");
     t.options = {
         {QStringLiteral("--pitch"), QStringLiteral("MM"), QStringLiteral("from one port to the next"), std::nullopt, std::nullopt,
          millimetresInto(&Options::panel, &TRec_PatchPanel::Pitch, QStringLiteral("--pitch"))},

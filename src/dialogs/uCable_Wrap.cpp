@@ -69,6 +69,8 @@ TRec_CableWrap TCable_Wrap::controlsRecord() const
 void TCable_Wrap::updateLength()
 {
     const report::Medium& medium = LabelLayout::choiceTape(std::uint8_t(DialogSupport::chosenMedium(ui->cb_Tape)));
+    // A sleeve does not go round the cable: nothing overlaps.
+    ui->spin_Overlap->setEnabled(!medium.tube());
     if (medium.tube()) {
         const QString text = QStringLiteral("Each sleeve as long as its text, at least %1 mm")
                                  .arg(LabelLayout::mmText(report::minLabelLength(medium).value()));

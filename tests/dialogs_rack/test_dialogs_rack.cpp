@@ -271,8 +271,12 @@ void TestDialogsRack::mediumChosen()
     RunSeams seams;
     const auto drive = [&](auto& d) {
         enterEntries(d.dialog, entries + QStringList{QStringLiteral("cb_Tape=") + medium});
-        if (wrap && medium.contains(u"tube"))
-            QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(), QStringLiteral("Each sleeve as long as its text, at least 4.4 mm"));
+        if (wrap) {
+            const bool tube = medium.contains(u"tube");
+            QCOMPARE(control<QDoubleSpinBox>(d.dialog, "spin_Overlap")->isEnabled(), !tube);
+            if (tube)
+                QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(), QStringLiteral("Each sleeve as long as its text, at least 4.4 mm"));
+        }
         d.ok();
         QVERIFY2(seams.messages.entries().isEmpty(), qPrintable(seams.messages.texts().join(u'\n')));
         const auto shown = seams.preview.last();
