@@ -145,11 +145,13 @@ int inkFittingFontSize(const QString& labelText, int fontSize, const report::Med
     const double band = medium.printable.value();
     const double bandTop = mm((paper - band) / 2), bandBottom = mm((paper + band) / 2);
     const report::EmbeddedFont& font = report::EmbeddedFont::regular();
+    // Everything but the box scales with the size: measured once, at one point.
+    const report::EmbeddedFont::Ink ink = font.inkExtent(labelText, 1);
+    const double lineHeight = font.lineHeight(1), ascent = font.ascent(1);
     for (int size = fontSize; size > 1; --size) {
-        const report::EmbeddedFont::Ink ink = font.inkExtent(labelText, size);
         // As the text layout places one line in a box centred down it.
-        const double baseline = mm(g.topMargin) + (mm(g.boxHeight) - font.lineHeight(size)) / 2 + font.ascent(size);
-        if (baseline - ink.above >= bandTop && baseline + ink.below <= bandBottom)
+        const double baseline = mm(g.topMargin) + (mm(g.boxHeight) - lineHeight * size) / 2 + ascent * size;
+        if (baseline - ink.above * size >= bandTop && baseline + ink.below * size <= bandBottom)
             return size;
     }
     return 1;
