@@ -274,8 +274,10 @@ void TestDialogsRack::mediumChosen()
         if (wrap) {
             const bool tube = medium.contains(u"tube");
             QCOMPARE(control<QDoubleSpinBox>(d.dialog, "spin_Overlap")->isEnabled(), !tube);
-            if (tube)
+            if (tube) {
                 QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(), QStringLiteral("Each sleeve as long as its text, at least 4.4 mm"));
+                screenshot(*d.dialog, QStringLiteral("dialogs_rack"), QStringLiteral("cable_wrap_tube"));
+            }
         }
         d.ok();
         QVERIFY2(seams.messages.entries().isEmpty(), qPrintable(seams.messages.texts().join(u'\n')));
