@@ -29,9 +29,10 @@ QString checkPanel(Options& o)
                 return QStringLiteral("%1 goes with --first.").arg(name);
     }
     if (o.named(QStringLiteral("--tape"))) {
-        if (o.medium != &LabelLayout::tapeMedium(o.tape))
-            return QStringLiteral("Patch panel strips are made on 9 or 12 mm tape, not on %1.").arg(o.medium->tube() ? report::mediumText(*o.medium) : report::mediumText(*o.medium) + QStringLiteral(" tape"));
-        o.panel.Tape = o.tape == LabelLayout::TapeWidth::Tape12mm ? 1 : 0;
+        const int tape = choiceIndex(TMediaChoice::Tapes, *o.medium);
+        if (tape < 0)
+            return QStringLiteral("Patch panel strips are made on tape, not on %1.").arg(LabelLayout::mediumPhrase(*o.medium));
+        o.panel.Tape = std::uint8_t(tape);
     }
     return {};
 }
@@ -73,10 +74,10 @@ Task patchPanelTask()
     Task t;
     t.flag = QStringLiteral("--patch-panel");
     t.listName = QStringLiteral("list");
-    t.synopsis = QStringLiteral("--patch-panel --pitch MM [--group N [--group-gap MM]] [--lead MM] [--tail MM] [--tape 9|12]\n"
+    t.synopsis = QStringLiteral("--patch-panel --pitch MM [--group N [--group-gap MM]] [--lead MM] [--tail MM] [--tape MM]\n"
                                 "(--first TEXT --count N [--step S] | FILE | -) [output]");
     t.help = QStringLiteral("one strip over a patch panel: a block a port, numbered from --first or\n"
-                            "one a line of FILE (a tab starts a block's second line)");
+                            "one a line of FILE (a tab starts a block's next line)");
     t.options = {
         {QStringLiteral("--pitch"), QStringLiteral("MM"), QStringLiteral("from one port to the next"), std::nullopt, std::nullopt,
          millimetresInto(&Options::panel, &TRec_PatchPanel::Pitch, QStringLiteral("--pitch"))},

@@ -269,15 +269,29 @@ QString readTape(const QString& value, Options& o)
     return {};
 }
 
+// The media as the table of media names them, tapes then tubes.
+QString tapeHelp()
+{
+    QStringList tapes, tubes2, tubes3;
+    for (const report::Medium& m : report::media()) {
+        const QString name = QString::fromLatin1(m.name);
+        (m.kind == report::MediaKind::HeatShrink2to1   ? tubes2
+         : m.kind == report::MediaKind::HeatShrink3to1 ? tubes3
+                                                       : tapes)
+            << (name == QStringLiteral("9") ? name + QStringLiteral(" (default)") : name);
+    }
+    return QStringLiteral("tape width in mm: %1; for simple labels and wraps\n"
+                          "also heat-shrink tube 2:1 %2,\n3:1 %3")
+        .arg(tapes.join(QStringLiteral(", ")), tubes2.join(QStringLiteral(", ")), tubes3.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 const QList<OptionRow>& sharedOptions()
 {
     static const QList<OptionRow> rows{
         {QStringLiteral("--tape"), QStringLiteral("MEDIUM"),
-         QStringLiteral("tape width in mm: 3.5, 6, 9 (default), 12, 18, 24 or 36 (wraps and patch\n"
-                        "panels 9 or 12); or heat-shrink tube 2:1 hse-5.8, hse-8.8, hse-11.7,\n"
-                        "hse-17.7, hse-23.6, 3:1 hse3-5.2, hse3-9, hse3-11.2, hse3-21"),
+         tapeHelp(),
          std::nullopt, std::nullopt, readTape},
     };
     return rows;

@@ -15,11 +15,9 @@ QString checkWrap(Options& o)
 {
     if (!o.named(QStringLiteral("--diameter")))
         return QStringLiteral("Say the cable's diameter: --diameter MM.");
-    if (o.named(QStringLiteral("--tape"))) {
-        if (o.medium != &LabelLayout::tapeMedium(o.tape))
-            return QStringLiteral("Cable wraps are made on 9 or 12 mm tape, not on %1.").arg(o.medium->tube() ? report::mediumText(*o.medium) : report::mediumText(*o.medium) + QStringLiteral(" tape"));
-        o.wrap.Tape = o.tape == LabelLayout::TapeWidth::Tape12mm ? 1 : 0;
-    }
+    // Every medium of the table is a choice of the wrap's Label Size.
+    if (o.named(QStringLiteral("--tape")))
+        o.wrap.Tape = std::uint8_t(choiceIndex(TMediaChoice::TapesAndTubes, *o.medium));
     return {};
 }
 
@@ -57,9 +55,10 @@ Task wrapTask()
     Task t;
     t.flag = QStringLiteral("--wrap");
     t.listName = QStringLiteral("list");
-    t.synopsis = QStringLiteral("--wrap --diameter MM [--overlap MM] [--tape 9|12] [output] [FILE|-]");
+    t.synopsis = QStringLiteral("--wrap --diameter MM [--overlap MM] [--tape MEDIUM] [output] [FILE|-]");
     t.help = QStringLiteral("one wrap a line of FILE round a cable, the text turned across the\n"
-                            "tape and repeated");
+                            "tape and repeated; on heat-shrink tube a sleeve, its text along the\n"
+                            "tube, for a cable the tube shrinks onto");
     t.options = {
         {QStringLiteral("--diameter"), QStringLiteral("MM"), QStringLiteral("the cable's diameter"), std::nullopt, std::nullopt,
          millimetresInto(&Options::wrap, &TRec_CableWrap::Diameter, QStringLiteral("--diameter"))},

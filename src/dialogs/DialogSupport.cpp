@@ -1,12 +1,14 @@
 #include "DialogSupport.h"
 
 #include "LabelCodes.h"
+#include "Media.h"
 #include "Messages.h"
 #include "PtouchModels.h"
 #include "TapeTextFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -105,6 +107,30 @@ QStringList codeChoiceTexts()
     QStringList texts = LabelLayout::codeChoices();
     texts[int(LabelLayout::TCodeKind::QR)] = QStringLiteral("Micro QR");
     return texts;
+}
+
+void fillMediaChoice(QComboBox* combo, TMediaChoice which)
+{
+    combo->clear();
+    for (const report::Medium& m : report::media()) {
+        const int index = choiceIndex(which, m);
+        // Written as the label sizes always were, "9mm", "12mm".
+        if (index >= 0)
+            combo->addItem(report::mediumText(m).replace(QStringLiteral(" mm"), QStringLiteral("mm")), index);
+    }
+    chooseMedium(combo, 0);
+}
+
+int chosenMedium(const QComboBox* combo)
+{
+    const QVariant index = combo->currentData();
+    return index.isValid() ? index.toInt() : 0;
+}
+
+void chooseMedium(QComboBox* combo, int index)
+{
+    const int at = combo->findData(index);
+    combo->setCurrentIndex(at >= 0 ? at : combo->findData(0));
 }
 
 QString tapeLengthLine(double labelMm)

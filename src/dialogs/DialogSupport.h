@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelFields.h"
 #include "LabelLimits.h"
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <utility>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QGroupBox;
 class QWidget;
@@ -31,6 +33,13 @@ void alignLabels(std::initializer_list<QLabel*> labels);
 // The "Code" choices as a dialog lists them, in TCodeKind's order, each named for the
 // symbol it makes on the tape (a QR there is a Micro QR).
 QStringList codeChoiceTexts();
+
+// Fills a "Label Size" drop-down with the media of a label type's choice, in the order of the
+// table of media ("3.5mm" ... "36mm", then the tubes), each item keeping the index its record
+// keeps; and reads and sets that index. An index the list does not hold chooses 9 mm tape.
+void fillMediaChoice(QComboBox* combo, TMediaChoice which);
+int chosenMedium(const QComboBox* combo);
+void chooseMedium(QComboBox* combo, int index);
 
 // What a label of `labelMm` takes of the tape on a Brother printer spoken to directly, before
 // the printer is chosen: its least margin at each end, and the leader of a run's first label.

@@ -18,6 +18,7 @@ TPatch_Panel::TPatch_Panel(TReport& host, QWidget* parent)
 {
     FHost = &host;
     ui->setupUi(this);
+    DialogSupport::fillMediaChoice(ui->cb_Tape, TMediaChoice::Tapes);
     ui->lbl_Length->setWordWrap(true);
     TImport_Schedule::addImportButton(this, ui->btn_Ok, host, labelimport::TImportType::Panel,
                                       TImport_Schedule::TPlace::Before);
@@ -52,7 +53,7 @@ void TPatch_Panel::LoadControls()
     ui->spin_GroupGap->setValue(Rec.GroupGap);
     ui->spin_Lead->setValue(Rec.Lead);
     ui->spin_Tail->setValue(Rec.Tail);
-    ui->cb_Tape->setCurrentIndex(Rec.Tape == 1 ? 1 : 0);
+    DialogSupport::chooseMedium(ui->cb_Tape, Rec.Tape);
     updateControls();
     FLoaded = controlsRecord();
 }
@@ -78,7 +79,7 @@ TRec_PatchPanel TPatch_Panel::controlsRecord() const
     r.GroupGap = ui->spin_GroupGap->value();
     r.Lead = ui->spin_Lead->value();
     r.Tail = ui->spin_Tail->value();
-    r.Tape = ui->cb_Tape->currentIndex() == 1 ? 1 : 0;
+    r.Tape = std::uint8_t(DialogSupport::chosenMedium(ui->cb_Tape));
     return r;
 }
 

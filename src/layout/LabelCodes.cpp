@@ -162,7 +162,12 @@ QString codeMisfitReason(TCodeKind kind, const QString& text, double tapeMm)
 double codeBandMm(double tapeMm)
 {
     const report::Medium* m = bandFor(tapeMm);
-    return m ? m->printable.value() - kBandSafetyMm : 0;
+    return m ? mediumBandMm(*m) : 0;
+}
+
+double mediumBandMm(const report::Medium& medium)
+{
+    return medium.printable.value() - kBandSafetyMm;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace report { struct Medium; }
+
 // Machine-readable codes beside a label's text: the symbol that carries the text, chosen and
 // sized for the tape in whole dots of the 180 dpi print head, and its place on the page.
 namespace LabelLayout {
@@ -31,6 +33,8 @@ inline constexpr int kMinBarModuleDots = 2;
 // The band of a tape the head inks, in mm (as the print path knows it), less what the print
 // path keeps clear inside its edges.
 double codeBandMm(double tapeMm);
+// The same for a medium named as one (a tube whose page is as wide as a tape's).
+double mediumBandMm(const report::Medium& medium);
 
 // A symbol fitted to a tape: its modules, the size of one, and where it lies across the tape.
 struct TCodeFit {

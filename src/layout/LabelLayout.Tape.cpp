@@ -1,5 +1,6 @@
 #include "LabelLayout.h"
 
+#include "EmbeddedFont.h"
 #include "Media.h"
 #include "Units.h"
 
@@ -116,16 +117,50 @@ void AddTape12mmPage(report::Report& report, const QString& labelText, int fontS
     addTapePage(report, labelText, fontSize, endMarginMm, kTape12, code);
 }
 
-void addMediumPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm, TCodeKind code,
-                 const report::Medium& medium)
+namespace {
+
+TapeGeometry geometryOf(const report::Medium& medium)
 {
     const double paper = medium.paperHeight.value();
     if (paper == kTape9.paperHeight && !medium.tube())
-        return addTapePage(report, labelText, fontSize, endMarginMm, kTape9, code);
+        return kTape9;
     if (paper == kTape12.paperHeight && !medium.tube())
-        return addTapePage(report, labelText, fontSize, endMarginMm, kTape12, code);
+        return kTape12;
     const double band = medium.printable.value();
-    addTapePage(report, labelText, fontSize, endMarginMm, TapeGeometry{paper, (paper - band) / 2, band}, code);
+    return TapeGeometry{paper, (paper - band) / 2, band};
+}
+
+} // namespace
+
+int inkFittingFontSize(const QString& labelText, int fontSize, const report::Medium& medium)
+{
+    // The head prints nothing outside its pins, so ink past the band would come out cut off.
+    // 12 mm tape's 30 points (its text box 0.5 mm above the tape's centre) are taller than
+    // the band for accented capitals and descenders: such a text, and only such a text, is
+    // set smaller, just enough for its ink to fit. Moving it instead would not do for a text
+    // with both an accent and a descender, and would set the labels of one run at different
+    // heights; a smaller size keeps every text centred where it always was.
+    const TapeGeometry g = geometryOf(medium);
+    const double paper = medium.paperHeight.value();
+    const double band = medium.printable.value();
+    const double bandTop = mm((paper - band) / 2), bandBottom = mm((paper + band) / 2);
+    const report::EmbeddedFont& font = report::EmbeddedFont::regular();
+    // Everything but the box scales with the size: measured once, at one point.
+    const report::EmbeddedFont::Ink ink = font.inkExtent(labelText, 1);
+    const double lineHeight = font.lineHeight(1), ascent = font.ascent(1);
+    for (int size = fontSize; size > 1; --size) {
+        // As the text layout places one line in a box centred down it.
+        const double baseline = mm(g.topMargin) + (mm(g.boxHeight) - lineHeight * size) / 2 + ascent * size;
+        if (baseline - ink.above * size >= bandTop && baseline + ink.below * size <= bandBottom)
+            return size;
+    }
+    return 1;
+}
+
+void addMediumPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm, TCodeKind code,
+                 const report::Medium& medium)
+{
+    addTapePage(report, labelText, fontSize, endMarginMm, geometryOf(medium), code);
 }
 
 } // namespace LabelLayout

@@ -27,6 +27,11 @@ void AddTape12mmPage(report::Report& report, const QString& labelText, int fontS
 void addMediumPage(report::Report& report, const QString& labelText, int fontSize, int endMarginMm, TCodeKind code,
                  const report::Medium& medium);
 
+// The largest size, up to `fontSize`, at which the text's ink lies inside the medium's
+// printable band as the pages above place it: `fontSize` itself for every text whose ink
+// fits there.
+int inkFittingFontSize(const QString& labelText, int fontSize, const report::Medium& medium);
+
 // The length (page width, mm) of a tape label of that text, as AddTape9mmPage and
 // AddTape12mmPage lay it out with that font size (and with a code on a tape that wide).
 double tapeLabelLengthMm(const QString& labelText, int fontSize, int endMarginMm = 1);

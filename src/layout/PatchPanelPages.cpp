@@ -65,7 +65,7 @@ double patchPanelLengthMm(const TRec_PatchPanel& rec, int ports)
 
 int patchPanelFontSize(const TRec_PatchPanel& rec, const QStringList& texts)
 {
-    const TapeBand band = tapeBand(rec.Tape);
+    const TapeBand band = tapeBand(choiceTape(rec.Tape, TMediaChoice::Tapes));
     for (int points = band.fontSize; points >= kMinTapeFontSize; --points) {
         bool all = true;
         for (const QString& t : texts)
@@ -113,15 +113,18 @@ std::optional<TRefusal<TPanelField>> CheckPatchPanel(const TRec_PatchPanel& rec)
         return failure(rec.Numbered ? F::Count : F::Ports,
                        QStringLiteral("The strip would be %1 mm long, longer than the %2 m the tape printers take")
                            .arg(mmText(length)).arg(kMaxStripMm / 1000));
-    const TapeBand band = tapeBand(rec.Tape);
+    const TapeBand band = tapeBand(choiceTape(rec.Tape, TMediaChoice::Tapes));
+    // Past two lines (three on a wide band) a block has too many on any tape.
+    const int mostLines = std::max(2, band.maxLines);
     const TPanelField textField = rec.Numbered ? F::First : F::Ports;
     for (int i = 0; i < int(texts.size()); ++i) {
         const QString& t = texts[i];
         const int lines = tabbedLineCount(t);
-        if (lines > 2)
-            return failure(textField, QStringLiteral("%1 has more than two lines").arg(portName(i, t)), i);
-        if (lines == 2 && rec.Tape != 1)
-            return failure(textField, QStringLiteral("%1 has two lines, which only 12 mm tape takes").arg(portName(i, t)), i);
+        if (lines > mostLines)
+            return failure(textField, QStringLiteral("%1 has more than %2 lines").arg(portName(i, t), linesInWords(mostLines)), i);
+        if (lines > band.maxLines)
+            return failure(textField, QStringLiteral("%1 has %2 lines, which %3 does not take")
+                                          .arg(portName(i, t), linesInWords(lines), mediumPhrase(*band.medium)), i);
         if (!fitsBlock(rec, band, t, kMinTapeFontSize))
             return failure(textField, QStringLiteral("%1 is too wide for its %2 mm block even at %3 points")
                                           .arg(portName(i, t), mmText(rec.Pitch)).arg(kMinTapeFontSize), i);
@@ -133,7 +136,7 @@ void AddPatchPanelPages(report::Report& report, const TRec_PatchPanel& rec)
 {
     const QStringList texts = patchPanelPortTexts(rec);
     const int ports = int(texts.size());
-    const TapeBand band = tapeBand(rec.Tape);
+    const TapeBand band = tapeBand(choiceTape(rec.Tape, TMediaChoice::Tapes));
     const int points = std::max(patchPanelFontSize(rec, texts), kMinTapeFontSize);
 
     report::ReportPage* page = report.AddPage();

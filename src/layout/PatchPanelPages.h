@@ -21,7 +21,7 @@ inline constexpr double kPanelTextGapUnits = 2;  // between a text and its block
 } // namespace LabelLayout
 
 // The texts of the ports, in order: the numbered series or the typed lines (a tab starts a
-// block's second line). Empty when the series cannot be numbered.
+// block's next line). Empty when the series cannot be numbered.
 QStringList patchPanelPortTexts(const TRec_PatchPanel& rec);
 
 // Where block i's centre lies from the strip's start, and the strip's length, in mm.

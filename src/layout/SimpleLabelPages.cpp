@@ -10,7 +10,7 @@ namespace LabelLayout {
 
 int simpleLabelFontSize(TapeWidth tape)
 {
-    return tape == TapeWidth::Tape12mm ? 30 : 16;
+    return bandFontSize(tapeMedium(tape));
 }
 
 double tapeWidthMm(TapeWidth tape)
@@ -30,15 +30,7 @@ const report::Medium& tapeMedium(TapeWidth tape)
 
 int simpleLabelFontSize(const report::Medium& medium)
 {
-    if (!medium.tube() && medium.width == report::Mm(12))
-        return simpleLabelFontSize(TapeWidth::Tape12mm);
-    if (!medium.tube() && medium.width == report::Mm(9))
-        return simpleLabelFontSize(TapeWidth::Tape9mm);
-    const double band = report::units::mm(medium.printable.value());
-    int size = kMinTapeFontSize;
-    while (report::EmbeddedFont::regular().lineHeight(size + 1) <= band)
-        ++size;
-    return size;
+    return bandFontSize(medium);
 }
 
 void AddSimpleLabelPages(report::Report& report, const QStringList& lines, const report::Medium& medium, int endMarginMm,
@@ -46,7 +38,7 @@ void AddSimpleLabelPages(report::Report& report, const QStringList& lines, const
 {
     const int fontSize = simpleLabelFontSize(medium);
     for (const QString& line : lines)
-        addMediumPage(report, line, fontSize, endMarginMm, code, medium);
+        addMediumPage(report, line, inkFittingFontSize(line, fontSize, medium), endMarginMm, code, medium);
 }
 
 std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList& lines, const report::Medium& medium,
@@ -65,7 +57,7 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
             found.codeReason = codeMisfitReason(code, lines[i], paper);
             return found;
         }
-        const double lengthMm = tapeLabelLengthMm(lines[i], fontSize, endMarginMm, code, paper);
+        const double lengthMm = tapeLabelLengthMm(lines[i], inkFittingFontSize(lines[i], fontSize, medium), endMarginMm, code, paper);
         if (lengthMm > kMaxPaperMm) {
             found.over.lengthMm = lengthMm;
             return found;
@@ -79,10 +71,11 @@ void AddSimpleLabelPages(report::Report& report, const QStringList& lines, TapeW
 {
     const int fontSize = simpleLabelFontSize(tape);
     for (const QString& line : lines) {
+        const int size = inkFittingFontSize(line, fontSize, tapeMedium(tape));
         if (tape == TapeWidth::Tape12mm)
-            AddTape12mmPage(report, line, fontSize, endMarginMm, code);
+            AddTape12mmPage(report, line, size, endMarginMm, code);
         else
-            AddTape9mmPage(report, line, fontSize, endMarginMm, code);
+            AddTape9mmPage(report, line, size, endMarginMm, code);
     }
 }
 
@@ -97,7 +90,8 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
             return TSimpleLineOverLimits{i, {i, true, 0}, TCodeKind::None, tape};
         if (code != TCodeKind::None && !lines[i].isEmpty() && !fitCode(code, lines[i], tapeWidthMm(tape)))
             return TSimpleLineOverLimits{i, {i, false, 0}, code, tape, nullptr, codeMisfitReason(code, lines[i], tapeWidthMm(tape))};
-        const double lengthMm = tapeLabelLengthMm(lines[i], fontSize, endMarginMm, code, tapeWidthMm(tape));
+        const double lengthMm =
+            tapeLabelLengthMm(lines[i], inkFittingFontSize(lines[i], fontSize, tapeMedium(tape)), endMarginMm, code, tapeWidthMm(tape));
         if (lengthMm > kMaxPaperMm)
             return TSimpleLineOverLimits{i, {i, false, lengthMm}, TCodeKind::None, tape};
     }

@@ -4,19 +4,75 @@
 
 #include "EmbeddedFont.h"
 #include "LabelCodes.h"
+#include "LabelFields.h"
 #include "Media.h"
 #include "ReportModel.h"
+#include "Units.h"
+
+#include <algorithm>
 
 namespace LabelLayout {
 
+namespace {
+
+// The band one line of a strip's block needs: 12 mm tape's band holds two, 9 mm tape's one,
+// 18 mm and wider three.
+constexpr double kLineBandMm = 4.9;
+constexpr int kMostLines = 3;
+
+bool isTape(const report::Medium& m, double widthMm)
+{
+    return !m.tube() && m.width == report::Mm(widthMm);
+}
+
+} // namespace
+
+int bandFontSize(const report::Medium& medium)
+{
+    if (isTape(medium, 12))
+        return 30;
+    if (isTape(medium, 9))
+        return 16;
+    const double band = report::units::mm(medium.printable.value());
+    int size = kMinTapeFontSize;
+    while (report::EmbeddedFont::regular().lineHeight(size + 1) <= band)
+        ++size;
+    return size;
+}
+
+TapeBand tapeBand(const report::Medium& medium)
+{
+    // Across the medium everything keeps to the band the head prints, as the codes do.
+    const double paper = medium.paperHeight.value();
+    const double margin = (paper - mediumBandMm(medium)) / 2;
+    const int lines = std::clamp(int(medium.printable.value() / kLineBandMm), 1, kMostLines);
+    return TapeBand{&medium, paper, margin, margin, bandFontSize(medium), lines};
+}
+
+const report::Medium& choiceTape(std::uint8_t tape, TMediaChoice which)
+{
+    const report::Medium* m = choiceMedium(which, tape);
+    return m ? *m : *choiceMedium(which, 0);
+}
+
 TapeBand tapeBand(std::uint8_t tape)
 {
-    // Across the tape everything keeps to the band the head prints, as the codes do.
-    const double paper = report::tapeOfWidth(report::Mm(tape == 1 ? 12 : 9))->paperHeight.value();
-    const double margin = (paper - codeBandMm(paper)) / 2;
-    if (tape == 1)
-        return TapeBand{paper, margin, margin, 12, 30};
-    return TapeBand{paper, margin, margin, 9, 16};
+    return tapeBand(choiceTape(tape));
+}
+
+QString mediumPhrase(const report::Medium& medium)
+{
+    return medium.tube() ? report::mediumText(medium) : report::mediumText(medium) + QStringLiteral(" tape");
+}
+
+QString linesInWords(int lines)
+{
+    switch (lines) {
+    case 1: return QStringLiteral("one");
+    case 2: return QStringLiteral("two");
+    case 3: return QStringLiteral("three");
+    default: return QString::number(lines);
+    }
 }
 
 QStringList listLines(const QString& text)

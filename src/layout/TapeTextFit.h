@@ -3,23 +3,41 @@
 #include <QString>
 #include <QStringList>
 
+#include "LabelFields.h"
+
 #include <cstdint>
 
+namespace report { struct Medium; }
+
 // What the strip and wrap labels share: the band of tape they print on, their texts of one
-// or two lines, and the font size that fits them.
+// to three lines, and the font size that fits them.
 namespace LabelLayout {
 
-// The paper of a tape page across the tape, in mm: what a tape choice (0 9 mm, 1 12 mm) gives;
-// its margins leave the band the head prints (codeBandMm), centred on the tape.
+// The paper of a page across the medium, in mm; its margins leave the band the head prints
+// (mediumBandMm), centred on it.
 struct TapeBand {
+    const report::Medium* medium = nullptr;
     double paperHeight = 9;
     double topMargin = 1;
     double bottomMargin = 1;
-    int widthMm = 9;            // how the messages name the tape
-    int fontSize = 16;          // the tape's one-line labels; no text is set larger
+    int fontSize = 16;          // the medium's one-line labels; no text is set larger
+    int maxLines = 1;           // lines a strip's block takes across the band
     double printableMm() const { return paperHeight - topMargin - bottomMargin; }
 };
+TapeBand tapeBand(const report::Medium& medium);
+// A record's tape choice (choiceMedia's index); an index past the list is 9 mm tape, as every
+// choice but 12 mm was before there were more.
 TapeBand tapeBand(std::uint8_t tape);
+const report::Medium& choiceTape(std::uint8_t tape, TMediaChoice which = TMediaChoice::TapesAndTubes);
+
+// The largest font size whose line fits a medium's band: 9 and 12 mm tape keep their own
+// sizes (16 and 30 points).
+int bandFontSize(const report::Medium& medium);
+
+// How a sentence names the medium: "9 mm tape", "5.8 mm heat-shrink 2:1 tube".
+QString mediumPhrase(const report::Medium& medium);
+// "one", "two", "three" for the few lines a label takes.
+QString linesInWords(int lines);
 
 // The smallest text any tape label is set in; a text that fits only smaller is refused.
 inline constexpr int kMinTapeFontSize = 6;

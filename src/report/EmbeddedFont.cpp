@@ -64,6 +64,16 @@ void EmbeddedFont::cacheGlyphs()
         FBmpAdvance[c] = std::uint16_t(adv);
     }
     std::sort(FAstral.begin(), FAstral.end(), [](const AstralGlyph& a, const AstralGlyph& b) { return a.codePoint < b.codePoint; });
+    // The outlines' vertical extents, read here for the same reason.
+    FInk.assign(std::size_t(std::max<FT_Long>(FFace->num_glyphs, 0)), GlyphInk{});
+    for (FT_Long glyph = 0; glyph < FFace->num_glyphs; ++glyph) {
+        if (FT_Load_Glyph(FFace, FT_UInt(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+            continue;
+        const FT_Glyph_Metrics& m = FFace->glyph->metrics;
+        if (m.height <= 0)
+            continue;
+        FInk[std::size_t(glyph)] = GlyphInk{std::int16_t(m.horiBearingY), std::int16_t(m.horiBearingY - m.height)};
+    }
     // Control characters take no room on a label.
     for (char32_t c = 0; c < 0x20; ++c) {
         FBmpAdvance[c] = 0;
@@ -104,6 +114,33 @@ std::uint32_t EmbeddedFont::glyphIndex(char32_t c) const
         return FBmpGlyph[c];
     const AstralGlyph* a = astral(c);
     return a ? a->glyph : 0;
+}
+
+EmbeddedFont::Ink EmbeddedFont::inkExtent(QStringView text, double points) const
+{
+    int top = 0, bottom = 0;
+    bool inked = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(char16_t(c)) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), text[i + 1].unicode());
+            ++i;
+        }
+        const std::uint32_t glyph = glyphIndex(c);
+        if (glyph >= FInk.size() || (glyph == 0 && c < 0x20))
+            continue;
+        const GlyphInk& g = FInk[glyph];
+        if (g.top == g.bottom)
+            continue;
+        top = inked ? std::max(top, int(g.top)) : g.top;
+        bottom = inked ? std::min(bottom, int(g.bottom)) : g.bottom;
+        inked = true;
+    }
+    if (!inked)
+        return {};
+    const double scale = units::pt(points) / FUnitsPerEm;
+    return Ink{top * scale, -bottom * scale};
 }
 
 double EmbeddedFont::lineWidth(QStringView text, double points) const

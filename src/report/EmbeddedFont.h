@@ -32,6 +32,13 @@ public:
     // Line height and ascent in report units at a size in points.
     double lineHeight(double points) const;
     double ascent(double points) const;
+    // How far a line's ink reaches above and below its baseline, in report units at a size in
+    // points, from the glyphs' outlines (an accent's top, a descender's foot); 0 for no ink.
+    struct Ink {
+        double above = 0;
+        double below = 0;
+    };
+    Ink inkExtent(QStringView text, double points) const;
 
     EmbeddedFont(const EmbeddedFont&) = delete;
     EmbeddedFont& operator=(const EmbeddedFont&) = delete;
@@ -53,7 +60,12 @@ private:
     int FDescender = 0;
     std::vector<std::uint16_t> FBmpAdvance;   // per code unit of the Basic Multilingual Plane
     std::vector<std::uint16_t> FBmpGlyph;
-    std::vector<AstralGlyph> FAstral;   // the few code points it maps beyond the BMP
+    std::vector<AstralGlyph> FAstral;
+    struct GlyphInk {
+        std::int16_t top = 0;      // design units above the baseline
+        std::int16_t bottom = 0;   // design units, negative below it
+    };
+    std::vector<GlyphInk> FInk;   // per glyph index   // the few code points it maps beyond the BMP
     int FMissingAdvance = 0;
 };
 

@@ -72,6 +72,13 @@ constexpr TypeRow kTypes[] = {
     {0x17, MediaKind::HeatShrink3to1, "heat-shrink 3:1"},
 };
 
+// Lengths from the same reference ("Maximum and minimum lengths"): TZe tape 4.4 to 1000 mm,
+// heat-shrink tube 4.4 to 500 mm of print data; the printer feeds at least 24.5 mm whatever
+// the data, which is the cutter's concern, not the label's.
+constexpr Mm kMinLabelLength{4.4};
+constexpr Mm kMaxTapeLabelLength{1000};
+constexpr Mm kMaxTubeLabelLength{500};
+
 constexpr Mm kPageRounding{0.3};   // a 9.17 mm (26 pt) page is 9 mm tape
 constexpr Mm kSameWidth{0.05};
 
@@ -169,6 +176,16 @@ QString mediumText(const Medium& m)
     if (!m.tube())
         return widthText(m.width);
     return widthText(m.width) + u' ' + statusTypeName(statusTypeOf(m.kind)) + QStringLiteral(" tube");
+}
+
+Mm minLabelLength(const Medium&)
+{
+    return kMinLabelLength;
+}
+
+Mm maxLabelLength(const Medium& m)
+{
+    return m.tube() ? kMaxTubeLabelLength : kMaxTapeLabelLength;
 }
 
 } // namespace report

@@ -65,4 +65,8 @@ int statusTypeOf(MediaKind kind);
 // "12 mm", "3.5 mm", "5.8 mm heat-shrink 2:1 tube"
 QString mediumText(const Medium& m);
 
+// The shortest and longest label the printers make on a medium, along it.
+Mm minLabelLength(const Medium& m);
+Mm maxLabelLength(const Medium& m);
+
 } // namespace report

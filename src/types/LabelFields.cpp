@@ -1,11 +1,14 @@
 #include "LabelFields.h"
 
+#include "Media.h"
 #include "OutputLimits.h"
 #include "QuotedText.h"
 
 #include <QLocale>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,45 @@ constexpr double kRunLines = double(report::limits::kMaxRunPages);
 template <class Rec>
 using Row = TField<Rec>;
 
+struct MediaList {
+    std::vector<const report::Medium*> media;
+    std::vector<std::u16string> names;        // as mediumText writes them: "9 mm", "5.8 mm heat-shrink 2:1 tube"
+    std::vector<const char16_t*> choices;   // into names, for the field's choices
+};
+
+MediaList makeMediaList(bool tubes)
+{
+    MediaList list;
+    const report::Medium* nine = report::tapeOfWidth(report::Mm(9));
+    const report::Medium* twelve = report::tapeOfWidth(report::Mm(12));
+    list.media = {nine, twelve};
+    for (const report::Medium& m : report::media())
+        if (!m.tube() && &m != nine && &m != twelve)
+            list.media.push_back(&m);
+    if (tubes)
+        for (const report::Medium& m : report::media())
+            if (m.tube())
+                list.media.push_back(&m);
+    for (const report::Medium* m : list.media)
+        list.names.push_back(report::mediumText(*m).toStdU16String());
+    for (const std::u16string& name : list.names)
+        list.choices.push_back(name.c_str());
+    return list;
+}
+
+const MediaList& mediaList(TMediaChoice which)
+{
+    static const MediaList tapes = makeMediaList(false);
+    static const MediaList all = makeMediaList(true);
+    return which == TMediaChoice::Tapes ? tapes : all;
+}
+
+TFieldSpec labelSizeSpec(TMediaChoice which)
+{
+    const auto& choices = mediaList(which).choices;
+    return {u"Label Size", K::Choice, 0, double(choices.size() - 1), nullptr, nullptr, choices};
+}
+
 const Row<TRec_SimpleLabels> kSimpleLabels[] = {
     {{u"Labels", K::Lines, 0, kRunLines}, &TRec_SimpleLabels::Lines},
     {{u"Label Size", K::Choice, 0, 1, nullptr, nullptr, kTapes}, &TRec_SimpleLabels::PrintEnds},
@@ -33,26 +75,35 @@ const Row<TRec_SimpleLabels> kSimpleLabels[] = {
     {{u"Code", K::Choice, 0, 3, nullptr, nullptr, kCodes}, &TRec_SimpleLabels::Code},
 };
 
-const Row<TRec_CableWrap> kCableWrap[] = {
-    {{u"Texts", K::Lines, 1, kRunLines}, &TRec_CableWrap::Texts},
-    {{u"Cable diameter", K::Mm, 2, 40, u"mm"}, &TRec_CableWrap::Diameter},
-    {{u"Overlap", K::Mm, 0, 20, u"mm"}, &TRec_CableWrap::Overlap},
-    {{u"Label Size", K::Choice, 0, 1, nullptr, nullptr, kTapes}, &TRec_CableWrap::Tape},
-};
+// Built on first use: the media choices come from the table of media.
+std::span<const Row<TRec_CableWrap>> cableWrapRows()
+{
+    static const Row<TRec_CableWrap> rows[] = {
+        {{u"Texts", K::Lines, 1, kRunLines}, &TRec_CableWrap::Texts},
+        {{u"Cable diameter", K::Mm, 2, 40, u"mm"}, &TRec_CableWrap::Diameter},
+        {{u"Overlap", K::Mm, 0, 20, u"mm"}, &TRec_CableWrap::Overlap},
+        {labelSizeSpec(TMediaChoice::TapesAndTubes), &TRec_CableWrap::Tape},
+    };
+    return rows;
+}
 
-const Row<TRec_PatchPanel> kPatchPanel[] = {
-    {{u"First", K::Text, 0}, &TRec_PatchPanel::First},
-    {{u"Count", K::Whole, 1, kMaxPorts}, &TRec_PatchPanel::Count},
-    {{u"Step", K::Whole, -kMaxWhole, kMaxWhole}, &TRec_PatchPanel::Step},
-    {{u"Port Texts", K::Lines, 1, kMaxPorts}, &TRec_PatchPanel::PortTexts},
-    {{u"Pitch", K::Mm, 5, 50, u"mm"}, &TRec_PatchPanel::Pitch},
-    {{u"Group", K::Whole, 0, 48, u"ports", u"none"}, &TRec_PatchPanel::Group},
-    {{u"Group gap", K::Mm, 0, kMaxGapMm, u"mm"}, &TRec_PatchPanel::GroupGap},
-    {{u"Lead", K::Mm, 0, kMaxGapMm, u"mm"}, &TRec_PatchPanel::Lead},
-    {{u"Tail", K::Mm, 0, kMaxGapMm, u"mm"}, &TRec_PatchPanel::Tail},
-    {{u"Label Size", K::Choice, 0, 1, nullptr, nullptr, kTapes}, &TRec_PatchPanel::Tape},
-    {{u"Numbered", K::Flag}, &TRec_PatchPanel::Numbered},
-};
+std::span<const Row<TRec_PatchPanel>> patchPanelRows()
+{
+    static const Row<TRec_PatchPanel> rows[] = {
+        {{u"First", K::Text, 0}, &TRec_PatchPanel::First},
+        {{u"Count", K::Whole, 1, kMaxPorts}, &TRec_PatchPanel::Count},
+        {{u"Step", K::Whole, -kMaxWhole, kMaxWhole}, &TRec_PatchPanel::Step},
+        {{u"Port Texts", K::Lines, 1, kMaxPorts}, &TRec_PatchPanel::PortTexts},
+        {{u"Pitch", K::Mm, 5, 50, u"mm"}, &TRec_PatchPanel::Pitch},
+        {{u"Group", K::Whole, 0, 48, u"ports", u"none"}, &TRec_PatchPanel::Group},
+        {{u"Group gap", K::Mm, 0, kMaxGapMm, u"mm"}, &TRec_PatchPanel::GroupGap},
+        {{u"Lead", K::Mm, 0, kMaxGapMm, u"mm"}, &TRec_PatchPanel::Lead},
+        {{u"Tail", K::Mm, 0, kMaxGapMm, u"mm"}, &TRec_PatchPanel::Tail},
+        {labelSizeSpec(TMediaChoice::Tapes), &TRec_PatchPanel::Tape},
+        {{u"Numbered", K::Flag}, &TRec_PatchPanel::Numbered},
+    };
+    return rows;
+}
 
 // The diameter and margin are whole mm; a negative margin may shorten a flag, which the
 // check judges against the diameter.
@@ -194,8 +245,8 @@ QString choiceKey(QStringView text)
     std::span<const TField<Rec>> TFieldTable<FieldEnum>::rows() { return table; }
 
 TW_FIELD_ROWS(TSimpleLabelsField, TRec_SimpleLabels, kSimpleLabels)
-TW_FIELD_ROWS(TWrapField, TRec_CableWrap, kCableWrap)
-TW_FIELD_ROWS(TPanelField, TRec_PatchPanel, kPatchPanel)
+TW_FIELD_ROWS(TWrapField, TRec_CableWrap, cableWrapRows())
+TW_FIELD_ROWS(TPanelField, TRec_PatchPanel, patchPanelRows())
 TW_FIELD_ROWS(TCableField, TCableLabel, kCableLabel)
 TW_FIELD_ROWS(TE1Field, TRec_E1sGeneral, kE1)
 TW_FIELD_ROWS(TTieCableField, TRec_TieCable, kTieCable)
@@ -209,6 +260,26 @@ TW_FIELD_ROWS(TNgField, TRec_NG, kNg)
 TW_FIELD_ROWS(TSasdField, TRec_SASD, kSasd)
 
 #undef TW_FIELD_ROWS
+
+std::span<const report::Medium* const> choiceMedia(TMediaChoice which)
+{
+    return mediaList(which).media;
+}
+
+const report::Medium* choiceMedium(TMediaChoice which, int index)
+{
+    const auto media = choiceMedia(which);
+    return index >= 0 && std::size_t(index) < media.size() ? media[std::size_t(index)] : nullptr;
+}
+
+int choiceIndex(TMediaChoice which, const report::Medium& medium)
+{
+    const auto media = choiceMedia(which);
+    for (std::size_t i = 0; i < media.size(); ++i)
+        if (media[i] == &medium)
+            return int(i);
+    return -1;
+}
 
 QString fieldLimitSentence(const TFieldSpec& spec)
 {

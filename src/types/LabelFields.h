@@ -164,6 +164,18 @@ std::optional<Field> fieldNamed(const QString& name)
         static std::span<const TField<Rec>> rows();                                                                    \
     };
 
+namespace report { struct Medium; }
+
+// The media a label type's "Label Size" lists, by the index its record keeps: 9 and 12 mm tape
+// first (0 and 1, what records held before other media were offered), then the rest of the
+// table of media in its order; tubes after every tape, so that a tape keeps its index in both.
+enum class TMediaChoice { Tapes, TapesAndTubes };
+std::span<const report::Medium* const> choiceMedia(TMediaChoice which);
+// The medium at a record's index; nullptr past the list.
+const report::Medium* choiceMedium(TMediaChoice which, int index);
+// The index a record keeps for a medium; -1 when the list does not hold it.
+int choiceIndex(TMediaChoice which, const report::Medium& medium);
+
 // The most blank tape, in mm, a Simple Labels run may ask for at each end of a label; the
 // command line and the dialog's control take it from here.
 inline constexpr int kMaxTextMarginMm = 50;

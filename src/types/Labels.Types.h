@@ -144,23 +144,23 @@ struct TRec_PatchPanel {
     QString First = QStringLiteral("P01");
     std::int32_t Count = 24;
     std::int32_t Step = 1;
-    QString PortTexts;                     // one port a line; a tab starts a block's second line
+    QString PortTexts;                     // one port a line; a tab starts a block's next line
     double Pitch = 16;                     // mm, from one port's centre to the next
     std::int32_t Group = 6;                // ports a group, 0 for none
     double GroupGap = 0;                   // mm added between two groups
     double Lead = 0;                       // mm before the first block
     double Tail = 0;                       // mm after the last block
-    std::uint8_t Tape = 0;                 // 0 9 mm, 1 12 mm
+    std::uint8_t Tape = 0;                 // index of choiceMedia(): 0 9 mm, 1 12 mm, then the others
     friend bool operator==(const TRec_PatchPanel&, const TRec_PatchPanel&) = default;
 };
 
 // Wraps around cables, one a line of Texts, each as long as the cable's circumference plus
 // the overlap.
 struct TRec_CableWrap {
-    QString Texts;                         // one wrap a line; a tab starts its second line
+    QString Texts;                         // one wrap a line; a tab starts its next line
     double Diameter = 6;                   // mm
     double Overlap = 5;                    // mm
-    std::uint8_t Tape = 0;                 // 0 9 mm, 1 12 mm
+    std::uint8_t Tape = 0;                 // index of choiceMedia(): 0 9 mm, 1 12 mm, then the others
     friend bool operator==(const TRec_CableWrap&, const TRec_CableWrap&) = default;
 };
 

@@ -58,6 +58,9 @@ private slots:
     void wrapRefusals_data();
     void wrapRefusals();
     void wrapPages();
+    void mediaOffered();
+    void mediumChosen_data();
+    void mediumChosen();
     void recordsThroughMainWindow_data();
     void recordsThroughMainWindow();
     void escapeAsksOverChanges_data();
@@ -91,7 +94,7 @@ void TestDialogsRack::panelRefusals_data()
                                     << "Port 3 (A VERY LONG PORT NAME) is too wide for its 16 mm block even at 6 points"
                                     << "edt_Ports" << 2;
     QTest::newRow("typed two lines on 9 mm") << QStringList{"cb_Ports=Typed", "edt_Ports=A1\nSW1\tGE2"}
-                                             << "Port 2 (SW1 GE2) has two lines, which only 12 mm tape takes"
+                                             << "Port 2 (SW1 GE2) has two lines, which 9 mm tape does not take"
                                              << "edt_Ports" << 1;
 }
 
@@ -160,6 +163,10 @@ void TestDialogsRack::wrapRefusals_data()
     QTest::newRow("not twice round") << QStringList{"edt_Texts=AB\tCD", "cb_Tape=12mm", "spin_Diameter=2"}
                                      << "Line 1 (AB CD) does not fit twice round a 2 mm cable even at 6 points"
                                      << "spin_Diameter" << 0;
+    QTest::newRow("a tube too thin for the cable")
+        << QStringList{"edt_Texts=C01", "spin_Diameter=6", "cb_Tape=5.8mm heat-shrink 2:1 tube"}
+        << "A 6 mm cable needs a tube for 3.6 to 7.0 mm; the loaded 5.8 mm tube shrinks onto 1.7 to 3.2 mm"
+        << "cb_Tape" << -1;
 }
 
 void TestDialogsRack::wrapRefusals()
@@ -201,6 +208,96 @@ void TestDialogsRack::wrapPages()
     }
     QCOMPARE(seams.preview.pageTexts(1).front(), QStringLiteral("F2\nB7"));
     QVERIFY(!savePagePng(shown->pages[1], 600, QStringLiteral("dialogs_rack"), QStringLiteral("wrap")).isEmpty());
+}
+
+namespace {
+
+QStringList comboItems(QWidget* dialog, const char* name)
+{
+    QStringList items;
+    auto* combo = control<QComboBox>(dialog, name);
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+} // namespace
+
+// Label Size lists the media in width order, the wraps also the tubes; 9 mm tape first chosen.
+void TestDialogsRack::mediaOffered()
+{
+    RunSeams seams;
+    const QStringList tapes{"3.5mm", "6mm", "9mm", "12mm", "18mm", "24mm", "36mm"};
+    ShownDialog<TPatch_Panel> panel(seams.host);
+    QCOMPARE(comboItems(panel.dialog, "cb_Tape"), tapes);
+    QCOMPARE(control<QComboBox>(panel.dialog, "cb_Tape")->currentText(), QStringLiteral("9mm"));
+    ShownDialog<TCable_Wrap> wrap(seams.host);
+    const QStringList items = comboItems(wrap.dialog, "cb_Tape");
+    QCOMPARE(items.mid(0, tapes.size()), tapes);
+    QCOMPARE(items.mid(tapes.size()),
+             (QStringList{"5.8mm heat-shrink 2:1 tube", "8.8mm heat-shrink 2:1 tube", "11.7mm heat-shrink 2:1 tube",
+                          "17.7mm heat-shrink 2:1 tube", "23.6mm heat-shrink 2:1 tube", "5.2mm heat-shrink 3:1 tube",
+                          "9mm heat-shrink 3:1 tube", "11.2mm heat-shrink 3:1 tube", "21mm heat-shrink 3:1 tube"}));
+    QCOMPARE(control<QComboBox>(wrap.dialog, "cb_Tape")->currentText(), QStringLiteral("9mm"));
+}
+
+// A medium chosen in the dialog: the pages as high as it, the texts as typed, and the choice
+// kept in the record and shown again when the dialog opens with it.
+void TestDialogsRack::mediumChosen_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("medium");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<QStringList>("firstTexts");   // the first page's texts, in order
+    QTest::newRow("wrap on 24 mm") << true << QStringList{"edt_Texts=SRV-RACK12\tPORT-48\nC01", "spin_Diameter=10"} << "24mm"
+                                   << 24.0 << QStringList{"SRV-RACK12\nPORT-48"};
+    QTest::newRow("wrap on a tube") << true << QStringList{"edt_Texts=SRV1\tGE2\nC01", "spin_Diameter=6"}
+                                    << "11.7mm heat-shrink 2:1 tube" << 11.7 << QStringList{"SRV1\nGE2"};
+    QTest::newRow("strip on 18 mm") << false
+                                    << QStringList{"cb_Ports=Typed", "edt_Ports=SW1\tGE1\tVLAN20\nUPLINK", "spin_Pitch=20"}
+                                    << "18mm" << 18.0 << QStringList{"SW1\nGE1\nVLAN20", "UPLINK"};
+    QTest::newRow("strip on 3.5 mm") << false << QStringList{"edt_First=P1", "spin_Count=2", "spin_Pitch=10"} << "3.5mm"
+                                     << 3.5 << QStringList{"P1", "P2"};
+}
+
+void TestDialogsRack::mediumChosen()
+{
+    QFETCH(bool, wrap);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, medium);
+    QFETCH(double, heightMm);
+    QFETCH(QStringList, firstTexts);
+    RunSeams seams;
+    const auto drive = [&](auto& d) {
+        enterEntries(d.dialog, entries + QStringList{QStringLiteral("cb_Tape=") + medium});
+        if (wrap) {
+            const bool tube = medium.contains(u"tube");
+            QCOMPARE(control<QDoubleSpinBox>(d.dialog, "spin_Overlap")->isEnabled(), !tube);
+            if (tube) {
+                QCOMPARE(control<QLabel>(d.dialog, "lbl_Length")->text(), QStringLiteral("Each sleeve as long as its text, at least 4.4 mm"));
+                screenshot(*d.dialog, QStringLiteral("dialogs_rack"), QStringLiteral("cable_wrap_tube"));
+            }
+        }
+        d.ok();
+        QVERIFY2(seams.messages.entries().isEmpty(), qPrintable(seams.messages.texts().join(u'\n')));
+        const auto shown = seams.preview.last();
+        QVERIFY(shown);
+        for (const report::PreparedPage page : shown->pages)
+            QVERIFY2(std::abs(page.paperHeight.value() - heightMm) < 1e-9, qPrintable(QString::number(page.paperHeight.value())));
+        QCOMPARE(seams.preview.pageTexts(0).mid(0, firstTexts.size()), firstTexts);
+        // Opened again with the record, the dialog shows the medium chosen.
+        using D = std::remove_pointer_t<decltype(d.dialog)>;
+        ShownDialog<D> again(seams.host, d.dialog->Rec);
+        QCOMPARE(control<QComboBox>(again.dialog, "cb_Tape")->currentText(), medium);
+    };
+    if (wrap) {
+        ShownDialog<TCable_Wrap> d(seams.host);
+        drive(d);
+    } else {
+        ShownDialog<TPatch_Panel> d(seams.host);
+        drive(d);
+    }
 }
 
 void TestDialogsRack::recordsThroughMainWindow_data()

@@ -3,7 +3,9 @@
 #include "JobDocument.h"
 #include "JobFixtures.h"
 #include "JobRuns.h"
+#include "Media.h"
 #include "ReportModel.h"
+#include "TapeTextFit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,6 +35,8 @@ private slots:
     void fileSavesAndOpens();
     void refused_data();
     void refused();
+    void labelSizeOfWrapsAndStrips_data();
+    void labelSizeOfWrapsAndStrips();
     void boundsOfRunsAndBytes();
     void pagesAsTheRunsMakeThem_data();
     void pagesAsTheRunsMakeThem();
@@ -145,6 +149,63 @@ void TestJobFile::refused()
     QVERIFY2(r.message.contains(says), qPrintable(r.message));
     QVERIFY2(r.message.contains(QStringLiteral("site.tgj")), qPrintable(r.message));
     QVERIFY(!r.message.contains(u'\n'));
+}
+
+// Wraps and strips saved when 9 and 12 mm were the only sizes still open as those; the other
+// media are written as the dialog lists them and read back the same.
+void TestJobFile::labelSizeOfWrapsAndStrips_data()
+{
+    QTest::addColumn<int>("run");            // 0 the wrap, 1 the strip
+    QTest::addColumn<QString>("labelSize");  // as the file gives it
+    QTest::addColumn<QString>("medium");     // the table's name; empty: refused
+    QTest::newRow("old wrap on 9 mm") << 0 << "9 mm" << "9";
+    QTest::newRow("old wrap on 12 mm") << 0 << "12 mm" << "12";
+    QTest::newRow("old strip on 9 mm") << 1 << "9 mm" << "9";
+    QTest::newRow("old strip on 12 mm") << 1 << "12 mm" << "12";
+    QTest::newRow("wrap on 24 mm") << 0 << "24 mm" << "24";
+    QTest::newRow("wrap on 6 mm, no blank") << 0 << "6mm" << "6";
+    QTest::newRow("wrap on a tube") << 0 << "17.7 mm heat-shrink 2:1 tube" << "hse-17.7";
+    QTest::newRow("strip on 36 mm") << 1 << "36 mm" << "36";
+    QTest::newRow("strip on a tube") << 1 << "17.7 mm heat-shrink 2:1 tube" << "";
+    QTest::newRow("wrap on a width none makes") << 0 << "15 mm" << "";
+}
+
+void TestJobFile::labelSizeOfWrapsAndStrips()
+{
+    QFETCH(int, run);
+    QFETCH(QString, labelSize);
+    QFETCH(QString, medium);
+    TRec_CableWrap wrap;
+    wrap.Texts = QStringLiteral("W1");
+    wrap.Diameter = 7.25;
+    TRec_PatchPanel strip;
+    strip.Count = 3;
+    TJob job;
+    job.runs = {makeRun(wrap), makeRun(strip)};
+    QByteArray bytes = serializeJob(job);
+    const QByteArray type = run == 0 ? QByteArray("\"type\":\"cableWrap\"") : QByteArray("\"type\":\"patchPanel\"");
+    const QByteArray written = "\"labelSize\":\"9 mm\"";
+    const qsizetype at = bytes.indexOf(written, bytes.indexOf(type));
+    QVERIFY(at > 0);
+    bytes.replace(at, written.size(), "\"labelSize\":\"" + labelSize.toUtf8() + '"');
+    const TJobFileResult r = parseJob(bytes, QStringLiteral("site.tgj"));
+    if (medium.isEmpty()) {
+        QVERIFY(!r.job);
+        QVERIFY2(r.message.contains(QStringLiteral("is none of 9 mm, 12 mm, 3.5 mm")), qPrintable(r.message));
+        return;
+    }
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    const TJobRecord& record = r.job->runs[std::size_t(run)].record;
+    const std::uint8_t tape = run == 0 ? std::get<TRec_CableWrap>(record).Tape : std::get<TRec_PatchPanel>(record).Tape;
+    const report::Medium& got = LabelLayout::choiceTape(tape);
+    QCOMPARE(QString::fromLatin1(got.name), medium);
+    // The run's pages are as high as that medium, and the file is written as it was read.
+    report::Report pages;
+    addRunPages(pages, r.job->runs[std::size_t(run)]);
+    const auto prepared = pages.Prepare();
+    QVERIFY(!prepared->pages.empty());
+    QCOMPARE(prepared->pages.front().paperHeight, got.paperHeight);
+    QVERIFY(serializeJob(*r.job).contains("\"labelSize\":\"" + report::mediumText(got).toUtf8() + '"'));
 }
 
 void TestJobFile::boundsOfRunsAndBytes()

@@ -1,6 +1,7 @@
 // Patch panel strips and cable wraps, measured on the exported PDF with poppler's readers:
 // where every block and every copy lies, how long the tape is, and what is refused.
 #include "CableWrapPages.h"
+#include "Media.h"
 #include "PatchPanelPages.h"
 #include "PdfExport.h"
 #include "PreparedFile.h"
@@ -158,6 +159,16 @@ QImage popplerRegion(const QString& pdf, int dpi, const QRect& region)
     return QImage(stem + QStringLiteral(".png"));
 }
 
+// A record's tape choice for a medium of the table by its command-line name ("24", "hse-5.8").
+int medium(const char* name)
+{
+    const report::Medium* m = report::mediumNamed(QString::fromLatin1(name));
+    const int index = m ? choiceIndex(TMediaChoice::TapesAndTubes, *m) : -1;
+    if (index < 0)
+        qFatal("No medium %s among the choices", name);
+    return index;
+}
+
 TRec_PatchPanel strip(int count, double pitch, int group, double gap, double lead, double tail, int tape = 0)
 {
     TRec_PatchPanel r;
@@ -186,6 +197,8 @@ private slots:
     void wrapGeometry();
     void wrapRefusals_data();
     void wrapRefusals();
+    void sleeveGeometry_data();
+    void sleeveGeometry();
     void turnedBoxesSaveAndOpen();
     void pictures();
 };
@@ -204,6 +217,12 @@ void TestLayoutRack::stripGeometry_data()
     TRec_PatchPanel typed = strip(0, 20, 3, 4, 2, 2, 1);
     typed.Numbered = false;
     QTest::newRow("typed, two lines on 12 mm") << typed << QStringLiteral("SW1\tGE1\nSW1\tGE2\nSW2\tGE1\nUPLINK\nX\tY");
+    QTest::newRow("numbered on 3.5 mm") << strip(12, 10, 6, 2, 1, 1, medium("3.5")) << QString();
+    QTest::newRow("numbered on 36 mm") << strip(8, 25, 4, 0, 0, 0, medium("36")) << QString();
+    typed.Tape = std::uint8_t(medium("24"));
+    QTest::newRow("typed, three lines on 24 mm") << typed << QStringLiteral("SW1\tGE1\tVLAN20\nSW1\tGE2\nUPLINK\nX\tY\tZ");
+    typed.Tape = std::uint8_t(medium("18"));
+    QTest::newRow("typed, two lines on 18 mm") << typed << QStringLiteral("SW1\tGE1\nSW1\tGE2");
 }
 
 void TestLayoutRack::stripGeometry()
@@ -229,7 +248,7 @@ void TestLayoutRack::stripGeometry()
     const QList<QSizeF> sizes = pdfPageSizes(pdf);
     QCOMPARE(sizes.size(), 1);
     QVERIFY2(std::abs(sizes[0].width() - length) < 0.01, qPrintable(QString::number(sizes[0].width())));
-    QVERIFY(std::abs(sizes[0].height() - (rec.Tape == 1 ? 12 : 9)) < 0.01);
+    QVERIFY(std::abs(sizes[0].height() - LabelLayout::tapeBand(rec.Tape).paperHeight) < 0.01);
 
     // Every port's text centred over its port.
     const QList<Word> words = pdfWords(pdf);
@@ -382,11 +401,21 @@ void TestLayoutRack::stripRefusals_data()
     typed.Numbered = false;
     typed.PortTexts = QStringLiteral("A1\nA2\nA3\tB3");
     QTest::newRow("two lines on 9 mm") << typed << f(TPanelField::Ports)
-                                       << "Port 3 (A3 B3) has two lines, which only 12 mm tape takes";
+                                       << "Port 3 (A3 B3) has two lines, which 9 mm tape does not take";
     typed.Tape = 1;
     QTest::newRow("two lines on 12 mm") << typed << 0 << QString();
     typed.PortTexts = QStringLiteral("A1\nA2\tB2\tC2");
     QTest::newRow("three lines") << typed << f(TPanelField::Ports) << "Port 2 (A2 B2 C2) has more than two lines";
+    TRec_PatchPanel other = typed;
+    other.PortTexts = QStringLiteral("A1\tB1");
+    other.Tape = std::uint8_t(medium("6"));
+    QTest::newRow("two lines on 6 mm") << other << f(TPanelField::Ports) << "Port 1 (A1 B1) has two lines, which 6 mm tape does not take";
+    other.PortTexts = QStringLiteral("A1\tB1\tC1\nA2");
+    other.Tape = std::uint8_t(medium("18"));
+    QTest::newRow("three lines on 18 mm") << other << 0 << QString();
+    other.PortTexts = QStringLiteral("A1\nA2\tB2\tC2\tD2");
+    other.Tape = std::uint8_t(medium("24"));
+    QTest::newRow("four lines on 24 mm") << other << f(TPanelField::Ports) << "Port 2 (A2 B2 C2 D2) has more than three lines";
     typed.PortTexts = QStringLiteral("A1\nTHE LONGEST NAME OF ALL\nA3");
     QTest::newRow("typed too wide") << typed << f(TPanelField::Ports)
                                     << "Port 2 (THE LONGEST NAME OF ALL) is too wide for its 12 mm block even at 6 points";
@@ -429,6 +458,9 @@ void TestLayoutRack::wrapGeometry_data()
     QTest::newRow("two lines on 12 mm") << 8.5 << 10.0 << 1 << QStringLiteral("FIBRE\tC201");
     QTest::newRow("thickest cable, longest overlap") << 40.0 << 20.0 << 1 << QStringLiteral("MAINS-7");
     QTest::newRow("a long text, small") << 12.0 << 3.0 << 1 << QStringLiteral("C201P3");
+    QTest::newRow("a port name in two lines on 24 mm") << 10.0 << 5.0 << medium("24") << QStringLiteral("SRV-RACK12\tPORT-48");
+    QTest::newRow("three lines on 36 mm") << 14.0 << 5.0 << medium("36") << QStringLiteral("ODF-03\tTRAY4\tFIBRE12");
+    QTest::newRow("short on 6 mm") << 6.0 << 5.0 << medium("6") << QStringLiteral("A7");
 }
 
 void TestLayoutRack::wrapGeometry()
@@ -507,6 +539,25 @@ void TestLayoutRack::wrapRefusals_data()
     QTest::newRow("three lines") << wrap("A\tB\tC", 10, 5, 1) << f(TWrapField::Texts) << "Line 1 (A B C) has more than two lines";
     QTest::newRow("two lines not twice round") << wrap("ABC\tDEF", 2, 5, 1) << f(TWrapField::Diameter)
                                                << "Line 1 (ABC DEF) does not fit twice round a 2 mm cable even at 6 points";
+    QTest::newRow("24 mm takes a long text") << wrap("ABCDEFGHIJ", 10, 5, medium("24")) << 0 << QString();
+    QTest::newRow("three lines on 24 mm") << wrap("A\tB\tC", 12, 5, medium("24")) << 0 << QString();
+    QTest::newRow("four lines on 24 mm") << wrap("A\tB\tC\tD", 12, 5, medium("24")) << f(TWrapField::Texts)
+                                         << "Line 1 (A B C D) has more than three lines";
+    QTest::newRow("too long across 3.5 mm") << wrap("ABC", 10, 5, medium("3.5")) << f(TWrapField::Texts)
+                                            << "Line 1 (ABC) is too long to go across 3.5 mm tape even at 6 points";
+    QTest::newRow("a tube too thin for the cable") << wrap("C01", 6, 5, medium("hse-5.8")) << f(TWrapField::Tape)
+        << "A 6 mm cable needs a tube for 3.6 to 7.0 mm; the loaded 5.8 mm tube shrinks onto 1.7 to 3.2 mm";
+    QTest::newRow("a tube too wide for the cable") << wrap("C01", 3, 5, medium("hse-17.7")) << f(TWrapField::Tape)
+        << "A 3 mm cable needs a tube for 1.7 to 3.2 mm; the loaded 17.7 mm tube shrinks onto 5.5 to 11.0 mm";
+    QTest::newRow("a tube at the end of its range") << wrap("C01", 3.2, 5, medium("hse-5.8")) << 0 << QString();
+    QTest::newRow("no tube for the cable") << wrap("C01", 30, 5, medium("hse-23.6")) << f(TWrapField::Tape)
+        << "No tube the printers take shrinks onto a 30 mm cable (they shrink onto 1.7 to 15.0 mm); "
+           "the loaded 23.6 mm tube shrinks onto 7.4 to 15.0 mm";
+    QTest::newRow("a 3:1 tube, no diameters listed") << wrap("C01", 30, 5, medium("hse3-21")) << 0 << QString();
+    QTest::newRow("two lines on the narrowest tube") << wrap("C01\tA", 2.5, 5, medium("hse-5.8")) << f(TWrapField::Texts)
+        << "Line 1 (C01 A) has more lines than go across 5.8 mm heat-shrink 2:1 tube even at 6 points";
+    QTest::newRow("a sleeve longer than a tube label") << wrap(QString(60, u'W'), 10, 5, medium("hse-23.6"))
+                                                       << f(TWrapField::Texts) << QString("longer than the 500 mm");
 }
 
 void TestLayoutRack::wrapRefusals()
@@ -517,11 +568,71 @@ void TestLayoutRack::wrapRefusals()
     const auto failed = CheckCableWrap(rec);
     if (message.isEmpty()) {
         QVERIFY2(!failed, qPrintable(failed ? failed->message : QString()));
+        // What is accepted lays out within a label's limits.
+        const auto prepared = prepare([&](report::Report& r) { AddCableWrapPages(r, rec); });
+        QVERIFY(report::preparedLimitProblem(*prepared).isEmpty());
         return;
     }
     QVERIFY(failed);
-    QCOMPARE(failed->message, message);
+    // A sentence whose length is measured is known by its end.
+    if (message.startsWith(u"longer"))
+        QVERIFY2(failed->message.contains(message), qPrintable(failed->message));
+    else
+        QCOMPARE(failed->message, message);
     QCOMPARE(int(failed->field), field);
+}
+
+// On a tube a wrap is a sleeve: the text along the tube, centred on it, the sleeve as long as
+// the text and its ends.
+void TestLayoutRack::sleeveGeometry_data()
+{
+    QTest::addColumn<int>("tape");
+    QTest::addColumn<double>("diameter");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("5.8 mm tube") << medium("hse-5.8") << 2.5 << QStringLiteral("C0124");
+    QTest::newRow("two lines on 11.7 mm tube") << medium("hse-11.7") << 6.0 << QStringLiteral("SRV1\tGE2");
+    QTest::newRow("three lines on 23.6 mm tube") << medium("hse-23.6") << 12.0 << QStringLiteral("RACK4\tSRV1\tGE2");
+    QTest::newRow("3:1 tube") << medium("hse3-9") << 4.0 << QStringLiteral("MAINS-7");
+}
+
+void TestLayoutRack::sleeveGeometry()
+{
+    QFETCH(int, tape);
+    QFETCH(double, diameter);
+    QFETCH(QString, text);
+    TRec_CableWrap rec;
+    rec.Texts = text + u'\n' + text;
+    rec.Diameter = diameter;
+    rec.Tape = std::uint8_t(tape);
+    const auto refused = CheckCableWrap(rec);
+    QVERIFY2(!refused, qPrintable(refused ? refused->message : QString()));
+    const report::Medium& tube = LabelLayout::choiceTape(rec.Tape);
+    QVERIFY(tube.tube());
+
+    QTemporaryDir dir;
+    const auto prepared = prepare([&](report::Report& r) { AddCableWrapPages(r, rec); });
+    const QString pdf = exported(dir, *prepared, QStringLiteral("sleeve"));
+    const QList<QSizeF> sizes = pdfPageSizes(pdf);
+    QCOMPARE(sizes.size(), 2);
+    const LabelLayout::TSleeveFit fit = LabelLayout::cableSleeveFit(text, tube);
+    QVERIFY(fit.fontSize >= LabelLayout::kMinTapeFontSize);
+    const double textMm = LabelLayout::textWidthUnits(LabelLayout::tabbedText(text), fit.fontSize, 1) / report::units::kUnitsPerMm;
+    for (const QSizeF& size : sizes) {
+        QVERIFY2(std::abs(size.height() - tube.paperHeight.value()) < 0.01, qPrintable(QString::number(size.height())));
+        QVERIFY2(std::abs(size.width() - (textMm + 4)) < 0.01, qPrintable(QString::number(size.width())));
+        QVERIFY(size.width() >= report::minLabelLength(tube).value());
+    }
+    // Every line once a sleeve, along the tube and inside the band.
+    const QStringList lines = text.split(u'\t');
+    const QList<Word> words = pdfWords(pdf);
+    const double margin = (tube.paperHeight.value() - tube.printable.value()) / 2;
+    QCOMPARE(int(words.size()), 2 * int(lines.size()));
+    for (const Word& w : words) {
+        QVERIFY2(lines.contains(w.text), qPrintable(w.text));
+        QVERIFY(w.xMax - w.xMin > w.yMax - w.yMin || w.text.size() == 1);   // along, not turned
+        QVERIFY2(w.yMin >= margin - 0.3 && w.yMax <= tube.paperHeight.value() - margin + 0.3,
+                 qPrintable(QStringLiteral("%1 from %2 to %3 mm").arg(w.text).arg(w.yMin).arg(w.yMax)));
+    }
 }
 
 void TestLayoutRack::turnedBoxesSaveAndOpen()

@@ -114,9 +114,9 @@ void TestRecordFields::rowsFillAndCheckAsTheDialog_data()
         << panel({{"Label Size", "12mm"}, {"Port Texts", "SW1\tGE1\nSW1\tGE2"}}) << "1 pages";
     QTest::newRow("panel: two lines on 9 mm")
         << panel({{"Port Texts", "SW1\tGE1\nSW1\tGE2"}})
-        << "Port Texts: Port 1 (SW1 GE1) has two lines, which only 12 mm tape takes";
+        << "Port Texts: Port 1 (SW1 GE1) has two lines, which 9 mm tape does not take";
     QTest::newRow("panel: a tape there is none of")
-        << panel({{"Label Size", "15 mm"}}) << "Label Size: \"15 mm\" is none of 9 mm, 12 mm";
+        << panel({{"Label Size", "15 mm"}}) << "Label Size: \"15 mm\" is none of 9 mm, 12 mm, 3.5 mm, 6 mm, 18 mm, 24 mm, 36 mm";
     QTest::newRow("panel: a megabyte port named by its head")
         << panel({{"Port Texts", QString(1000000, u'X')}})
         << "Port Texts: Port 1 \"XXXXXXXXXXXXXXXXXXXXXXXXX...\" (1 000 000 characters) is too wide for its 16 mm "
@@ -127,6 +127,14 @@ void TestRecordFields::rowsFillAndCheckAsTheDialog_data()
 
     QTest::newRow("wrap: three wraps") << wrap({{"Texts", "C1\nC2\nC3"}, {"Cable Diameter", "8.5"}}) << "3 pages";
     QTest::newRow("wrap: no texts") << wrap({{"Texts", ""}}) << "Texts: Texts needs a value";
+    QTest::newRow("wrap: on 24 mm tape") << wrap({{"Texts", "SRV-RACK12\tPORT-48"}, {"Label Size", "24 mm"}}) << "1 pages";
+    QTest::newRow("wrap: on a tube for the cable")
+        << wrap({{"Texts", "C1\nC2"}, {"Cable diameter", "2.5"}, {"Label Size", "5.8 mm heat-shrink 2:1 tube"}}) << "2 pages";
+    QTest::newRow("wrap: on a tube too thin")
+        << wrap({{"Texts", "C1"}, {"Cable diameter", "6"}, {"Label Size", "5.8mm Heat-Shrink 2:1 Tube"}})
+        << "Label Size: A 6 mm cable needs a tube for 3.6 to 7.0 mm; the loaded 5.8 mm tube shrinks onto 1.7 to 3.2 mm";
+    QTest::newRow("panel: three lines on 18 mm")
+        << panel({{"Label Size", "18mm"}, {"Port Texts", "SW1\tGE1\tVLAN20\nUPLINK"}}) << "1 pages";
     QTest::newRow("wrap: thinner than a cable")
         << wrap({{"Texts", "C1"}, {"Cable diameter", "1.5"}}) << "Cable diameter: Cable diameter must be from 2 to 40 mm";
     QTest::newRow("wrap: not a number") << wrap({{"Texts", "C1"}, {"Overlap", "inf"}})

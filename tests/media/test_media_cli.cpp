@@ -1,6 +1,6 @@
 // Simple Labels from the command line on every medium: each page as high as the medium and
 // its texts as typed (pdfinfo, pdftotext), the text growing with the medium's printable band;
-// label types made for 9 or 12 mm tape refuse the others in a sentence.
+// what a medium cannot take is refused in a sentence.
 #include "CliRunner.h"
 
 #include <QRegularExpression>
@@ -37,6 +37,8 @@ class TestMediaCli : public QObject {
 private slots:
     void simpleLabelsOnEveryMedium_data();
     void simpleLabelsOnEveryMedium();
+    void wrapsAndStripsOnEveryMedium_data();
+    void wrapsAndStripsOnEveryMedium();
     void refusals_data();
     void refusals();
 };
@@ -94,15 +96,84 @@ void TestMediaCli::simpleLabelsOnEveryMedium()
     }
 }
 
+// Wraps and strips from the command line on the other media: pages as high as the medium,
+// their texts as typed; a wrap round the cable repeats its text, a sleeve on a tube carries
+// it once along the tube.
+void TestMediaCli::wrapsAndStripsOnEveryMedium_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("words");   // of each page, in order
+    QTest::addColumn<bool>("repeated");       // each page's words repeated round the cable
+    const QString wraps = QStringLiteral("SRV-RACK12\tPORT-48\nC0124\n");
+    QTest::newRow("wrap on 24 mm") << QStringList{"--wrap", "--diameter", "10", "--tape", "24"} << 24.0 << wraps
+                                   << QStringList{"SRV-RACK12\nPORT-48", "C0124"} << true;
+    QTest::newRow("wrap on 36 mm") << QStringList{"--wrap", "--diameter", "10", "--tape", "36"} << 36.0 << wraps
+                                   << QStringList{"SRV-RACK12\nPORT-48", "C0124"} << true;
+    QTest::newRow("wrap on 6 mm") << QStringList{"--wrap", "--diameter", "6", "--tape", "6"} << 6.0 << QStringLiteral("A7\n")
+                                  << QStringList{"A7"} << true;
+    QTest::newRow("wrap on a 5.8 mm tube") << QStringList{"--wrap", "--diameter", "2.5", "--tape", "hse-5.8"} << 5.8
+                                           << QStringLiteral("C0124\nSRV1 GE2\n") << QStringList{"C0124", "SRV1 GE2"} << false;
+    QTest::newRow("wrap on a 23.6 mm tube") << QStringList{"--wrap", "--diameter", "12", "--tape", "hse-23.6"} << 23.6
+                                            << wraps << QStringList{"SRV-RACK12\nPORT-48", "C0124"} << false;
+    QTest::newRow("wrap on a 21 mm 3:1 tube") << QStringList{"--wrap", "--diameter", "8", "--tape", "hse3-21"} << 21.0
+                                              << QStringLiteral("C0124\n") << QStringList{"C0124"} << false;
+    QTest::newRow("strip on 3.5 mm") << QStringList{"--patch-panel", "--pitch", "10", "--first", "P01", "--count", "3", "--tape", "3.5"}
+                                     << 3.5 << QString() << QStringList{"P01 P02 P03"} << false;
+    QTest::newRow("strip on 24 mm, three lines") << QStringList{"--patch-panel", "--pitch", "20", "--tape", "24"} << 24.0
+                                                 << QStringLiteral("SW1\tGE1\tVLAN20\nUPLINK\n")
+                                                 << QStringList{"SW1\nGE1\nVLAN20\nUPLINK"} << false;
+}
+
+void TestMediaCli::wrapsAndStripsOnEveryMedium()
+{
+    QFETCH(QStringList, args);
+    QFETCH(double, heightMm);
+    QFETCH(QString, input);
+    QFETCH(QStringList, words);
+    QFETCH(bool, repeated);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    CliOptions o;
+    o.input = input.toUtf8();
+    const CliRun r = runTagwright(args + QStringList{QStringLiteral("--pdf"), pdf} + (input.isEmpty() ? QStringList() : QStringList{"-"}), o);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const auto sizes = sizesOf(pdf, int(words.size()));
+    QCOMPARE(int(sizes.size()), int(words.size()));
+    for (const PageSize& size : sizes)
+        QVERIFY2(std::abs(size.height - points(heightMm)) < 0.01, qPrintable(QString::number(size.height)));
+    const QStringList texts = pdfPageTexts(pdf);
+    QCOMPARE(texts.size(), words.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString page = texts[i].simplified();
+        const QString once = QString(words[i]).replace(u'\n', u' ');
+        if (!repeated) {
+            // The words as typed, in whatever order pdftotext reads the blocks' lines.
+            QStringList got = page.split(u' '), typed = once.split(u' ');
+            got.sort();
+            typed.sort();
+            QCOMPARE(got, typed);
+            continue;
+        }
+        // Twice round the cable at least, every copy whole.
+        QVERIFY2(page.count(once) >= 2 && QString(page).remove(once).simplified().isEmpty(), qPrintable(page));
+    }
+}
+
 void TestMediaCli::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("sentence");
-    QTest::newRow("a wrap on 24 mm") << QStringList{"--wrap", "--diameter", "8", "--tape", "24"}
-                                     << "Cable wraps are made on 9 or 12 mm tape, not on 24 mm tape.";
+    QTest::newRow("a wrap on a tube too thin for the cable") << QStringList{"--wrap", "--diameter", "6", "--tape", "hse-5.8"}
+        << "A 6 mm cable needs a tube for 3.6 to 7.0 mm; the loaded 5.8 mm tube shrinks onto 1.7 to 3.2 mm.";
+    QTest::newRow("a wrap on a tube for no cable that thick") << QStringList{"--wrap", "--diameter", "20", "--tape", "hse-23.6"}
+        << "No tube the printers take shrinks onto a 20 mm cable (they shrink onto 1.7 to 15.0 mm); "
+           "the loaded 23.6 mm tube shrinks onto 7.4 to 15.0 mm.";
     QTest::newRow("a patch panel on a tube")
         << QStringList{"--patch-panel", "--pitch", "12", "--first", "P1", "--count", "2", "--tape", "hse-11.7"}
-        << "Patch panel strips are made on 9 or 12 mm tape, not on 11.7 mm heat-shrink 2:1 tube.";
+        << "Patch panel strips are made on tape, not on 11.7 mm heat-shrink 2:1 tube.";
     QTest::newRow("a tube by its cassette") << QStringList{"--simple", "--tape", "hse-12"}
         << "The tape must be 3.5, 6, 9, 12, 18, 24 or 36 (mm) or a tube, hse-5.8, hse-8.8, hse-11.7, hse-17.7, "
            "hse-23.6, hse3-5.2, hse3-9, hse3-11.2 or hse3-21, not \"hse-12\".";
