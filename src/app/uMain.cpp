@@ -1,5 +1,7 @@
 #include "uMain.h"
 
+#include "uImport_Schedule.h"
+
 #include "ui_uMain.h"
 
 #include "PreviewDialog.h"
@@ -45,6 +47,7 @@ TMain::TMain(QWidget* parent)
 // A window that ends in order leaves no recovery file: only a crash or a kill does.
 TMain::~TMain()
 {
+    TImport_Schedule::setMadeFor(Report, {});
     Job.dropRecovery();
 }
 

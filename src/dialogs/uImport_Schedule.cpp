@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <map>
+
 using labelimport::TImportType;
 
 namespace {
@@ -255,6 +257,24 @@ bool TImport_Schedule::confirmOutcome(const labelimport::TImportOutcome& outcome
     return Messages::Confirm(QStringLiteral("Confirm"), text + QStringLiteral("\n\nMake the labels?"), parent);
 }
 
+namespace {
+
+std::map<const TReport*, TImport_Schedule::Made>& madeByHost()
+{
+    static std::map<const TReport*, TImport_Schedule::Made> made;
+    return made;
+}
+
+} // namespace
+
+void TImport_Schedule::setMadeFor(const TReport& host, Made made)
+{
+    if (made)
+        madeByHost()[&host] = std::move(made);
+    else
+        madeByHost().erase(&host);
+}
+
 bool TImport_Schedule::executeFile(TReport& host, const QString& path, TImportType type, QWidget* parent, const Take& take,
                                    const Made& made)
 {
@@ -265,7 +285,11 @@ bool TImport_Schedule::executeFile(TReport& host, const QString& path, TImportTy
         return false;
     }
     TImport_Schedule dialog(host, std::move(*file), type, parent, take);
-    dialog.onMade(made);
+    if (made) {
+        dialog.onMade(made);
+    } else if (const auto it = madeByHost().find(&host); it != madeByHost().end()) {
+        dialog.onMade(it->second);
+    }
     dialog.exec();
     return true;
 }

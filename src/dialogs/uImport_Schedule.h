@@ -35,6 +35,10 @@ public:
     TImport_Schedule(TReport& host, schedule::Schedule file, labelimport::TImportType type, QWidget* parent = nullptr,
                      Take take = {});
     void onMade(Made made) { FMade = std::move(made); }
+    // Where the imports made over `host` go when their caller names no Made (an "Import..." of a
+    // dialog): the window that keeps a job adds their runs to it, as a dialog's OK does. An
+    // empty `made` forgets it; the window does so before its host goes.
+    static void setMadeFor(const TReport& host, Made made);
 
     // Asks the file (and, with no type given, the label type), then runs the dialog.
     static void Execute(TReport& host, QWidget* parent, const Made& made = {});

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -100,6 +101,7 @@ private slots:
     void importAction();
     void cancelledMakesNothing_data();
     void cancelledMakesNothing();
+    void dialogImportJoinsTheJob();
 
 private:
     QTemporaryDir FDir;
@@ -261,6 +263,60 @@ void TestImportMain::cancelledMakesNothing()
     QCOMPARE(messages.texts(), QStringList{});
     QCOMPARE(preview.shows(), 0);
     QCOMPARE(w.Job.job().runs.size(), std::size_t(0));
+}
+
+// A dialog's own "Import..." makes its labels and their run joins the job too, as the dialog's
+// OK would; the dialog stays open for more.
+void TestImportMain::dialogImportJoinsTheJob()
+{
+    QSettings().clear();
+    MessageRecorder messages;
+    TMain w;
+    PreviewRecorder preview(w.Report);
+    const QString path = FDir.filePath(QStringLiteral("simple.csv"));
+    QPointer<QDialog> simple;
+    bool stillOpen = false;
+    ModalSteps steps({
+        [&](QDialog* d) {
+            auto* import = d->findChild<QPushButton*>(QStringLiteral("btn_Import"));
+            if (!import)
+                return false;
+            simple = d;
+            // Its own modal loop: clicked once this step has returned.
+            QTimer::singleShot(0, import, [import] { QTest::mouseClick(import, Qt::LeftButton); });
+            return true;
+        },
+        [&](QDialog* d) {
+            if (!qobject_cast<QFileDialog*>(d))
+                return false;
+            pasteInto(control(d, "fileNameEdit"), path);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            return true;
+        },
+        [&](QDialog* d) {
+            if (d->objectName() != QStringLiteral("ImportSchedule"))
+                return false;
+            enterAll(d, Entries{{"edt_Text", R"(Rack+"-"+U)"}, {"edt_Copies", "Qty"}});
+            control(d, "tbl_Preview")->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // Back in the label type's dialog, which the user then leaves.
+            QTimer::singleShot(0, simple, [&] {
+                stillOpen = simple->isVisible();
+                simple->reject();
+            });
+            return true;
+        },
+    });
+    w.action("act_SimpleLabels")->trigger();
+    QCOMPARE(steps.done(), std::size_t(3));
+    QVERIFY(stillOpen);
+    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(preview.shows(), 1);
+    const jobs::TJob& job = w.Job.job();
+    QCOMPARE(job.runs.size(), std::size_t(1));
+    QCOMPARE(int(job.runs[0].kind()), int(jobs::TJobKind::SimpleLabels));
+    QCOMPARE(rowsOf(job.runs[0].record), (QStringList{"R01-12", "R01", "R01", "R02-07"}));
+    QVERIFY(w.Job.modified());
 }
 
 QTEST_MAIN(TestImportMain)
