@@ -2,6 +2,7 @@
 
 // Label pages built by hand for the print tests, where a layout's own pages would not ink
 // where the test needs it.
+#include "SimpleLabelPages.h"
 #include "PreparedReport.h"
 #include "ReportModel.h"
 #include "Units.h"
@@ -54,5 +55,26 @@ inline std::shared_ptr<const report::PreparedReport> stripedRun(int labels)
             box->Frame.Width = mm(0.2);
         }
     }
+    return rep.Prepare();
+}
+
+// A run's order of labels: positions 0 to n - 1, the whole run `copies` times over.
+inline std::vector<int> inOrder(int n, int copies = 1)
+{
+    std::vector<int> out;
+    for (int c = 0; c < copies; ++c)
+        for (int i = 0; i < n; ++i)
+            out.push_back(i);
+    return out;
+}
+
+// Simple Labels "P01" to "Pnn" on 12 mm tape, as the dialog lays them out.
+inline std::shared_ptr<const report::PreparedReport> numberedLabels12(int n)
+{
+    QStringList lines;
+    for (int i = 1; i <= n; ++i)
+        lines << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+    report::Report rep;
+    LabelLayout::AddSimpleLabelPages(rep, lines, LabelLayout::TapeWidth::Tape12mm, 1);
     return rep.Prepare();
 }

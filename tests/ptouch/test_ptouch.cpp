@@ -40,15 +40,6 @@ std::shared_ptr<const report::PreparedReport> textRun(const QStringList& lines, 
     return rep.Prepare();
 }
 
-std::vector<int> inOrder(int n, int copies = 1)
-{
-    std::vector<int> out;
-    for (int c = 0; c < copies; ++c)
-        for (int i = 0; i < n; ++i)
-            out.push_back(i);
-    return out;
-}
-
 const Model& model(const char* name)
 {
     const Model* m = modelNamed(QString::fromLatin1(name));

@@ -7,13 +7,14 @@
 #include "Media.h"
 #include "MessageRecorder.h"
 #include "PrintDialog.h"
+#include "PrintFixtures.h"
 #include "PtouchRun.h"
 #include "PtouchSnmp.h"
 #include "PtouchStream.h"
 #include "PtouchTcp.h"
+#include "SimpleLabelPages.h"
 #include "SimPrinter.h"
 #include "SimTransport.h"
-#include "SimpleLabelPages.h"
 #include "SnmpAgent.h"
 #include "TcpPrinter.h"
 
@@ -27,24 +28,6 @@
 using namespace printing::ptouch;
 
 namespace {
-
-std::shared_ptr<const report::PreparedReport> labels12(int n)
-{
-    QStringList lines;
-    for (int i = 1; i <= n; ++i)
-        lines << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
-    report::Report rep;
-    LabelLayout::AddSimpleLabelPages(rep, lines, LabelLayout::TapeWidth::Tape12mm, 1);
-    return rep.Prepare();
-}
-
-std::vector<int> inOrder(int n)
-{
-    std::vector<int> out;
-    for (int i = 0; i < n; ++i)
-        out.push_back(i);
-    return out;
-}
 
 Waits quick()
 {
@@ -136,7 +119,7 @@ void TestPtouchCassette::waitsForTheCassetteThenPrints()
 {
     QFETCH(QString, link);
     QFETCH(int, width);
-    const auto rep = labels12(3);
+    const auto rep = numberedLabels12(3);
     SimPrinter printer;
     printer.modelCode = 0x68;
     // Asked once before the run and twice more with 24 mm tape, twice with the cover open, then 12 mm.
@@ -266,7 +249,7 @@ void TestPtouchCassette::cancelWhileWaiting()
     QFETCH(int, width);
     QFETCH(int, media);
     QFETCH(QString, line);
-    const auto rep = labels12(4);
+    const auto rep = numberedLabels12(4);
     SimPrinter printer;
     printer.modelCode = 0x68;
     printer.widthMm = width;
@@ -325,7 +308,7 @@ void TestPtouchCassette::printerGoesSilentWhileWaiting()
 {
     QFETCH(QString, link);
     QFETCH(QString, message);
-    const auto rep = labels12(2);
+    const auto rep = numberedLabels12(2);
     SimPrinter printer;
     printer.widthMm = 24;
     printer.silentAfterRequests = 3;
@@ -366,7 +349,7 @@ void TestPtouchCassette::printerGoesSilentWhileWaiting()
 void TestPtouchCassette::withoutAWaitTheRunIsRefused()
 {
     // The command line's run: no one to change the cassette, so nothing waits and nothing prints.
-    const auto rep = labels12(2);
+    const auto rep = numberedLabels12(2);
     SimPrinter printer;
     printer.widthMm = 24;
     printer.changeAfterRequests = 1;
@@ -398,7 +381,7 @@ void TestPtouchCassette::runWindowShowsTheWait()
         printer.changeAfterRequests = 8;
         printer.changingRequests = 4;
     }
-    const auto rep = labels12(3);
+    const auto rep = numberedLabels12(3);
     QStringList seen;
     QString stopping;
     QTimer watch;
@@ -483,7 +466,7 @@ void TestPtouchCassette::printDialogNamesTheLoadedMedium()
     printing::PrinterSource source{[p](QString*) { return QStringList{p.name}; },
                                    [p](const QString&, QString*) { return std::optional<printing::PrinterInfo>(p); }};
     MessageRecorder messages;
-    const auto rep = labels12(2);
+    const auto rep = numberedLabels12(2);
     printing::PrintDialog dialog(rep.get(), source);
     dialog.show();
     auto* media = dialog.findChild<QLabel*>(QStringLiteral("lbl_Media"));

@@ -27,24 +27,6 @@ using namespace printing::ptouch;
 
 namespace {
 
-std::shared_ptr<const report::PreparedReport> labelsP(int n)
-{
-    QStringList lines;
-    for (int i = 1; i <= n; ++i)
-        lines << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
-    report::Report rep;
-    LabelLayout::AddSimpleLabelPages(rep, lines, LabelLayout::TapeWidth::Tape12mm, 1);
-    return rep.Prepare();
-}
-
-std::vector<int> inOrder(int n)
-{
-    std::vector<int> out;
-    for (int i = 0; i < n; ++i)
-        out.push_back(i);
-    return out;
-}
-
 Waits quick()
 {
     Waits w;
@@ -149,7 +131,7 @@ void TestPtouchRun::runs()
     printer.floodsNotifications = fault.startsWith(QStringLiteral("flood"));
     printer.sendsJunkHeaders = fault.startsWith(QStringLiteral("junk"));
 
-    const auto rep = link == QStringLiteral("tcp") ? stripedRun(30) : link == QStringLiteral("net long") ? stripedRun(20) : labelsP(8);
+    const auto rep = link == QStringLiteral("tcp") ? stripedRun(30) : link == QStringLiteral("net long") ? stripedRun(20) : numberedLabels12(8);
     const int labels = int(rep->pages.size());
     RunRequest r;
     r.report = rep.get();
@@ -234,7 +216,7 @@ void TestPtouchRun::cancelStopsAfterTheLabelBeingPrinted()
     QFETCH(QString, message);
     SimPrinter printer;
     SimTransport sim(printer, usb ? QStringLiteral("the PT-P700 on USB") : kNet, usb ? SimTransport::Kind::Usb : SimTransport::Kind::Network);
-    const auto rep = labelsP(50);
+    const auto rep = numberedLabels12(50);
     std::atomic<bool> cancel{false};
     RunRequest r;
     r.report = rep.get();
@@ -258,7 +240,7 @@ void TestPtouchRun::cancelStopsAfterTheLabelBeingPrinted()
 
 void TestPtouchRun::resumesAtTheNamedLabel()
 {
-    const auto rep = labelsP(8);
+    const auto rep = numberedLabels12(8);
     const Model* m = modelNamed(QStringLiteral("PT-P700"));
     QString error;
     const Job whole = encodeJob(*rep, inOrder(8), *m, report::Mm(12), {}, &error);
@@ -379,7 +361,7 @@ void TestPtouchRun::traceWritesEveryByte()
     QString error;
     auto link = TraceTransport::wrap(std::make_unique<SimTransport>(printer), path, &error);
     QVERIFY2(link, qPrintable(error));
-    const auto rep = labelsP(2);
+    const auto rep = numberedLabels12(2);
     RunRequest r;
     r.report = rep.get();
     r.order = inOrder(2);
@@ -467,7 +449,7 @@ void TestPtouchRun::progressDialog()
     SimPrinter printer;
     printer.coolAfter = 4;
     printer.coolingMs = 1500;
-    const auto rep = labelsP(50);
+    const auto rep = numberedLabels12(50);
     QStringList seen;
     int ticks = 0;
     QTimer watch;
