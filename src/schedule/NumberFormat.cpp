@@ -215,26 +215,7 @@ QString generalNumber(double value)
 
 bool isDateFormat(const QString& formatCode)
 {
-    const QString code = firstSection(formatCode);
-    bool quoted = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (c == u'"') {
-            quoted = !quoted;
-        } else if (quoted) {
-            continue;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'[') {
-            const qsizetype close = code.indexOf(u']', i);
-            if (close < 0)
-                return false;
-            i = close;
-        } else if (QStringLiteral("yYdDhHsS").contains(c) || ((c == u'm' || c == u'M'))) {
-            return true;
-        }
-    }
-    return false;
+    return holdsBare(firstSection(formatCode), u"yYdDhHsSmM");
 }
 
 QString shownNumber(double value, const QString& formatCode, QDate dateZero)
