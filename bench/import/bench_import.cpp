@@ -6,6 +6,7 @@
 // (bench_import --repeat whole|pdf|bare|bare-lines N [folder] runs one part N times, for a
 // profiler;
 // bench_import --keep [folder] leaves both PDFs there, flags-ours.pdf and flags-bare.pdf.)
+#include "Allocator.h"
 #include "BareCairo.h"
 #include "ColumnMap.h"
 #include "PdfExport.h"
@@ -161,6 +162,7 @@ void makeFiles(const QString& folder, const QString& xlsx, const QString& excel)
 
 int main(int argc, char** argv)
 {
+    report::tuneAllocator();   // as the program starts; the floors run in the same heap
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
@@ -237,7 +239,7 @@ int main(int argc, char** argv)
     std::printf("    read the workbook                      %8.1f ms = %.2fx liborcus\n", readMs, readMs / orcusMs);
     std::printf("    fill, check and lay out the flags      %8.1f ms\n", flagsMs);
     std::printf("    prepare the pages                      %8.1f ms\n", prepareMs);
-    std::printf("    write the PDF                          %8.1f ms = bare cairo + %.0f%%\n", pdfMs,
+    std::printf("    write the PDF                          %8.1f ms = bare cairo %+.1f%%\n", pdfMs,
                 (pdfMs / bareMs - 1) * 100);
     std::printf("  target 1.5x liborcus = %.1f ms; the bare cairo floor alone is %.2fx liborcus\n", 1.5 * orcusMs,
                 bareMs / orcusMs);
