@@ -31,8 +31,8 @@ cairo_font_face_t* cairoFace(bool bold)
 }
 
 // The scaled fonts of a painter, one per face and size, made for the pages' matrix and
-// reused by every box of every page drawn at it. cairo looks a scaled font up in a table
-// of its own under a lock; a page of five boxes made one each time.
+// reused by every box of every page drawn at it: cairo finds a scaled font asked for again
+// in a locked table of its own, a cost a page when each page made its own.
 class ScaledFonts {
 public:
     explicit ScaledFonts(cairo_t* cr) : FCr(cr)
