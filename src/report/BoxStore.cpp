@@ -137,6 +137,22 @@ QString BoxStore::text(std::uint32_t i) const
     return t.isLatin1 ? QString(t.latin1) : t.utf16.toString();
 }
 
+void BoxStore::textInto(std::uint32_t i, QString& out) const
+{
+    const std::uint32_t ref = record(i).text;
+    if (ref == kNoText) {
+        out.resize(0);
+        return;
+    }
+    const StoredText t = textAt(ref);
+    if (t.isLatin1) {
+        out = t.latin1;
+        return;
+    }
+    out.resize(t.utf16.size());
+    std::copy(t.utf16.begin(), t.utf16.end(), out.data());
+}
+
 qsizetype BoxStore::textLength(std::uint32_t i) const
 {
     const std::uint32_t ref = record(i).text;

@@ -47,6 +47,8 @@ public:
     const BoxStyle& style(std::uint32_t i) const { return FStyles[record(i).style]; }
     // A copy: a text of Latin-1 letters is held as bytes, so there is no view to hand out.
     QString text(std::uint32_t i) const;
+    // The same into `out`, whose room is reused when it is its own.
+    void textInto(std::uint32_t i, QString& out) const;
     qsizetype textLength(std::uint32_t i) const;
     ObjectName name(std::uint32_t i) const;
     // Whether the box keeps the lines it was read with (else it is laid out when drawn),

@@ -100,18 +100,14 @@ const EmbeddedFont::AstralGlyph* EmbeddedFont::astral(char32_t c) const
     return at != FAstral.end() && at->codePoint == c ? &*at : nullptr;
 }
 
-int EmbeddedFont::advance(char32_t c) const
+int EmbeddedFont::astralAdvance(char32_t c) const
 {
-    if (c < 0x10000)
-        return FBmpAdvance[c];
     const AstralGlyph* a = astral(c);
     return a ? a->advance : FMissingAdvance;
 }
 
-std::uint32_t EmbeddedFont::glyphIndex(char32_t c) const
+std::uint32_t EmbeddedFont::astralGlyph(char32_t c) const
 {
-    if (c < 0x10000)
-        return FBmpGlyph[c];
     const AstralGlyph* a = astral(c);
     return a ? a->glyph : 0;
 }

@@ -20,9 +20,16 @@ public:
 
     // Width of a single line in report units at a font size in points.
     double lineWidth(QStringView text, double points) const;
-    // Advance of one code point in font design units.
-    int advance(char32_t codePoint) const;
-    std::uint32_t glyphIndex(char32_t codePoint) const;
+    // Advance of one code point in font design units. Every glyph drawn and measured asks,
+    // so the Basic Multilingual Plane's look-up is inline.
+    int advance(char32_t codePoint) const
+    {
+        return codePoint < 0x10000 ? FBmpAdvance[codePoint] : astralAdvance(codePoint);
+    }
+    std::uint32_t glyphIndex(char32_t codePoint) const
+    {
+        return codePoint < 0x10000 ? FBmpGlyph[codePoint] : astralGlyph(codePoint);
+    }
 
     int unitsPerEm() const { return FUnitsPerEm; }
     int ascender() const { return FAscender; }    // design units, positive
@@ -52,6 +59,8 @@ private:
         int advance = 0;
     };
     const AstralGlyph* astral(char32_t codePoint) const;
+    int astralAdvance(char32_t codePoint) const;
+    std::uint32_t astralGlyph(char32_t codePoint) const;
 
     FT_Face FFace = nullptr;
     QByteArray* FData = nullptr;   // kept alive for FreeType

@@ -10,15 +10,18 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
-#include <vector>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 namespace report {
 namespace {
 
-// cairo hands over a PDF in many pieces of a few bytes; they reach the device in large blocks.
+// cairo hands over a PDF in many pieces of a few bytes (some 40 a page); they reach the
+// device in large blocks. A piece is a bounds check and a copy: the pages' bytes pass here.
 class Sink {
 public:
-    explicit Sink(QIODevice* out) : FOut(out) { FBuffer.reserve(kBlock); }
+    explicit Sink(QIODevice* out) : FOut(out), FBuffer(std::make_unique_for_overwrite<char[]>(kBlock)) {}
 
     bool failed() const { return FFailed; }
 
@@ -26,18 +29,24 @@ public:
     {
         if (FFailed)
             return false;
-        if (FBuffer.size() + length > kBlock && !flush())
+        if (length <= kBlock - FUsed) {
+            std::memcpy(FBuffer.get() + FUsed, data, length);
+            FUsed += length;
+            return true;
+        }
+        if (!flush())
             return false;
         if (length >= kBlock)
             return writeAll(data, length);
-        FBuffer.insert(FBuffer.end(), data, data + length);
+        std::memcpy(FBuffer.get(), data, length);
+        FUsed = length;
         return true;
     }
 
     bool flush()
     {
-        const bool ok = writeAll(FBuffer.data(), FBuffer.size());
-        FBuffer.clear();
+        const bool ok = writeAll(FBuffer.get(), FUsed);
+        FUsed = 0;
         return ok;
     }
 
@@ -58,7 +67,8 @@ private:
     }
 
     QIODevice* FOut = nullptr;
-    std::vector<char> FBuffer;
+    std::unique_ptr<char[]> FBuffer;
+    std::size_t FUsed = 0;
     bool FFailed = false;
 };
 
@@ -87,18 +97,21 @@ bool writePdf(const PreparedReport& report, QIODevice& out, int* tooLargePage)
     cairo_t* cr = cairo_create(surface);
     PaintOptions options;
     options.paperBackground = false;
+    // One painter for the whole file: the pages share its fonts and buffers.
+    std::optional<PagePainter> painter(std::in_place, cr, units::kPdfPointsPerUnit, options);
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
         if (sink.failed() || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
             break;
         const PreparedPage page = report.pages[i];
         // The size must be set before anything is drawn on the page.
         cairo_pdf_surface_set_size(surface, pointsOf(page.widthUnits()), pointsOf(page.heightUnits()));
-        paintPage(cr, page, units::kPdfPointsPerUnit, options);
+        painter->paint(page);
         cairo_show_page(cr);
         // cairo takes no more than it can address on a page (a text of a million letters).
         if (cairo_status(cr) == CAIRO_STATUS_INVALID_SIZE && tooLargePage)
             *tooLargePage = int(i);
     }
+    painter.reset();   // it holds scaled fonts of the context
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && sink.flush();

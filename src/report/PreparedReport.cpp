@@ -48,6 +48,14 @@ BoxRef PreparedBoxes::ref(std::size_t i) const
     return r;
 }
 
+void PreparedBoxes::refInto(std::size_t i, BoxRef& into) const
+{
+    QString text = std::move(into.text);
+    into = place(i);
+    FStore->textInto(into.index, text);
+    into.text = std::move(text);
+}
+
 BoxRef PreparedBoxes::place(std::size_t i) const
 {
     const std::uint32_t at = FFirst + std::uint32_t(i);

@@ -56,6 +56,8 @@ public:
     iterator begin() const { return {this, 0}; }
     iterator end() const { return {this, FCount}; }
     BoxRef ref(std::size_t i) const;
+    // The same into a view kept from box to box, its text's room reused: for drawing.
+    void refInto(std::size_t i, BoxRef& into) const;
     // The same without the text, which is a copy: for drawing frames.
     BoxRef place(std::size_t i) const;
     // Whether any box of the store these come from draws a code.

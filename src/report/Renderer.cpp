@@ -30,8 +30,9 @@ cairo_font_face_t* cairoFace(bool bold)
     return regular;
 }
 
-// The scaled fonts of one paint, one per face and size, made once for the page's matrix and
-// reused by every box in them.
+// The scaled fonts of a painter, one per face and size, made for the pages' matrix and
+// reused by every box of every page drawn at it: cairo finds a scaled font asked for again
+// in a locked table of its own, a cost a page when each page made its own.
 class ScaledFonts {
 public:
     explicit ScaledFonts(cairo_t* cr) : FCr(cr)
@@ -41,16 +42,28 @@ public:
         cairo_surface_get_font_options(cairo_get_target(cr), FOptions);
         cairo_font_options_set_hint_style(FOptions, CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(FOptions, CAIRO_HINT_METRICS_OFF);
-        cairo_set_font_options(cr, FOptions);
     }
     ~ScaledFonts()
     {
-        for (const Entry& e : FEntries)
-            cairo_scaled_font_destroy(e.font);
+        clear();
         cairo_font_options_destroy(FOptions);
     }
     ScaledFonts(const ScaledFonts&) = delete;
     ScaledFonts& operator=(const ScaledFonts&) = delete;
+
+    // A page begins, its matrix set: the context takes the options and no font is current
+    // (the page's state is new). Fonts made for another matrix are let go.
+    void beginPage()
+    {
+        cairo_set_font_options(FCr, FOptions);
+        FCurrent = -1;
+        cairo_matrix_t ctm;
+        cairo_get_matrix(FCr, &ctm);
+        if (!sameMatrix(ctm, FCtm)) {
+            clear();
+            FCtm = ctm;
+        }
+    }
 
     bool isCurrent(const TFont& font) const
     {
@@ -70,9 +83,7 @@ public:
         }
         cairo_matrix_t fontMatrix;
         cairo_matrix_init_scale(&fontMatrix, units::pt(font.Size), units::pt(font.Size));
-        cairo_matrix_t ctm;
-        cairo_get_matrix(FCr, &ctm);
-        cairo_scaled_font_t* scaled = cairo_scaled_font_create(cairoFace(bold), &fontMatrix, &ctm, FOptions);
+        cairo_scaled_font_t* scaled = cairo_scaled_font_create(cairoFace(bold), &fontMatrix, &FCtm, FOptions);
         FEntries.push_back({bold, font.Size, scaled});
         select(int(FEntries.size()) - 1);
     }
@@ -88,15 +99,27 @@ private:
     {
         return e.bold == font.bold() && e.size == font.Size;
     }
+    static bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
+    {
+        return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+    }
 
     void select(int i)
     {
         FCurrent = i;
         cairo_set_scaled_font(FCr, FEntries[std::size_t(i)].font);
     }
+    void clear()
+    {
+        for (const Entry& e : FEntries)
+            cairo_scaled_font_destroy(e.font);
+        FEntries.clear();
+        FCurrent = -1;
+    }
 
     cairo_t* FCr = nullptr;
     cairo_font_options_t* FOptions = nullptr;
+    cairo_matrix_t FCtm{};
     std::vector<Entry> FEntries;
     int FCurrent = -1;
 };
@@ -177,6 +200,7 @@ void drawLine(const EmbeddedFont& font, const TFont& tfont, QStringView text,
         return;
     const QStringView view = text.mid(line.start, line.length);
     const double perUnit = units::pt(tfont.Size) / font.unitsPerEm();
+    const double emUnits = perUnit * font.unitsPerEm();
     const std::size_t firstCluster = run.clusters.size();
     double x = originX + line.x;
     const double y = originY + line.baseline;
@@ -194,12 +218,11 @@ void drawLine(const EmbeddedFont& font, const TFont& tfont, QStringView text,
         const std::size_t before = run.utf8.size();
         // A lone half of a surrogate pair has no UTF-8 form: it reads as the replacement character.
         const int bytes = appendUtf8(run.utf8, QChar::isSurrogate(cp) ? U'\uFFFD' : cp);
-        const double adv = font.advance(cp) * perUnit;
+        const int advance = font.advance(cp);
+        const double adv = advance * perUnit;
         if (cp >= 0x20) {
-            if (run.trackDrift) {
-                const double emUnits = perUnit * font.unitsPerEm();
-                run.drift.place(x, y, emUnits, adv, PdfTextDrift::glyphLag(font.advance(cp), font.unitsPerEm(), emUnits));
-            }
+            if (run.trackDrift)
+                run.drift.place(x, y, emUnits, adv, PdfTextDrift::glyphLag(advance, font.unitsPerEm(), emUnits));
             run.glyphs.push_back({font.glyphIndex(cp), x, y});
             run.clusters.push_back({bytes, 1});
         } else if (run.clusters.size() > firstCluster) {
@@ -392,7 +415,32 @@ QRectF boxRectOnPage(const PreparedPage& page, const BoxRef& b)
             b.width, b.height};
 }
 
-void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintOptions& options)
+struct PagePainter::State {
+    State(cairo_t* context, double by, const PaintOptions& with)
+        : cr(context), scale(by), options(with), fonts(context),
+          pdf(cairo_surface_get_type(cairo_get_target(context)) == CAIRO_SURFACE_TYPE_PDF)
+    {
+        run.trackDrift = pdf;
+    }
+
+    void paint(const PreparedPage& page);
+
+    cairo_t* cr = nullptr;
+    double scale = 1;
+    PaintOptions options;
+    ScaledFonts fonts;
+    bool pdf = false;
+    // Kept from page to page, so that a page costs no allocation.
+    GlyphRun run;
+    std::vector<LaidLine> buffer;
+    std::vector<LaidLine> aheadBuffer;
+    std::vector<double> before;   // the baselines of the box drawn last
+    std::vector<double> after;
+    BoxRef box;
+    BoxRef next;
+};
+
+void PagePainter::State::paint(const PreparedPage& page)
 {
     cairo_save(cr);
     cairo_scale(cr, scale, scale);
@@ -406,19 +454,19 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
     const double oy = page.topMargin.toUnits().value();
     drawFrames(cr, page, ox, oy);
     drawCodes(cr, page, ox, oy);
-    ScaledFonts fonts(cr);
-    const bool pdf = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
-    GlyphRun run;
-    run.trackDrift = pdf;
+    fonts.beginPage();
+    run.glyphs.clear();
+    run.clusters.clear();
+    run.utf8.clear();
+    run.drift = PdfTextDrift();
     // A PDF looks one box ahead: a line on a baseline that the box before or after shares is
-    // placed so that the reader puts it where we do (sharedPlace). The next box's lines are
-    // laid out once, for the look and the drawing.
-    std::vector<LaidLine> buffer;
-    std::vector<LaidLine> aheadBuffer;
+    // placed so that the reader puts it where we do (sharedPlace). The next box is read and
+    // its lines laid out once, for the look and the drawing.
     const std::vector<LaidLine>* ahead = nullptr;
     std::size_t aheadIndex = page.boxes.size();
-    std::vector<double> before;   // the baselines of the box drawn last
-    std::vector<double> after;
+    std::size_t nextIndex = page.boxes.size();   // the box `next` holds
+    before.clear();
+    after.clear();
     const auto linesOf = [&](std::size_t i, const BoxRef& b, std::vector<LaidLine>& into,
                              std::vector<LaidLine>& other) -> const std::vector<LaidLine>& {
         if (i == aheadIndex) {
@@ -435,7 +483,11 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
             out.push_back(oy + b.top + line.baseline);
     };
     for (std::size_t i = 0; i < page.boxes.size(); ++i) {
-        const BoxRef b = page.boxes.ref(i);
+        if (i == nextIndex)
+            std::swap(box, next);
+        else
+            page.boxes.refInto(i, box);
+        const BoxRef& b = box;
         // An empty box draws no text: nothing to lay out.
         if (b.text.isEmpty() && !b.loaded) {
             before.clear();
@@ -472,7 +524,8 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
             after.clear();
             aheadIndex = page.boxes.size();
             if (i + 1 < page.boxes.size()) {
-                const BoxRef next = page.boxes.ref(i + 1);
+                page.boxes.refInto(i + 1, next);
+                nextIndex = i + 1;
                 if (!(next.text.isEmpty() && !next.loaded)) {
                     ahead = &next.lines(aheadBuffer);
                     aheadIndex = i + 1;
@@ -501,6 +554,20 @@ void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintO
     }
     showRun(cr, run);
     cairo_restore(cr);
+}
+
+PagePainter::PagePainter(cairo_t* cr, double scale, const PaintOptions& options)
+    : FState(std::make_unique<State>(cr, scale, options))
+{
+}
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(const PreparedPage& page) { FState->paint(page); }
+
+void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintOptions& options)
+{
+    PagePainter(cr, scale, options).paint(page);
 }
 
 QImage renderPage(const PreparedPage& page, double dpi)

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRectF>
 
+#include <memory>
+
 typedef struct _cairo cairo_t;
 
 namespace report {
@@ -17,6 +19,24 @@ struct PaintOptions {
 // space is device units; `scale` is device units per report unit. Origin at the page's
 // top-left corner.
 void paintPage(cairo_t* cr, const PreparedPage& page, double scale, const PaintOptions& options = {});
+
+// The same for many pages on one context, one after another (a PDF between show_page
+// calls): what the pages share is made once and kept from page to page, the scaled fonts
+// (for the context's matrix, made afresh should it change) and the buffers of glyphs, lines
+// and boxes. Each page draws exactly what paintPage draws.
+class PagePainter {
+public:
+    PagePainter(cairo_t* cr, double scale, const PaintOptions& options = {});
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+
+    void paint(const PreparedPage& page);
+
+private:
+    struct State;
+    std::unique_ptr<State> FState;
+};
 
 // Largest image the renderer makes (pixels); a page larger than that at the asked
 // resolution gives a null image rather than exhausting memory.

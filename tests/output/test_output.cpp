@@ -1,5 +1,6 @@
 // Output files: PDF and PNG export, and the prepared-output file, checked with readers we
 // did not write (poppler) and with bad and hostile inputs.
+#include "LabelLayout.h"
 #include "PdfExport.h"
 #include "PngExport.h"
 #include "PreparedFile.h"
@@ -120,6 +121,7 @@ private slots:
     void pdfKeepsTextAndEmbedsTheFont();
     void pdfRendersLikeThePreview_data();
     void pdfRendersLikeThePreview();
+    void pdfPagesDrawAsIfAlone();
     void pngAtChosenDpi_data();
     void pngAtChosenDpi();
     void pngTooLargeOrOutOfRange();
@@ -231,6 +233,65 @@ void TestOutput::pdfRendersLikeThePreview()
                             .arg(a.height()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
     const double difference = meanDifference(ours, theirs);
     QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
+}
+
+// One PDF's pages are drawn by one painter that keeps fonts, buffers and box views from page
+// to page; each page must come out as it does in a PDF of its own. The pages follow each
+// other so that each meets what the one before left: the same baseline, another face and
+// size, a turned box, a code, a text outside Latin-1 after a longer Latin-1 one, an empty box.
+void TestOutput::pdfPagesDrawAsIfAlone()
+{
+    report::Report r;
+    LabelLayout::AddTape9mmPage(r, QStringLiteral("SHELF 2"), 16);
+    LabelLayout::AddTape9mmPage(r, QStringLiteral("SKN+001"), 16);
+    LabelLayout::AddTape9mmPage(r, QStringLiteral("ROUTE-A TF 1234 RACK 17"), 16);
+    LabelLayout::AddTape12mmPage(r, QStringLiteral("Ørsted €"), 14);
+    LabelLayout::AddCableFlagPage(r, QStringLiteral("R1-01"), QStringLiteral("S1-01"), 6, 2, false);
+    LabelLayout::AddTape9mmPage(r, QStringLiteral("P1"), 12, 1, LabelLayout::TCodeKind::QR);
+    report::ReportPage* turned = r.AddPage();
+    turned->SetOrientation(report::poLandscape);
+    turned->PaperWidth = report::Mm(30);
+    turned->PaperHeight = report::Mm(12);
+    report::MemoView* across = turned->AddMemo();
+    across->SetBounds(0, 0, report::units::mm(8), report::units::mm(10));
+    across->Rotation = 90;
+    across->Font.Style = report::fsBold;
+    across->Text = QStringLiteral("W12");
+    report::MemoView* along = turned->AddMemo();
+    along->SetBounds(report::units::mm(9), 0, report::units::mm(15), report::units::mm(10));
+    along->Text = QStringLiteral("W12 \U0001F600");
+    turned->AddMemo()->SetBounds(report::units::mm(25), 0, report::units::mm(2), report::units::mm(2));
+    LabelLayout::AddCableFlagPage(r, QStringLiteral("R1-02"), QStringLiteral("S1-02"), 6, 2, true);
+    const auto whole = r.Prepare();
+    const auto every = fixtures::everyProperty();
+    std::vector<PreparedPage> pages(whole->pages.begin(), whole->pages.end());
+    pages.insert(pages.end(), every->pages.begin(), every->pages.end());
+    PreparedReport all;
+    for (const PreparedPage& page : pages)
+        all.pages.push_back(page);
+
+    const QString pdf = FTmp.filePath(QStringLiteral("together.pdf"));
+    QCOMPARE(exportPdf(all, pdf), QString());
+    const auto rendered = [this](const QString& file, int page, const QString& name) {
+        const QString prefix = FTmp.filePath(name);
+        const QString n = QString::number(page);
+        if (run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"), n,
+                                             QStringLiteral("-l"), n, QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                                             file, prefix}).isNull())
+            return QImage();
+        return QImage(prefix + QStringLiteral(".png"));
+    };
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        PreparedReport alone;
+        alone.pages.push_back(pages[i]);
+        const QString single = FTmp.filePath(QStringLiteral("alone.pdf"));
+        QCOMPARE(exportPdf(alone, single), QString());
+        const QImage together = rendered(pdf, int(i) + 1, QStringLiteral("together"));
+        const QImage own = rendered(single, 1, QStringLiteral("alone"));
+        QVERIFY2(!together.isNull() && !own.isNull(), qPrintable(QStringLiteral("page %1 not rendered").arg(i + 1)));
+        QVERIFY2(!inkBounds(own, 128).isEmpty(), qPrintable(QStringLiteral("page %1 is blank").arg(i + 1)));
+        QVERIFY2(together == own, qPrintable(QStringLiteral("page %1 differs from its PDF of its own").arg(i + 1)));
+    }
 }
 
 void TestOutput::pngAtChosenDpi_data()
