@@ -122,15 +122,6 @@ QStringList pageFacts(const report::PreparedPages& pages)
     return out;
 }
 
-template <class W>
-W* child(QWidget* parent, const char* name)
-{
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("No control: %s", name);
-    return w;
-}
-
 // The user at the screen: works each modal window as it comes up. A preview runs its step
 // (the steps in turn) and is closed; the print dialog gets `printer` chosen and OK; the run's
 // window is watched, and `onWait` is told while it waits for a cassette. Everything left
@@ -162,8 +153,8 @@ struct User {
     void print(PreviewDialog* preview, const QString& on)
     {
         printer = on;
-        child<QAction>(preview, "act_Print")->trigger();
-        done << child<QLabel>(preview, "lbl_Done")->text();
+        control<QAction>(preview, "act_Print")->trigger();
+        done << control<QLabel>(preview, "lbl_Done")->text();
     }
 
     void tick()
@@ -190,16 +181,16 @@ struct User {
                 preview->reject();
             });
         } else if (auto* dialog = qobject_cast<printing::PrintDialog*>(modal)) {
-            auto* printers = child<QComboBox>(dialog, "cb_Printer");
+            auto* printers = control<QComboBox>(dialog, "cb_Printer");
             printers->setCurrentText(printer);
             if (printers->currentText() != printer) {
                 media << QStringLiteral("no printer %1 among %2").arg(printer).arg(printers->count());
                 dialog->reject();
                 return;
             }
-            media << child<QLabel>(dialog, "lbl_Media")->text();
+            media << control<QLabel>(dialog, "lbl_Media")->text();
             warnings << dialog->warnings().join(u'\n');
-            child<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok)->click();
+            control<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok)->click();
         } else if (auto* run = qobject_cast<printing::DirectRunDialog*>(modal)) {
             const QString line = run->waitLine();
             if (line.isEmpty())
@@ -310,7 +301,7 @@ void TestJobPrintWindow::init()
     QString error;
     QVERIFY2(FTcp->start(&error), qPrintable(error));
     FSnmp = std::make_unique<SnmpAgent>(tapeStatus(9), true, kSnmp);
-    QCOMPARE(FSnmp->port(), kSnmp);
+    QVERIFY2(FSnmp->port() == kSnmp, "the SNMP port 161 of 127.0.0.1 is taken");
     printing::ptouch::forgetNetworkPrinters();
     const auto added = printing::ptouch::addNetworkPrinter(QStringLiteral("tcp:127.0.0.1:%1").arg(FTcp->port()), kModel, &error);
     QVERIFY2(added, qPrintable(error));
@@ -357,15 +348,22 @@ void TestJobPrintWindow::printedMediumByMedium()
             changed = true;
         }
     };
-    QByteArray afterNine, afterTapes;   // what the printer had taken after each tape's print
+    // What the printer had taken after each tape's print. A run over TCP is done when the
+    // printer's system has acknowledged every byte, which the simulated printer reads a
+    // moment later.
+    const auto takenLabels = [&](int labels) {
+        QTest::qWaitFor([&] { return FPrinter->printed() >= labels; }, 5000);
+        return FPrinter->received();
+    };
+    QByteArray afterNine, afterTapes;
     user.steps = {
         [&](PreviewDialog* p) {
             user.print(p, FTape);
-            afterNine = FPrinter->received();
+            afterNine = takenLabels(3);
         },
         [&](PreviewDialog* p) {
             user.print(p, FTape);
-            afterTapes = FPrinter->received();
+            afterTapes = takenLabels(3 + 2);
         },
         [&](PreviewDialog* p) {
             user.print(p, FTape);   // the wrong printer first
@@ -499,6 +497,7 @@ void TestJobPrintWindow::cancelledWhileWaitingForTheCassette()
     QCOMPARE(user.done, (QStringList{QStringLiteral("Sent to the printer \"%1\".").arg(FTape), QString()}));
 
     // The 9 mm labels alone came out.
+    QTRY_COMPARE(FPrinter->printed(), 3);
     QString error;
     const std::vector<Printed> printed = printedPages(FPrinter->received(), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
