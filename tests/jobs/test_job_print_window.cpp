@@ -337,12 +337,14 @@ void TestJobPrintWindow::printedMediumByMedium()
     User user;
     int waitFrom = -1;   // the SNMP questions when the wait was first seen
     bool changed = false;
+    QByteArray atChange;   // what the printer had when the cassette went in
     user.onWait = [&](printing::DirectRunDialog*) {
         if (changed)
             return;
         if (waitFrom < 0)
             waitFrom = FSnmp->questions;
         else if (FSnmp->questions >= waitFrom + 2) {   // read twice more, then the cassette is in
+            atChange = FPrinter->received();
             FSnmp->load(tapeStatus(12));
             FPrinter->loadCassette(12, 0x01);
             changed = true;
@@ -352,20 +354,25 @@ void TestJobPrintWindow::printedMediumByMedium()
     // printer's system has acknowledged every byte, which the simulated printer reads a
     // moment later.
     const auto takenLabels = [&](int labels) {
-        QTest::qWaitFor([&] { return FPrinter->printed() >= labels; }, 5000);
+        if (!QTest::qWaitFor([&] { return FPrinter->printed() >= labels; }, 5000))
+            qWarning("the printer read %d of %d labels", FPrinter->printed(), labels);
         return FPrinter->received();
     };
     QByteArray afterNine, afterTapes;
+    std::vector<qsizetype> askedBefore;   // messages before each preview opened
     user.steps = {
         [&](PreviewDialog* p) {
+            askedBefore.push_back(messages.entries().size());
             user.print(p, FTape);
             afterNine = takenLabels(3);
         },
         [&](PreviewDialog* p) {
+            askedBefore.push_back(messages.entries().size());
             user.print(p, FTape);
             afterTapes = takenLabels(3 + 2);
         },
         [&](PreviewDialog* p) {
+            askedBefore.push_back(messages.entries().size());
             user.print(p, FTape);   // the wrong printer first
             user.print(p, kPdfQueue);
         },
@@ -394,6 +401,8 @@ void TestJobPrintWindow::printedMediumByMedium()
         sheetsOnTape + QStringLiteral(" Print anyway?"),
         QStringLiteral("Only tape labels of one width can be printed on the %1.").arg(FTape),
     }));
+    // Each medium asked for once the last one's preview was closed.
+    QCOMPARE(askedBefore, (std::vector<qsizetype>{0, 1, 3}));
     QCOMPARE(user.waitLines, QStringList{QStringLiteral("Load the 12 mm tape cassette; the printer has 9 mm tape.")});
     QVERIFY(changed);
     const QString sent = QStringLiteral("Sent to the printer \"%1\".");
@@ -403,6 +412,9 @@ void TestJobPrintWindow::printedMediumByMedium()
     // tape; the sheets sent nothing to it.
     QCOMPARE(FPrinter->received(), afterTapes);
     QVERIFY(afterTapes.startsWith(afterNine));
+    // Nothing of the 12 mm labels went out while the printer had 9 mm tape.
+    QVERIFY(atChange.startsWith(afterNine));
+    QVERIFY(!atChange.mid(afterNine.size()).contains('G'));
     const std::vector<Printed> expected9 = expectedPages(FJob, 2, 9);
     const std::vector<Printed> expected12 = expectedPages(FJob, 0, 12);
     for (const auto& [job, expected] : {std::pair{afterNine, expected9}, std::pair{afterTapes.mid(afterNine.size()), expected12}}) {
