@@ -13,18 +13,30 @@ QByteArray withLength(char tag, const QByteArray& value)
 }
 } // namespace
 
-SnmpAgent::SnmpAgent(QByteArray status, bool answersAtFirst) : SnmpAgent(std::vector<QByteArray>{std::move(status)}, answersAtFirst) {}
+SnmpAgent::SnmpAgent(QByteArray status, bool answersAtFirst, quint16 port)
+    : SnmpAgent(std::vector<QByteArray>{std::move(status)}, answersAtFirst, port)
+{
+}
 
-SnmpAgent::SnmpAgent(std::vector<QByteArray> statuses, bool answersAtFirst) : answers(answersAtFirst), FStatuses(std::move(statuses))
+SnmpAgent::SnmpAgent(std::vector<QByteArray> statuses, bool answersAtFirst, quint16 port)
+    : answers(answersAtFirst), FStatuses(std::move(statuses))
 {
     FSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
     socklen_t len = sizeof a;
     if (::bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &len) == 0)
         FPort = ntohs(a.sin_port);
     FThread = std::thread([this] { serve(); });
+}
+
+void SnmpAgent::load(QByteArray status)
+{
+    const std::lock_guard<std::mutex> hold(FLock);
+    FStatuses = {std::move(status)};
+    FAnswered = 0;
 }
 
 SnmpAgent::~SnmpAgent()
@@ -48,9 +60,13 @@ void SnmpAgent::serve()
         if (n < 17 || buffer[13] != char(0xA0) || buffer[15] != 0x02 || 17 + buffer[16] > n)
             continue;
         ++questions;
-        if (!answers || FStatuses.empty())
-            continue;
-        const QByteArray& status = FStatuses[std::min(FAnswered++, FStatuses.size() - 1)];
+        QByteArray status;
+        {
+            const std::lock_guard<std::mutex> hold(FLock);
+            if (!answers || FStatuses.empty())
+                continue;
+            status = FStatuses[std::min(FAnswered++, FStatuses.size() - 1)];
+        }
         const QByteArray id(buffer + 15, 2 + buffer[16]);
         const QByteArray varbind = withLength(0x30, withLength(0x30, QByteArray::fromHex("060e2b06010401930303030901060100")
                                                                          + withLength(0x04, status)));
