@@ -63,16 +63,16 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
 // holds the first 14 of its 20 characters".
 QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found);
 
-// A Simple Labels run is the dialog's record: its tape (none when the chosen size is unknown)
-// and its code as the layout names them.
-std::optional<TapeWidth> simpleLabelsTape(const TRec_SimpleLabels& rec);
+// A Simple Labels run is the dialog's record: its medium, the Label Size choice's (none when
+// the chosen size is none of the list), and its code as the layout names them.
+const report::Medium* simpleLabelsMedium(const TRec_SimpleLabels& rec);
 TCodeKind simpleLabelsCode(const TRec_SimpleLabels& rec);
 
 // Why a run cannot be made, with where the user mends it (the item is the line at fault); a
 // list without lines has nothing to check.
 [[nodiscard]] std::optional<TRefusal<TSimpleLabelsField>> CheckSimpleLabels(const TRec_SimpleLabels& rec);
 
-// The run's labels, as AddSimpleLabelPages; none without a tape.
+// The run's labels, as AddSimpleLabelPages; none without a medium.
 void AddSimpleLabelsPages(report::Report& report, const TRec_SimpleLabels& rec);
 
 } // namespace LabelLayout
