@@ -62,6 +62,13 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
             found.over.lengthMm = lengthMm;
             return found;
         }
+        // On tube the printers take no longer print data than this, as a wrap's sleeve is
+        // held to; tape keeps the limit every label has.
+        if (medium.tube() && lengthMm > report::maxLabelLength(medium).value()) {
+            found.over.lengthMm = lengthMm;
+            found.longestOnTube = report::maxLabelLength(medium).value();
+            return found;
+        }
     }
     return std::nullopt;
 }
@@ -107,6 +114,9 @@ QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& 
                  : found.medium->tube() ? report::mediumText(*found.medium)
                                         : report::mediumText(*found.medium) + QStringLiteral(" tape"),
                  found.codeReason);
+    if (found.longestOnTube > 0)
+        return QStringLiteral("%1 would make a label %2 mm long, longer than the %3 mm a label on tube can be")
+            .arg(lineName, mmText(found.over.lengthMm), mmText(found.longestOnTube));
     if (found.over.tooManyCharacters)
         return QStringLiteral("%1 holds more than %2 characters, more than a label can carry")
             .arg(lineName)

@@ -4,6 +4,7 @@
 #include "LabelLayout.h"
 #include "Media.h"
 #include "PdfExport.h"
+#include "TapeTextFit.h"
 #include "TestFiles.h"
 #include "Units.h"
 #include "uSimple_Labels.h"
@@ -677,6 +678,15 @@ void TestSimpleLabels::tooMuchForOneRun_data()
         << QStringLiteral("Line 1 would make a label %1 m long, longer than the 10 m a label can be")
                .arg(LabelLayout::tapeLabelLengthMm(long12, 30, 1) / 1000, 0, 'f', 2)
         << 0;
+    // Tube takes half a metre of print data a label, far less than tape.
+    const QString longTube = QString(200, u'W');
+    const report::Medium& tube = *report::mediumNamed(QStringLiteral("hse-5.8"));
+    QTest::newRow("a label on tube longer than 500 mm")
+        << "A\n" + longTube << "5.8mm heat-shrink 2:1 tube"
+        << QStringLiteral("Line 2 would make a label %1 mm long, longer than the 500 mm a label on tube can be")
+               .arg(LabelLayout::mmText(LabelLayout::tapeLabelLengthMm(longTube, LabelLayout::simpleLabelFontSize(tube), 1)))
+        << 1;
+    QTest::newRow("as long on 24 mm tape") << "A\n" + longTube << "24mm" << "" << -1;
     QStringList many;
     for (int i = 0; i < 10001; ++i)
         many << QString::number(i);
@@ -696,6 +706,11 @@ void TestSimpleLabels::tooMuchForOneRun()
     paste(&d, pasted);
     chooseItem(&d, "cb_PrintEnds", size);
     click(&d, "btn_Ok");
+    if (message.isEmpty()) {
+        QVERIFY2(seams.messages.entries().isEmpty(), qPrintable(seams.messages.texts().join(u'\n')));
+        QCOMPARE(seams.preview.shows(), 1);
+        return;
+    }
     QCOMPARE(seams.messages.texts(), QStringList{message});
     QCOMPARE(focusName(), QStringLiteral("lb_Labels"));
     if (row >= 0)
