@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 
 namespace {
@@ -784,6 +786,7 @@ void TestSimpleLabels::pagesOnTheMediumChosen_data()
     QTest::newRow("3.5 mm tape") << "3.5mm" << "3.5" << "simple-3.5mm";
     QTest::newRow("2:1 tube") << "5.8mm heat-shrink 2:1 tube" << "hse-5.8" << "simple-tube-5.8mm";
     QTest::newRow("3:1 tube") << "21mm heat-shrink 3:1 tube" << "hse3-21" << "simple-tube3-21mm";
+    QTest::newRow("the widest tube's name") << "23.6mm heat-shrink 2:1 tube" << "hse-23.6" << "simple-tube-23.6mm";
 }
 
 void TestSimpleLabels::pagesOnTheMediumChosen()
@@ -800,6 +803,14 @@ void TestSimpleLabels::pagesOnTheMediumChosen()
     executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [&](QDialog* d) {
         paste(d, lines.join(u'\n'));
         chooseItem(d, "cb_PrintEnds", size);
+        screenshot(*d, QStringLiteral("dialogs_tape"), name + QStringLiteral("-dialog"));
+        // The medium's name shows whole in the closed drop-down.
+        auto* combo = control<QComboBox>(d, "cb_PrintEnds");
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        QVERIFY2(combo->fontMetrics().horizontalAdvance(size) <= field.width(),
+                 qPrintable(QStringLiteral("%1 px of text in a %2 px field").arg(combo->fontMetrics().horizontalAdvance(size)).arg(field.width())));
         click(d, "btn_Ok");
     });
     QVERIFY2(seams.messages.entries().isEmpty(), qPrintable(seams.messages.texts().join(u'\n')));
