@@ -34,7 +34,8 @@ Timing runOnce(TReport& host, const QString& clipboard, int sizeIndex)
     });
     QApplication::clipboard()->setText(clipboard);
     TSimple_Labels dialog(host);
-    dialog.findChild<QComboBox*>(QStringLiteral("cb_PrintEnds"))->setCurrentIndex(sizeIndex);
+    auto* size = dialog.findChild<QComboBox*>(QStringLiteral("cb_PrintEnds"));
+    size->setCurrentIndex(size->findData(sizeIndex));   // the record's index: 0 9 mm, 1 12 mm
     clock.start();
     dialog.findChild<QAction*>(QStringLiteral("act_Paste"))->trigger();
     t.pasteMs = clock.nsecsElapsed() / 1e6;

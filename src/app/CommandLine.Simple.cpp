@@ -4,6 +4,7 @@
 
 #include "PreparedReport.h"
 #include "ReportModel.h"
+#include "TapeTextFit.h"
 
 namespace cli {
 namespace {
@@ -42,14 +43,27 @@ std::shared_ptr<const report::PreparedReport> simplePages(const Options& o, cons
     const std::optional<QStringList> lines = labelLines(*bytes, name, error);
     if (!lines)
         return nullptr;
+    // The dialog's record, its Label Size the choice of the medium named: every medium of the
+    // table is one.
+    TRec_SimpleLabels rec;
+    rec.Lines = *lines;
+    rec.PrintEnds = choiceIndex(TMediaChoice::TapesAndTubes, *o.medium);
+    rec.TextMargin = o.marginMm;
+    rec.Code = int(o.code);
+    const report::Medium* medium = LabelLayout::simpleLabelsMedium(rec);
+    if (!medium) {
+        *error = QStringLiteral("Simple labels are not made on %1.").arg(LabelLayout::mediumPhrase(*o.medium));
+        return nullptr;
+    }
     // The same limits as Simple Labels: nothing is made that could not be opened again.
-    if (const auto found = LabelLayout::firstSimpleLineOverLimits(*lines, *o.medium, o.marginMm, o.code)) {
+    if (const auto found = LabelLayout::firstSimpleLineOverLimits(rec.Lines, *medium, rec.TextMargin,
+                                                                  LabelLayout::simpleLabelsCode(rec))) {
         const QString line = QStringLiteral("Line %1 of %2").arg(found->line + 1).arg(inSentence(name));
         *error = LabelLayout::simpleLineMessage(line, *found) + u'.';
         return nullptr;
     }
     report::Report rep;
-    LabelLayout::AddSimpleLabelPages(rep, *lines, *o.medium, o.marginMm, o.code);
+    LabelLayout::AddSimpleLabelsPages(rep, rec);
     return rep.Prepare();
 }
 

@@ -48,6 +48,7 @@ TSimple_Labels::TSimple_Labels(TReport& host, QWidget* parent)
     ui->edt_Label->addAction(ui->act_MoveDown);
     ui->lb_Labels->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     ui->lb_Labels->setItemDelegate(new FramedEditDelegate(ui->lb_Labels));
+    DialogSupport::fillMediaChoice(ui->cb_PrintEnds, TMediaChoice::TapesAndTubes);
     ui->cb_Code->addItems(DialogSupport::codeChoiceTexts());
 
     connect(ui->act_Paste, &QAction::triggered, this, &TSimple_Labels::act_PasteExecute);
@@ -84,7 +85,8 @@ void TSimple_Labels::LoadControls()
 {
     ui->lb_Labels->clear();
     appendLines(Rec.Lines);
-    ui->cb_PrintEnds->setCurrentIndex(Rec.PrintEnds);
+    // A size the list does not hold chooses nothing, and OK then says the size is invalid.
+    ui->cb_PrintEnds->setCurrentIndex(ui->cb_PrintEnds->findData(Rec.PrintEnds));
     ui->spin_TextMargin->setValue(Rec.TextMargin);
     ui->cb_Code->setCurrentIndex(Rec.Code);
     updateButtons();
@@ -251,7 +253,8 @@ TRec_SimpleLabels TSimple_Labels::controlsRecord() const
 {
     TRec_SimpleLabels r = Rec;
     r.Lines = lines();
-    r.PrintEnds = ui->cb_PrintEnds->currentIndex();
+    // No size chosen is kept as one none of the list holds.
+    r.PrintEnds = ui->cb_PrintEnds->currentIndex() < 0 ? -1 : DialogSupport::chosenMedium(ui->cb_PrintEnds);
     r.TextMargin = ui->spin_TextMargin->value();
     r.Code = std::max(0, ui->cb_Code->currentIndex());
     return r;
@@ -282,7 +285,7 @@ void TSimple_Labels::BuildLabels()
     if (Rec.Lines.isEmpty())
         return;
     FHost->showPages([this](report::Report& rep) {
-        if (!LabelLayout::simpleLabelsTape(Rec))
+        if (!LabelLayout::simpleLabelsMedium(Rec))
             for (qsizetype i = 0; i < Rec.Lines.size(); ++i)
                 Messages::ShowMessage(QStringLiteral("Invalid label size"), this);
         LabelLayout::AddSimpleLabelsPages(rep, Rec);

@@ -12,7 +12,8 @@ class TReport;
 namespace Ui { class Simple_Labels; }
 
 // Free text on tape: one label per line, typed, pasted or counted as a series, all on the
-// chosen tape width. The list, tape and margin of the last OK come back at the next opening.
+// chosen medium (any tape or tube of the table of media). The list, medium and margin of the
+// last OK come back at the next opening.
 class TSimple_Labels : public QDialog {
     Q_OBJECT
 public:

@@ -8,12 +8,14 @@
 #include "FiberIfcPages.h"
 #include "FiberTailsPages.h"
 #include "LabelCodes.h"
+#include "Media.h"
 #include "PatchPanelPages.h"
 #include "ReportModel.h"
 #include "SafeFile.h"
 #include "ShelfPages.h"
 #include "SimpleLabelPages.h"
 #include "TapeMedia.h"
+#include "TapeTextFit.h"
 
 #include <QFile>
 
@@ -226,8 +228,27 @@ std::shared_ptr<const report::PreparedReport> prepareRuns(const TJob& job, const
 
 QString TRunMedium::text() const
 {
-    return sheet ? QStringLiteral("A4 sheets") : QStringLiteral("%1 tape").arg(printing::tapeText(tapeWidth));
+    if (sheet)
+        return QStringLiteral("A4 sheets");
+    return medium ? LabelLayout::mediumPhrase(*medium) : QStringLiteral("%1 tape").arg(printing::tapeText(tapeWidth));
 }
+
+namespace {
+
+// The medium a run's record chooses: its pages alone do not tell a tube from the tape of its
+// width (the 9 mm 3:1 tube's pages are 9 mm across, as 9 mm tape's are).
+const report::Medium* chosenMedium(const TJobRecord& record)
+{
+    if (const auto* simple = std::get_if<TRec_SimpleLabels>(&record))
+        return LabelLayout::simpleLabelsMedium(*simple);
+    if (const auto* wrap = std::get_if<TRec_CableWrap>(&record))
+        return &LabelLayout::choiceTape(wrap->Tape, TMediaChoice::TapesAndTubes);
+    if (const auto* panel = std::get_if<TRec_PatchPanel>(&record))
+        return &LabelLayout::choiceTape(panel->Tape, TMediaChoice::Tapes);
+    return nullptr;
+}
+
+} // namespace
 
 TRunSummary summarizeRun(const TJobRun& run)
 {
@@ -238,8 +259,14 @@ TRunSummary summarizeRun(const TJobRun& run)
     s.labels = prepared->pages.size();
     const printing::RunInfo info = printing::describeRun(*prepared, printing::allPages(*prepared));
     s.medium.sheet = info.kind == printing::RunKind::Sheet;
-    if (info.kind == printing::RunKind::Tape)
+    if (info.kind == printing::RunKind::Tape) {
         s.medium.tapeWidth = info.tapeWidth;
+        // The record's choice where its pages are of that medium, else the medium of the pages.
+        const report::Medium* chosen = chosenMedium(run.record);
+        s.medium.medium = chosen && abs(chosen->paperHeight - info.tapeWidth) < report::Mm(0.05)
+                              ? chosen
+                              : report::mediumOfPaper(info.tapeWidth);
+    }
     return s;
 }
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace report { class Report; }
+namespace report { class Report; struct Medium; }
 
 // What a job's runs make: each run checked as its dialog checks it, its pages, and the
 // medium they need. The file itself is JobFile's.
@@ -30,11 +30,12 @@ void addRunPages(report::Report& report, const TJobRun& run);
 // The pages of the runs at `runs` (indices from 0), in that order.
 std::shared_ptr<const report::PreparedReport> prepareRuns(const TJob& job, const std::vector<int>& runs);
 
-// What a run is printed on: a width of tape or sheets.
+// What a run is printed on: a medium of the table of media (a width of tape, a tube) or sheets.
 struct TRunMedium {
     bool sheet = false;
-    report::Mm tapeWidth{0};
-    QString text() const;   // "12 mm tape", "A4 sheets"
+    report::Mm tapeWidth{0};                 // across the pages
+    const report::Medium* medium = nullptr;  // the run's own, where its pages make one out
+    QString text() const;   // "12 mm tape", "5.8 mm heat-shrink 2:1 tube", "A4 sheets"
     friend bool operator==(const TRunMedium&, const TRunMedium&) = default;
 };
 

@@ -62,6 +62,13 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
             found.over.lengthMm = lengthMm;
             return found;
         }
+        // On tube the printers take no longer print data than this, as a wrap's sleeve is
+        // held to; tape keeps the limit every label has.
+        if (medium.tube() && lengthMm > report::maxLabelLength(medium).value()) {
+            found.over.lengthMm = lengthMm;
+            found.longestOnTube = report::maxLabelLength(medium).value();
+            return found;
+        }
     }
     return std::nullopt;
 }
@@ -107,6 +114,9 @@ QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& 
                  : found.medium->tube() ? report::mediumText(*found.medium)
                                         : report::mediumText(*found.medium) + QStringLiteral(" tape"),
                  found.codeReason);
+    if (found.longestOnTube > 0)
+        return QStringLiteral("%1 would make a label %2 mm long, longer than the %3 mm a label on tube can be")
+            .arg(lineName, mmText(found.over.lengthMm), mmText(found.longestOnTube));
     if (found.over.tooManyCharacters)
         return QStringLiteral("%1 holds more than %2 characters, more than a label can carry")
             .arg(lineName)
@@ -114,13 +124,9 @@ QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& 
     return LabelLimits::overLimitsMessage(lineName, found.over);
 }
 
-std::optional<TapeWidth> simpleLabelsTape(const TRec_SimpleLabels& rec)
+const report::Medium* simpleLabelsMedium(const TRec_SimpleLabels& rec)
 {
-    switch (rec.PrintEnds) {
-    case 0: return TapeWidth::Tape9mm;
-    case 1: return TapeWidth::Tape12mm;
-    default: return std::nullopt;
-    }
+    return choiceMedium(TMediaChoice::TapesAndTubes, rec.PrintEnds);
 }
 
 TCodeKind simpleLabelsCode(const TRec_SimpleLabels& rec)
@@ -143,16 +149,18 @@ std::optional<TRefusal<TSimpleLabelsField>> CheckSimpleLabels(const TRec_SimpleL
         return Refusal{F::Lines, QStringLiteral("The list holds %1 lines, more than the %2 labels one run can make")
                                      .arg(count)
                                      .arg(report::limits::kMaxRunPages)};
-    const TapeWidth tape = simpleLabelsTape(rec).value_or(TapeWidth::Tape9mm);
-    if (const auto found = firstSimpleLineOverLimits(rec.Lines, tape, rec.TextMargin, simpleLabelsCode(rec)))
+    // A size none of the list makes no label (the dialog says so): its lines are judged on 9 mm tape.
+    const report::Medium* medium = simpleLabelsMedium(rec);
+    const report::Medium& judged = medium ? *medium : tapeMedium(TapeWidth::Tape9mm);
+    if (const auto found = firstSimpleLineOverLimits(rec.Lines, judged, rec.TextMargin, simpleLabelsCode(rec)))
         return Refusal{F::Lines, simpleLineMessage(QStringLiteral("Line %1").arg(found->line + 1), *found), found->line};
     return std::nullopt;
 }
 
 void AddSimpleLabelsPages(report::Report& report, const TRec_SimpleLabels& rec)
 {
-    if (const auto tape = simpleLabelsTape(rec))
-        AddSimpleLabelPages(report, rec.Lines, *tape, rec.TextMargin, simpleLabelsCode(rec));
+    if (const report::Medium* medium = simpleLabelsMedium(rec))
+        AddSimpleLabelPages(report, rec.Lines, *medium, rec.TextMargin, simpleLabelsCode(rec));
 }
 
 } // namespace LabelLayout

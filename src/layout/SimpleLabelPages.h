@@ -44,8 +44,9 @@ void AddSimpleLabelPages(report::Report& report, const QStringList& lines, const
                          TCodeKind code = TCodeKind::None);
 
 // The first line that would make a label past the limits (more than kMaxLabelTextLength
-// characters or longer than kMaxPaperMm), or whose text no code of the kind asked for
-// carries on that tape, as AddSimpleLabelPages would lay it out.
+// characters or longer than kMaxPaperMm; on tube longer than the tube's longest label), or
+// whose text no code of the kind asked for carries on that tape, as AddSimpleLabelPages would
+// lay it out.
 struct TSimpleLineOverLimits {
     qsizetype line = 0;   // from 0
     LabelLimits::TPageOverLimits over;
@@ -53,6 +54,7 @@ struct TSimpleLineOverLimits {
     TapeWidth tape = TapeWidth::Tape9mm;
     const report::Medium* medium = nullptr;   // the medium, when it was named as one
     QString codeReason;   // then why: ": it holds the first 14 of its 20 characters"
+    double longestOnTube = 0;   // mm: the most a label on the tube can be, when that is the fault
 };
 std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList& lines, TapeWidth tape,
                                                                int endMarginMm, TCodeKind code = TCodeKind::None);
@@ -60,19 +62,20 @@ std::optional<TSimpleLineOverLimits> firstSimpleLineOverLimits(const QStringList
                                                                int endMarginMm, TCodeKind code = TCodeKind::None);
 // Its sentence, naming the line as `lineName` ("Line 3"): "Line 3 would make a label 12.31 m
 // long, longer than the 10 m a label can be", "Line 3 does not fit in a QR code on 9 mm tape: it
-// holds the first 14 of its 20 characters".
+// holds the first 14 of its 20 characters", "Line 2 would make a label 612.4 mm long, longer than
+// the 500 mm a label on tube can be".
 QString simpleLineMessage(const QString& lineName, const TSimpleLineOverLimits& found);
 
-// A Simple Labels run is the dialog's record: its tape (none when the chosen size is unknown)
-// and its code as the layout names them.
-std::optional<TapeWidth> simpleLabelsTape(const TRec_SimpleLabels& rec);
+// A Simple Labels run is the dialog's record: its medium, the Label Size choice's (none when
+// the chosen size is none of the list), and its code as the layout names them.
+const report::Medium* simpleLabelsMedium(const TRec_SimpleLabels& rec);
 TCodeKind simpleLabelsCode(const TRec_SimpleLabels& rec);
 
 // Why a run cannot be made, with where the user mends it (the item is the line at fault); a
 // list without lines has nothing to check.
 [[nodiscard]] std::optional<TRefusal<TSimpleLabelsField>> CheckSimpleLabels(const TRec_SimpleLabels& rec);
 
-// The run's labels, as AddSimpleLabelPages; none without a tape.
+// The run's labels, as AddSimpleLabelPages; none without a medium.
 void AddSimpleLabelsPages(report::Report& report, const TRec_SimpleLabels& rec);
 
 } // namespace LabelLayout

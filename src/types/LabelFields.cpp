@@ -14,7 +14,6 @@ namespace {
 
 using K = TFieldKind;
 
-constexpr const char16_t* kTapes[] = {u"9 mm", u"12 mm"};
 constexpr const char16_t* kCodes[] = {u"None", u"QR", u"Data Matrix", u"Code 128"};
 constexpr const char16_t* kEnds[] = {u"Both", u"Point A", u"Point B"};
 constexpr const char16_t* kBlockTypes[] = {u"Krone", u"Krone (NC)", u"Quante", u"Quante (NC)"};
@@ -68,14 +67,18 @@ TFieldSpec labelSizeSpec(TMediaChoice which)
     return {u"Label Size", K::Choice, 0, double(choices.size() - 1), nullptr, nullptr, choices};
 }
 
-const Row<TRec_SimpleLabels> kSimpleLabels[] = {
-    {{u"Labels", K::Lines, 0, kRunLines}, &TRec_SimpleLabels::Lines},
-    {{u"Label Size", K::Choice, 0, 1, nullptr, nullptr, kTapes}, &TRec_SimpleLabels::PrintEnds},
-    {{u"Text Margin", K::Whole, 0, kMaxTextMarginMm, u"mm"}, &TRec_SimpleLabels::TextMargin},
-    {{u"Code", K::Choice, 0, 3, nullptr, nullptr, kCodes}, &TRec_SimpleLabels::Code},
-};
-
 // Built on first use: the media choices come from the table of media.
+std::span<const Row<TRec_SimpleLabels>> simpleLabelsRows()
+{
+    static const Row<TRec_SimpleLabels> rows[] = {
+        {{u"Labels", K::Lines, 0, kRunLines}, &TRec_SimpleLabels::Lines},
+        {labelSizeSpec(TMediaChoice::TapesAndTubes), &TRec_SimpleLabels::PrintEnds},
+        {{u"Text Margin", K::Whole, 0, kMaxTextMarginMm, u"mm"}, &TRec_SimpleLabels::TextMargin},
+        {{u"Code", K::Choice, 0, 3, nullptr, nullptr, kCodes}, &TRec_SimpleLabels::Code},
+    };
+    return rows;
+}
+
 std::span<const Row<TRec_CableWrap>> cableWrapRows()
 {
     static const Row<TRec_CableWrap> rows[] = {
@@ -244,7 +247,7 @@ QString choiceKey(QStringView text)
 #define TW_FIELD_ROWS(FieldEnum, Rec, table)                                                                           \
     std::span<const TField<Rec>> TFieldTable<FieldEnum>::rows() { return table; }
 
-TW_FIELD_ROWS(TSimpleLabelsField, TRec_SimpleLabels, kSimpleLabels)
+TW_FIELD_ROWS(TSimpleLabelsField, TRec_SimpleLabels, simpleLabelsRows())
 TW_FIELD_ROWS(TWrapField, TRec_CableWrap, cableWrapRows())
 TW_FIELD_ROWS(TPanelField, TRec_PatchPanel, patchPanelRows())
 TW_FIELD_ROWS(TCableField, TCableLabel, kCableLabel)

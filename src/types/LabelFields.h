@@ -180,7 +180,7 @@ int choiceIndex(TMediaChoice which, const report::Medium& medium);
 // command line and the dialog's control take it from here.
 inline constexpr int kMaxTextMarginMm = 50;
 
-// Simple Labels: the list of labels, the tape, the blank tape at each end, the code.
+// Simple Labels: the list of labels, the medium, the blank tape at each end, the code.
 enum class TSimpleLabelsField { Lines, Tape, Margin, Code };
 TW_FIELD_TABLE(TSimpleLabelsField, TRec_SimpleLabels)
 

@@ -131,7 +131,7 @@ struct TRec_SimpleSeries {
 // Simple Labels: the list, tape and margin of the last OK, and the series last asked for.
 struct TRec_SimpleLabels {
     QStringList Lines;
-    std::int32_t PrintEnds = 0;   // 0 9 mm, 1 12 mm
+    std::int32_t PrintEnds = 0;   // index of choiceMedia(): 0 9 mm, 1 12 mm, then the others
     std::int32_t TextMargin = 1;  // mm
     std::int32_t Code = 0;        // 0 none, 1 QR, 2 Data Matrix, 3 Code 128
     TRec_SimpleSeries Series;

@@ -2,6 +2,9 @@
 // width, margin, the runs, and what the dialog keeps from one opening to the next.
 #include "DialogDriver.h"
 #include "LabelLayout.h"
+#include "Media.h"
+#include "PdfExport.h"
+#include "TapeTextFit.h"
 #include "TestFiles.h"
 #include "Units.h"
 #include "uSimple_Labels.h"
@@ -11,7 +14,13 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +77,52 @@ void askSeries(QWidget* d, const std::function<void(QDialog*)>& drive)
     QApplication::setActiveWindow(d);
 }
 
+// What a poppler tool prints; the test fails naming the tool when it does not run.
+QString popplerOutput(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning().noquote() << program << args.join(u' ') << p.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The PDF's page sizes in mm, as pdfinfo reads them.
+QList<QSizeF> pdfPageSizesMm(const QString& pdf)
+{
+    const QString out = popplerOutput(QStringLiteral("pdfinfo"), {"-f", "1", "-l", "1000", pdf});
+    static const QRegularExpression re(QStringLiteral(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)"));
+    QList<QSizeF> sizes;
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72);
+    }
+    return sizes;
+}
+
+// Each page's text as pdftotext reads it, blanks simplified.
+QStringList pdfPageTexts(const QString& pdf)
+{
+    QStringList texts = popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(u'\f');
+    if (!texts.isEmpty() && texts.back().trimmed().isEmpty())
+        texts.removeLast();
+    for (QString& t : texts)
+        t = t.simplified();
+    return texts;
+}
+
+// A PDF page drawn by poppler in grey.
+QImage pdfPageImage(const QString& pdf, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    popplerOutput(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-f", QString::number(page), "-l",
+                                               QString::number(page), "-gray", "-png", "-singlefile", pdf, stem});
+    return QImage(stem + QStringLiteral(".png"));
+}
+
 } // namespace
 
 class TestSimpleLabels : public QObject {
@@ -101,6 +156,9 @@ private slots:
     void tooMuchForOneRun();
     void emptyListClosesWithoutPreview();
     void invalidSizeIsReportedPerLine();
+    void everyMediumOffered();
+    void pagesOnTheMediumChosen_data();
+    void pagesOnTheMediumChosen();
     void executeKeepsTheLastOk();
     void cancelOverUnacceptedLines_data();
     void cancelOverUnacceptedLines();
@@ -622,6 +680,15 @@ void TestSimpleLabels::tooMuchForOneRun_data()
         << QStringLiteral("Line 1 would make a label %1 m long, longer than the 10 m a label can be")
                .arg(LabelLayout::tapeLabelLengthMm(long12, 30, 1) / 1000, 0, 'f', 2)
         << 0;
+    // Tube takes half a metre of print data a label, far less than tape.
+    const QString longTube = QString(200, u'W');
+    const report::Medium& tube = *report::mediumNamed(QStringLiteral("hse-5.8"));
+    QTest::newRow("a label on tube longer than 500 mm")
+        << "A\n" + longTube << "5.8mm heat-shrink 2:1 tube"
+        << QStringLiteral("Line 2 would make a label %1 mm long, longer than the 500 mm a label on tube can be")
+               .arg(LabelLayout::mmText(LabelLayout::tapeLabelLengthMm(longTube, LabelLayout::simpleLabelFontSize(tube), 1)))
+        << 1;
+    QTest::newRow("as long on 24 mm tape") << "A\n" + longTube << "24mm" << "" << -1;
     QStringList many;
     for (int i = 0; i < 10001; ++i)
         many << QString::number(i);
@@ -641,6 +708,11 @@ void TestSimpleLabels::tooMuchForOneRun()
     paste(&d, pasted);
     chooseItem(&d, "cb_PrintEnds", size);
     click(&d, "btn_Ok");
+    if (message.isEmpty()) {
+        QVERIFY2(seams.messages.entries().isEmpty(), qPrintable(seams.messages.texts().join(u'\n')));
+        QCOMPARE(seams.preview.shows(), 1);
+        return;
+    }
     QCOMPARE(seams.messages.texts(), QStringList{message});
     QCOMPARE(focusName(), QStringLiteral("lb_Labels"));
     if (row >= 0)
@@ -676,6 +748,109 @@ void TestSimpleLabels::invalidSizeIsReportedPerLine()
     QCOMPARE(seams.messages.texts(), (QStringList{"Invalid label size", "Invalid label size"}));
     QCOMPARE(seams.preview.shows(), 1);
     QCOMPARE(seams.preview.pageCount(), 0);
+}
+
+// Label Size lists the table of media in its order, tapes then tubes, "9mm" chosen at first;
+// each item is the index the record keeps, 9 and 12 mm 0 and 1 as before.
+void TestSimpleLabels::everyMediumOffered()
+{
+    TSimple_Labels d(FHost);
+    auto* size = control<QComboBox>(&d, "cb_PrintEnds");
+    QStringList texts;
+    for (int i = 0; i < size->count(); ++i)
+        texts << size->itemText(i);
+    QCOMPARE(texts, (QStringList{"3.5mm", "6mm", "9mm", "12mm", "18mm", "24mm", "36mm", "5.8mm heat-shrink 2:1 tube",
+                                 "8.8mm heat-shrink 2:1 tube", "11.7mm heat-shrink 2:1 tube", "17.7mm heat-shrink 2:1 tube",
+                                 "23.6mm heat-shrink 2:1 tube", "5.2mm heat-shrink 3:1 tube", "9mm heat-shrink 3:1 tube",
+                                 "11.2mm heat-shrink 3:1 tube", "21mm heat-shrink 3:1 tube"}));
+    QCOMPARE(size->currentText(), QStringLiteral("9mm"));
+    QCOMPARE(size->itemData(size->findText(QStringLiteral("9mm"))).toInt(), 0);
+    QCOMPARE(size->itemData(size->findText(QStringLiteral("12mm"))).toInt(), 1);
+    // Every item names a different medium.
+    QSet<int> indices;
+    for (int i = 0; i < size->count(); ++i)
+        indices.insert(size->itemData(i).toInt());
+    QCOMPARE(indices.size(), size->count());
+}
+
+// A run on a medium chosen in the dialog, as the user sees it in the exported PDF: a page a
+// line as high as the medium, its text; drawn, the ink inside the band the printer prints;
+// opened again with the record, the dialog shows that medium.
+void TestSimpleLabels::pagesOnTheMediumChosen_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("medium");   // the table's name
+    QTest::addColumn<QString>("name");     // of the rendered page kept to look at
+    QTest::newRow("24 mm tape") << "24mm" << "24" << "simple-24mm";
+    QTest::newRow("18 mm tape") << "18mm" << "18" << "simple-18mm";
+    QTest::newRow("3.5 mm tape") << "3.5mm" << "3.5" << "simple-3.5mm";
+    QTest::newRow("2:1 tube") << "5.8mm heat-shrink 2:1 tube" << "hse-5.8" << "simple-tube-5.8mm";
+    QTest::newRow("3:1 tube") << "21mm heat-shrink 3:1 tube" << "hse3-21" << "simple-tube3-21mm";
+    QTest::newRow("the widest tube's name") << "23.6mm heat-shrink 2:1 tube" << "hse-23.6" << "simple-tube-23.6mm";
+}
+
+void TestSimpleLabels::pagesOnTheMediumChosen()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, medium);
+    QFETCH(QString, name);
+    const report::Medium* m = report::mediumNamed(medium);
+    QVERIFY2(m, qPrintable(medium));
+    const QStringList lines{"ODF-1 P01", "SW2 GE48"};
+
+    RunSeams seams;
+    TRec_SimpleLabels rec;
+    executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [&](QDialog* d) {
+        paste(d, lines.join(u'\n'));
+        chooseItem(d, "cb_PrintEnds", size);
+        screenshot(*d, QStringLiteral("dialogs_tape"), name + QStringLiteral("-dialog"));
+        // The medium's name shows whole in the closed drop-down.
+        auto* combo = control<QComboBox>(d, "cb_PrintEnds");
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        QVERIFY2(combo->fontMetrics().horizontalAdvance(size) <= field.width(),
+                 qPrintable(QStringLiteral("%1 px of text in a %2 px field").arg(combo->fontMetrics().horizontalAdvance(size)).arg(field.width())));
+        click(d, "btn_Ok");
+    });
+    QVERIFY2(seams.messages.entries().isEmpty(), qPrintable(seams.messages.texts().join(u'\n')));
+    const auto shown = seams.preview.last();
+    QVERIFY(shown);
+    QCOMPARE(int(shown->pages.size()), 2);
+
+    const QString pdf = testOutputDir(QStringLiteral("dialogs_tape")) + u'/' + name + QStringLiteral(".pdf");
+    QCOMPARE(report::exportPdf(*shown, pdf), QString());
+    QCOMPARE(pdfPageTexts(pdf), lines);
+    const QList<QSizeF> sizes = pdfPageSizesMm(pdf);
+    QCOMPARE(sizes.size(), 2);
+    // Across each label the medium's height, along it the label's length.
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY2(std::abs(sizes[i].height() - m->paperHeight.value()) < 0.05, qPrintable(QString::number(sizes[i].height())));
+        QVERIFY2(std::abs(sizes[i].width() - shown->pages[std::size_t(i)].paperWidth.value()) < 0.05,
+                 qPrintable(QString::number(sizes[i].width())));
+    }
+
+    // Drawn at 360 dpi the ink stays in the band, and fills more of it than on 12 mm tape.
+    constexpr int dpi = 360;
+    const QImage image = pdfPageImage(pdf, 1, dpi);
+    QVERIFY2(!image.isNull(), "pdftoppm drew no page");
+    image.save(testOutputDir(QStringLiteral("dialogs_tape")) + u'/' + name + QStringLiteral(".png"));
+    const QRect ink = inkBounds(image, 128);
+    QVERIFY2(!ink.isEmpty(), "the page has no ink");
+    const double pxMm = 25.4 / dpi;
+    const double paper = m->paperHeight.value(), band = m->printable.value();
+    const double top = ink.top() * pxMm, bottom = (ink.bottom() + 1) * pxMm;
+    QVERIFY2(top >= (paper - band) / 2 - pxMm && bottom <= (paper + band) / 2 + pxMm,
+             qPrintable(QStringLiteral("ink from %1 to %2 mm across %3 mm, the band %4 mm").arg(top).arg(bottom).arg(paper).arg(band)));
+    // Capitals and digits set in the band's size take a good part of it.
+    QVERIFY2(bottom - top > band / 3, qPrintable(QStringLiteral("ink %1 mm high").arg(bottom - top)));
+
+    // The record keeps the medium; the dialog opened with it shows it again.
+    QCOMPARE(LabelLayout::simpleLabelsMedium(rec), m);
+    executeWhile([&] { return TSimple_Labels::Execute(seams.host, rec); }, [&](QDialog* d) {
+        QCOMPARE(control<QComboBox>(d, "cb_PrintEnds")->currentText(), size);
+        click(d, "btn_Cancel");
+    });
 }
 
 void TestSimpleLabels::executeKeepsTheLastOk()

@@ -33,6 +33,8 @@ private slots:
     void initTestCase();
     void sameLabelsAgain_data();
     void sameLabelsAgain();
+    void simpleRowsOntoAMedium_data();
+    void simpleRowsOntoAMedium();
 
 private:
     QTemporaryDir FDir;
@@ -111,6 +113,59 @@ void TestImportRuns::sameLabelsAgain()
     const QStringList expected = pagesOf(*imported.Prepare());
     QVERIFY(!expected.isEmpty());
     QCOMPARE(pagesOf(*jobs::prepareRuns(job, all)), expected);
+}
+
+// A schedule's rows as Simple Labels on the medium its Label Size gives, a fixed value or a
+// column's: the pages and the run both on that medium.
+void TestImportRuns::simpleRowsOntoAMedium_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<QString>("named");   // as the run's summary names its medium
+    QTest::newRow("18 mm tape") << "Text=Rack+\"-\"+U,Copies=Qty,Label Size=\"18 mm\"" << 18.0 << "18 mm tape";
+    QTest::newRow("18mm, no blank") << "Text=Rack,Label Size=\"18mm\"" << 18.0 << "18 mm tape";
+    QTest::newRow("a tube") << "Text=Rack,Label Size=\"11.7 mm heat-shrink 2:1 tube\"" << 11.7
+                            << "11.7 mm heat-shrink 2:1 tube";
+}
+
+void TestImportRuns::simpleRowsOntoAMedium()
+{
+    QFETCH(QString, map);
+    QFETCH(double, heightMm);
+    QFETCH(QString, named);
+    QString error;
+    const auto schedule = schedule::readScheduleFile(FDir.filePath(QStringLiteral("simple.csv")), {}, &error);
+    QVERIFY2(schedule, qPrintable(error));
+    labelimport::TImportRequest request;
+    request.sheet = schedule->sheet();
+    request.columns = schedule::columnsOf(*request.sheet, true);
+    const auto parsed = schedule::parseMapping(map, labelimport::importFieldNames(TImportType::Simple), request.columns, &error);
+    QVERIFY2(parsed, qPrintable(error));
+    request.mapping = *parsed;
+
+    report::Report imported;
+    const auto outcome = labelimport::importRows(imported, TImportType::Simple, request);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    const auto prepared = imported.Prepare();
+    QVERIFY(!prepared->pages.empty());
+    for (const auto& page : prepared->pages)
+        QVERIFY2(std::abs(page.paperHeight.value() - heightMm) < 1e-9, qPrintable(QString::number(page.paperHeight.value())));
+
+    std::vector<jobs::TJobRecord> records;
+    const auto made = labelimport::importRuns(TImportType::Simple, request, &records);
+    QVERIFY2(made.ok(), qPrintable(made.error));
+    QCOMPARE(int(records.size()), 1);
+    const jobs::TJobRun run = jobs::makeRun(records.front());
+    QCOMPARE(jobs::checkRun(run), QString());
+    QCOMPARE(jobs::summarizeRun(run).medium.text(), named);
+    // Saved and read back, the run is on the same medium.
+    jobs::TJob job;
+    job.runs.push_back(run);
+    const jobs::TJobFileResult again = jobs::parseJob(jobs::serializeJob(job), QStringLiteral("import.tgj"));
+    QVERIFY2(again.ok(), qPrintable(again.message));
+    QCOMPARE(std::get<TRec_SimpleLabels>(again.job->runs.front().record).PrintEnds,
+             std::get<TRec_SimpleLabels>(records.front()).PrintEnds);
+    QCOMPARE(pagesOf(*jobs::prepareRuns(*again.job, {0})), pagesOf(*prepared));
 }
 
 QTEST_GUILESS_MAIN(TestImportRuns)

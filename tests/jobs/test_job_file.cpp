@@ -5,6 +5,7 @@
 #include "JobRuns.h"
 #include "Media.h"
 #include "ReportModel.h"
+#include "SimpleLabelPages.h"
 #include "TapeTextFit.h"
 
 #include <QFile>
@@ -115,8 +116,8 @@ void TestJobFile::refused_data()
     QTest::newRow("fraction for a whole") << QByteArray("\"count\":3") << QByteArray("\"count\":3.5")
                                           << int(P::Refused) << QStringLiteral("Count must be a whole number");
     QTest::newRow("choice not listed") << QByteArray("\"labelSize\":\"12 mm\",\"textMargin\":3")
-                                       << QByteArray("\"labelSize\":\"18 mm\",\"textMargin\":3")
-                                       << int(P::Refused) << QStringLiteral("Label Size: \"18 mm\" is none of 9 mm, 12 mm");
+                                       << QByteArray("\"labelSize\":\"19 mm\",\"textMargin\":3")
+                                       << int(P::Refused) << QStringLiteral("Label Size: \"19 mm\" is none of 9 mm, 12 mm, 3.5 mm");
     QTest::newRow("key given twice") << QByteArray("\"pitch\":12.5") << QByteArray("\"pitch\":12.5,\"pitch\":13")
                                      << int(P::Refused) << QStringLiteral("gives \"pitch\" twice");
     QTest::newRow("type after the record") << QByteArray("{\"type\":\"cableWrap\",") << QByteArray("{")
@@ -151,11 +152,11 @@ void TestJobFile::refused()
     QVERIFY(!r.message.contains(u'\n'));
 }
 
-// Wraps and strips saved when 9 and 12 mm were the only sizes still open as those; the other
-// media are written as the dialog lists them and read back the same.
+// Wraps, strips and simple labels saved when 9 and 12 mm were the only sizes still open as
+// those; the other media are written as the dialog lists them and read back the same.
 void TestJobFile::labelSizeOfWrapsAndStrips_data()
 {
-    QTest::addColumn<int>("run");            // 0 the wrap, 1 the strip
+    QTest::addColumn<int>("run");            // 0 the wrap, 1 the strip, 2 simple labels
     QTest::addColumn<QString>("labelSize");  // as the file gives it
     QTest::addColumn<QString>("medium");     // the table's name; empty: refused
     QTest::newRow("old wrap on 9 mm") << 0 << "9 mm" << "9";
@@ -168,6 +169,10 @@ void TestJobFile::labelSizeOfWrapsAndStrips_data()
     QTest::newRow("strip on 36 mm") << 1 << "36 mm" << "36";
     QTest::newRow("strip on a tube") << 1 << "17.7 mm heat-shrink 2:1 tube" << "";
     QTest::newRow("wrap on a width none makes") << 0 << "15 mm" << "";
+    QTest::newRow("old simple labels on 12 mm") << 2 << "12 mm" << "12";
+    QTest::newRow("simple labels on 24 mm") << 2 << "24 mm" << "24";
+    QTest::newRow("simple labels on a tube") << 2 << "9 mm heat-shrink 3:1 tube" << "hse3-9";
+    QTest::newRow("simple labels on a width none makes") << 2 << "15 mm" << "";
 }
 
 void TestJobFile::labelSizeOfWrapsAndStrips()
@@ -180,10 +185,12 @@ void TestJobFile::labelSizeOfWrapsAndStrips()
     wrap.Diameter = 7.25;
     TRec_PatchPanel strip;
     strip.Count = 3;
+    TRec_SimpleLabels simple;
+    simple.Lines = {QStringLiteral("P01"), QStringLiteral("P02")};
     TJob job;
-    job.runs = {makeRun(wrap), makeRun(strip)};
+    job.runs = {makeRun(wrap), makeRun(strip), makeRun(simple)};
     QByteArray bytes = serializeJob(job);
-    const QByteArray type = run == 0 ? QByteArray("\"type\":\"cableWrap\"") : QByteArray("\"type\":\"patchPanel\"");
+    const QByteArray type = QByteArray("\"type\":\"") + (run == 0 ? "cableWrap" : run == 1 ? "patchPanel" : "simpleLabels") + '"';
     const QByteArray written = "\"labelSize\":\"9 mm\"";
     const qsizetype at = bytes.indexOf(written, bytes.indexOf(type));
     QVERIFY(at > 0);
@@ -196,8 +203,9 @@ void TestJobFile::labelSizeOfWrapsAndStrips()
     }
     QVERIFY2(r.ok(), qPrintable(r.message));
     const TJobRecord& record = r.job->runs[std::size_t(run)].record;
-    const std::uint8_t tape = run == 0 ? std::get<TRec_CableWrap>(record).Tape : std::get<TRec_PatchPanel>(record).Tape;
-    const report::Medium& got = LabelLayout::choiceTape(tape);
+    const report::Medium& got = run == 0 ? LabelLayout::choiceTape(std::get<TRec_CableWrap>(record).Tape)
+                                : run == 1 ? LabelLayout::choiceTape(std::get<TRec_PatchPanel>(record).Tape)
+                                           : *LabelLayout::simpleLabelsMedium(std::get<TRec_SimpleLabels>(record));
     QCOMPARE(QString::fromLatin1(got.name), medium);
     // The run's pages are as high as that medium, and the file is written as it was read.
     report::Report pages;
@@ -205,6 +213,8 @@ void TestJobFile::labelSizeOfWrapsAndStrips()
     const auto prepared = pages.Prepare();
     QVERIFY(!prepared->pages.empty());
     QCOMPARE(prepared->pages.front().paperHeight, got.paperHeight);
+    // The job's list names the medium as the file does: a tube as a tube.
+    QCOMPARE(summarizeRun(r.job->runs[std::size_t(run)]).medium.text(), LabelLayout::mediumPhrase(got));
     QVERIFY(serializeJob(*r.job).contains("\"labelSize\":\"" + report::mediumText(got).toUtf8() + '"'));
 }
 

@@ -6,9 +6,11 @@
 #include "JobPane.h"
 #include "JobRuns.h"
 #include "LabelCodes.h"
+#include "TestFiles.h"
 #include "uMain.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +33,7 @@ private slots:
     void everyDialogShowsItsRun();
     void flagsAndTieRunsChanged();
     void printedOneMediumAtATime();
+    void simpleLabelsMediumReopened();
 };
 
 namespace {
@@ -638,6 +641,94 @@ void TestJobWindow::printedOneMediumAtATime()
     click(w.jobPane(), "btn_PrintJob");
     QCOMPARE(media.size(), std::size_t(1));
     QCOMPARE(messages.entries().size(), 1);
+}
+
+// Simple Labels runs on 24 mm tape and on a tube: the pane names each medium as it is, the job
+// saved and opened again gives each run back to the dialog on its medium; a job saved when 9
+// and 12 mm were the only sizes opens its 12 mm run on 12 mm tape.
+void TestJobWindow::simpleLabelsMediumReopened()
+{
+    QFile::remove(TMain::recoveryPath());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.tgj"));
+    MessageRecorder messages;
+    const auto addRun = [](TMain& w, const QString& lines, const QString& size) {
+        w.Rec_SimpleLabels = TRec_SimpleLabels{};
+        QApplication::clipboard()->setText(lines);
+        bool driven = false;
+        executeWhile([&w] { w.action("act_SimpleLabels")->trigger(); return 0; },
+                     [&](QDialog* d) {
+                         click(d, "btn_Paste");
+                         chooseItem(d, "cb_PrintEnds", size);
+                         click(d, "btn_Ok");
+                     },
+                     &driven);
+        QVERIFY(driven);
+    };
+    const auto shownSize = [](TMain& w, int row) {
+        choose(w, row);
+        QString size;
+        bool driven = false;
+        driveNextModal(
+            [&](QDialog* d) {
+                size = control<QComboBox>(d, "cb_PrintEnds")->currentText();
+                click(d, "btn_Ok");
+            },
+            &driven);
+        click(w.jobPane(), "btn_Edit");
+        return driven ? size : QStringLiteral("no dialog opened");
+    };
+    {
+        TMain w;
+        PreviewRecorder preview(w.Report);
+        w.show();
+        addRun(w, QStringLiteral("RACK 24\nRACK 25\n"), QStringLiteral("24mm"));
+        addRun(w, QStringLiteral("C0124\n"), QStringLiteral("5.8mm heat-shrink 2:1 tube"));
+        addRun(w, QStringLiteral("C0125\n"), QStringLiteral("9mm heat-shrink 3:1 tube"));
+        QCOMPARE(runList(w)->topLevelItemCount(), 3);
+        QCOMPARE(runList(w)->topLevelItem(0)->toolTip(2), QStringLiteral("24 mm tape"));
+        QCOMPARE(runList(w)->topLevelItem(1)->toolTip(2), QStringLiteral("5.8 mm heat-shrink 2:1 tube"));
+        // Its pages as high as 9 mm tape's, the tube is still a tube.
+        QCOMPARE(runList(w)->topLevelItem(2)->toolTip(2), QStringLiteral("9 mm heat-shrink 3:1 tube"));
+        QCOMPARE(w.Job.saveAs(path), QString());
+        QVERIFY(w.close());
+    }
+    QVERIFY(readFile(path).contains("\"labelSize\":\"24 mm\""));
+    {
+        TMain w;
+        PreviewRecorder preview(w.Report);
+        w.show();
+        QCOMPARE(w.openJobFile(path), QString());
+        QCOMPARE(shownSize(w, 0), QStringLiteral("24mm"));
+        QVERIFY(preview.last());
+        QCOMPARE(preview.last()->pages.front().paperHeight.value(), 24.0);
+        QCOMPARE(shownSize(w, 1), QStringLiteral("5.8mm heat-shrink 2:1 tube"));
+        QCOMPARE(shownSize(w, 2), QStringLiteral("9mm heat-shrink 3:1 tube"));
+        QVERIFY2(messages.entries().isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        // The runs OK replaced are changes not saved: closing asks, and Discard lets them go.
+        messages.answerNextSave(Messages::SaveAnswer::Discard);
+        QVERIFY(w.close());
+        QCOMPARE(messages.entries().size(), 1);
+        messages.clear();
+    }
+
+    // As the job file was written with a 12 mm Simple Labels run before there were more sizes.
+    const QString old = dir.filePath(QStringLiteral("old.tgj"));
+    writeFile(old, QByteArrayLiteral(
+                       "{\"format\":\"Tagwright job\",\"version\":1,\"runs\":[{\"type\":\"simpleLabels\","
+                       "\"made\":\"2026-03-04T05:06:07Z\",\"name\":\"Simple Labels P01\",\"record\":{\"labels\":[\"P01\",\"P02\"],"
+                       "\"labelSize\":\"12 mm\",\"textMargin\":1,\"code\":\"None\",\"series\":{\"count\":10,\"first\":\"P01\",\"step\":1}}}]}"));
+    TMain w;
+    PreviewRecorder preview(w.Report);
+    w.show();
+    QCOMPARE(w.openJobFile(old), QString());
+    QCOMPARE(std::get<TRec_SimpleLabels>(w.Job.job().runs[0].record).PrintEnds, 1);
+    QCOMPARE(runList(w)->topLevelItem(0)->toolTip(2), QStringLiteral("12 mm tape"));
+    QCOMPARE(shownSize(w, 0), QStringLiteral("12mm"));
+    QVERIFY(preview.last());
+    QCOMPARE(preview.last()->pages.size(), std::size_t(2));
+    QCOMPARE(preview.last()->pages.front().paperHeight.value(), 12.0);
+    QVERIFY2(messages.entries().isEmpty(), qPrintable(messages.texts().join(u'\n')));
 }
 
 QTEST_MAIN(TestJobWindow)

@@ -177,6 +177,9 @@ void TestMediaCli::refusals_data()
     QTest::newRow("a tube by its cassette") << QStringList{"--simple", "--tape", "hse-12"}
         << "The tape must be 3.5, 6, 9, 12, 18, 24 or 36 (mm) or a tube, hse-5.8, hse-8.8, hse-11.7, hse-17.7, "
            "hse-23.6, hse3-5.2, hse3-9, hse3-11.2 or hse3-21, not \"hse-12\".";
+    // Tube takes half a metre of print data a label.
+    QTest::newRow("a simple label longer than a tube takes") << QStringList{"--simple", "--tape", "hse-5.8"}
+        << "Line 2 of standard input would make a label 607.81 mm long, longer than the 500 mm a label on tube can be.";
 }
 
 void TestMediaCli::refusals()
@@ -184,7 +187,7 @@ void TestMediaCli::refusals()
     QFETCH(QStringList, args);
     QFETCH(QString, sentence);
     CliOptions o;
-    o.input = "A1\n";
+    o.input = args.contains(QStringLiteral("--simple")) ? "A1\n" + QByteArray(200, 'W') + '\n' : QByteArray("A1\n");
     const CliRun r = runTagwright(args, o);
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.errText(), sentence);
