@@ -439,6 +439,11 @@ void TestPtouch::refusesWhatCannotPrint_data()
     QTest::newRow("no half cut") << "PT-P710BT" << 12.0 << 30.0 << true << "The PT-P710BT cannot half-cut.";
     QTest::newRow("too short") << "PT-P700" << 12.0 << 4.0 << false << "Label 1 is 4 mm long, shorter than the 4.4 mm the PT-P700 prints.";
     QTest::newRow("36 mm on 128 pins") << "PT-P750W" << 36.0 << 30.0 << false << "The PT-P750W cannot print on 36 mm tape.";
+    // The printers stop with an error past their longest print data, the label cut short.
+    QTest::newRow("too long for tape") << "PT-P750W" << 12.0 << 1001.0 << false
+                                       << "Label 1 is 1001 mm long, longer than the 1000 mm the PT-P750W prints on 12 mm tape.";
+    QTest::newRow("too long for tube") << "PT-P750W" << 5.8 << 500.5 << false
+                                       << "Label 1 is 500.5 mm long, longer than the 500 mm the PT-P750W prints on 5.8 mm heat-shrink 2:1 tube.";
 }
 
 void TestPtouch::refusesWhatCannotPrint()

@@ -163,7 +163,7 @@ std::optional<PrinterInfo> directPrinterInfo(const QString& name, QString* error
     info.directDevice = found->address.text();
     info.tapePrinter = true;
     info.sizePerPageInOneJob = true;
-    info.minLength = report::Mm(kMinLabelMm);
+    info.minLength = shortestLabel(report::Mm(12));
     const Model* model = found->model;
     if (found->address.kind == DeviceAddress::Kind::Usb) {
         auto link = openDirectPrinter(*found, error, &model);

@@ -1,5 +1,6 @@
 #include "PtouchRaster.h"
 
+#include "Media.h"
 #include "Renderer.h"
 #include "RunPolicy.h"
 #include "TapeMedia.h"
@@ -33,11 +34,23 @@ bool Bitmap::blankLine(int line) const
     return std::all_of(p, p + bytesPerLine, [](char c) { return c == 0; });
 }
 
+report::Mm shortestLabel(report::Mm tapeWidth)
+{
+    const report::Medium* m = report::mediumOfPaper(tapeWidth);
+    return report::minLabelLength(m ? *m : *report::tapeOfWidth(report::Mm(12)));
+}
+
+report::Mm longestLabel(report::Mm tapeWidth)
+{
+    const report::Medium* m = report::mediumOfPaper(tapeWidth);
+    return report::maxLabelLength(m ? *m : *report::tapeOfWidth(report::Mm(12)));
+}
+
 Bitmap labelBitmap(const report::PreparedPage& page, const Model& model, const TapeBand& band)
 {
     Bitmap out;
     const auto label = tapeLabelOf(page);
-    if (!label || label->length.value() <= 0 || label->length.value() > kMaxLabelMm || band.pins <= 0)
+    if (!label || label->length.value() <= 0 || label->length > longestLabel(label->width) || band.pins <= 0)
         return out;
     const double d = report::Mm(1).toDots(model.dpi);   // dots per mm
     const int lines = std::max(1, dotsFor(label->length.value(), model.dpi));
@@ -261,12 +274,16 @@ std::optional<JobEncoder> JobEncoder::make(const report::PreparedReport& report,
             if (!options.otherTapeConfirmed && abs(label->width - tapeWidth) > report::Mm(0.3))
                 return refuse(QStringLiteral("Label %1 is for %2 tape, not %3.")
                                   .arg(p + 1).arg(printing::tapeText(label->width), printing::tapeText(tapeWidth)));
-            if (label->length.value() + 1e-6 < kMinLabelMm)
+            if (label->length.value() + 1e-6 < shortestLabel(tapeWidth).value())
                 return refuse(QStringLiteral("Label %1 is %2 long, shorter than the %3 the %4 prints.")
-                                  .arg(p + 1).arg(mmText(label->length), mmText(report::Mm(kMinLabelMm)),
+                                  .arg(p + 1).arg(mmText(label->length), mmText(shortestLabel(tapeWidth)),
                                                   QString::fromLatin1(model.name)));
-            if (label->length.value() <= 0 || label->length.value() > kMaxLabelMm)
-                return refuse(QStringLiteral("Label %1 could not be drawn for the printer.").arg(p + 1));
+            // The printers take no longer print data a label: past it they stop with an error,
+            // the label cut short.
+            if (label->length.value() > longestLabel(tapeWidth).value() + 1e-6)
+                return refuse(QStringLiteral("Label %1 is %2 long, longer than the %3 the %4 prints on %5.")
+                                  .arg(p + 1).arg(mmText(label->length), mmText(longestLabel(tapeWidth)),
+                                                  QString::fromLatin1(model.name), mediumTextFor(tapeWidth)));
             lines = std::max(1, dotsFor(label->length.value(), model.dpi));
         }
         e.FTape += e.labelTape(i);

@@ -111,9 +111,9 @@ private:
 Job encodeJob(const report::PreparedReport& report, const std::vector<int>& order, const Model& model,
               report::Mm tapeWidth, const JobOptions& options, QString* error);
 
-// Shortest label the printers print (31 dots at 180 dpi).
-inline constexpr double kMinLabelMm = 4.4;
-// Longest label drawn in one piece.
-inline constexpr double kMaxLabelMm = 1000.0;
+// The shortest and longest label the printers print on the medium of a page this wide (the
+// table of media's lengths; a width it does not hold: a tape's).
+report::Mm shortestLabel(report::Mm tapeWidth);
+report::Mm longestLabel(report::Mm tapeWidth);
 
 } // namespace printing::ptouch
