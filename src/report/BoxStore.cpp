@@ -87,7 +87,7 @@ BoxStore::Record& BoxStore::append()
     if (FSize == 0)
         FRecords.push_back(std::make_unique_for_overwrite<Record[]>(kFirstRecords));
     else if (FSize >= kFirstRecords
-             && (FSize < kRecordsPerChunk ? std::has_single_bit(FSize) : FSize % kRecordsPerChunk == 0))
+             && (FSize < kRecordsPerChunk ? (FSize & (FSize - 1)) == 0 : FSize % kRecordsPerChunk == 0))
         FRecords.push_back(std::make_unique_for_overwrite<Record[]>(std::min(FSize, kRecordsPerChunk)));
     ++FSize;
     return const_cast<Record&>(record(FSize - 1));

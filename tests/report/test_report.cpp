@@ -512,6 +512,23 @@ void TestReport::preparedPagesKeepPaperAndBoxesApart()
     QCOMPARE(out.pages[8].paperHeight.value(), 30.0);
     QVERIFY(out.pages[2].boxes.empty());
     QCOMPARE(out.pages[9].boxes[0].box.Text, QStringLiteral("own 4"));
+
+    // Pages appended whole read as the same pages pushed one by one, papers and stores
+    // numbered afresh, an output appended to itself included.
+    PreparedPages whole, oneByOne;
+    whole.append(fromModel->pages);
+    whole.append(out.pages);
+    whole.append(whole);
+    for (int twice = 0; twice < 2; ++twice) {
+        for (const PreparedPage& p : fromModel->pages)
+            oneByOne.push_back(p);
+        for (const PreparedPage& p : in)
+            oneByOne.push_back(p);
+    }
+    QCOMPARE(whole.size(), 2 * (fromModel->pages.size() + in.size()));
+    QVERIFY(whole == oneByOne);
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        QCOMPARE(whole.widthUnits(i), oneByOne[i].widthUnits());
 }
 
 // A builder may keep the first page and fill it in after thousands of others.
