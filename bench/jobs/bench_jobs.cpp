@@ -8,7 +8,9 @@
 // the memory of one run used again and again), and kept (as a preview of them all must
 // keep them). Keeping 100 000 pages means taking memory fresh from the system, one page
 // fault a 4 KiB page; the floor is that cost alone: a bare loop taking as many bytes as the
-// job's pages hold, in blocks as large, and writing every byte.
+// job's pages hold from the heap in 64 KiB blocks, and writing every byte; and the same
+// bytes as one large block, on huge pages where the system grants them, as the box store's
+// largest blocks are taken.
 //
 // The allocator is tuned as the program tunes it, and every timed step starts with the free
 // memory handed back, as a first preview of a job finds it. Passes are interleaved as this
@@ -87,14 +89,14 @@ long minorFaults()
     return u.ru_minflt;
 }
 
-// Bytes the heap hands out now, large blocks included; 0 where the C library cannot say.
+// Bytes handed out now: by the heap (0 where the C library cannot say) and as large blocks.
 std::size_t heapInUse()
 {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return m.uordblks + m.hblkhd + report::largeBlockBytes();
 #else
-    return 0;
+    return report::largeBlockBytes();
 #endif
 }
 
@@ -158,6 +160,15 @@ void touchFresh(std::size_t bytes, std::size_t block)
         std::free(p);
 }
 
+void touchFreshLarge(std::size_t bytes)
+{
+    void* p = report::takeLargeBlock(bytes);
+    if (!p)
+        std::abort();
+    std::memset(p, 1, bytes);
+    report::giveBackLargeBlock(p, bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,6 +225,7 @@ int main(int argc, char** argv)
     Figure alone{"runs one by one, each run's pages dropped", {}, {}, "alone"};
     Figure kept{"runs one by one, every run's pages kept", {}, {}, "kept"};
     Figure floor{"floor: as many fresh bytes written", {}, {}, "floor"};
+    Figure floorLarge{"the same as one large block", {}, {}, "floor"};
     qsizetype oneByOne = 0;
     for (int pass = 0; pass < passes; ++pass) {
         together.time(only, [&] { togetherPages = prepareRuns(job, all)->pages.size(); });
@@ -235,6 +247,7 @@ int main(int argc, char** argv)
             }
         });
         floor.time(only, [&] { touchFresh(held, 64 * 1024); });
+        floorLarge.time(only, [&] { touchFreshLarge(held); });
     }
     std::printf("runs %zu, labels %lld, file %.1f MB\n", job.runs.size(), (long long)labels, double(bytes) / 1e6);
     std::printf("save %.0f ms, open (read and check) %.0f ms (target < 1000)\n", save, open);
@@ -245,6 +258,7 @@ int main(int argc, char** argv)
     alone.print(nullptr);
     kept.print(&alone);
     floor.print(nullptr);
+    floorLarge.print(nullptr);
     if (!together.times.empty() && !floor.times.empty())
         std::printf("  %-44s median %6.1f ms\n", "the job less the floor", together.middle() - floor.middle());
     return open < 1000 ? 0 : 1;

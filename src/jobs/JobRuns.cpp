@@ -194,7 +194,8 @@ std::shared_ptr<const report::PreparedReport> prepareRuns(const TJob& job, const
     const auto flush = [&] {
         if (sharedHasPages)
             append(shared.Prepare());
-        shared.Clear();
+        // One store for every batch: a job's boxes fill its largest blocks.
+        shared.clearPages();
         sharedHasPages = false;
     };
     for (int i : runs) {

@@ -1,9 +1,12 @@
 #include "BoxStore.h"
 
+#include "Allocator.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace report {
 namespace {
@@ -78,6 +81,26 @@ void narrow(unsigned char* __restrict out, const char16_t* __restrict in, std::s
 std::size_t BoxStore::ValueHash::operator()(double v) const { return mix(bitsOf(v)); }
 bool BoxStore::SameBits::operator()(double a, double b) const { return bitsOf(a) == bitsOf(b); }
 
+BoxStore::Block BoxStore::newBlock(std::uint32_t records)
+{
+    static_assert(std::is_trivially_default_constructible_v<Record> && std::is_trivially_destructible_v<Record>);
+    if (records < kRecordsPerChunk)
+        return Block(new Record[records], BlockFree{false});
+    void* at = takeLargeBlock(sizeof(Record) * records);
+    if (!at)
+        throw std::bad_alloc();
+    // Records are trivial: the new-expression writes nothing.
+    return Block(::new (at) Record[records], BlockFree{true});
+}
+
+void BoxStore::BlockFree::operator()(Record* block) const
+{
+    if (large)
+        giveBackLargeBlock(block, sizeof(Record) * kRecordsPerChunk);
+    else
+        delete[] block;
+}
+
 BoxStore::Record& BoxStore::append()
 {
     if (FSize >= kLoaded)
@@ -85,10 +108,10 @@ BoxStore::Record& BoxStore::append()
     // A new block where the last one is full: the first, each doubling one (they end at a
     // power of two), then every whole largest one.
     if (FSize == 0)
-        FRecords.push_back(std::make_unique_for_overwrite<Record[]>(kFirstRecords));
+        FRecords.push_back(newBlock(kFirstRecords));
     else if (FSize >= kFirstRecords
              && (FSize < kRecordsPerChunk ? (FSize & (FSize - 1)) == 0 : FSize % kRecordsPerChunk == 0))
-        FRecords.push_back(std::make_unique_for_overwrite<Record[]>(std::min(FSize, kRecordsPerChunk)));
+        FRecords.push_back(newBlock(std::min(FSize, kRecordsPerChunk)));
     ++FSize;
     return const_cast<Record&>(record(FSize - 1));
 }

@@ -97,13 +97,15 @@ private:
     };
     static constexpr std::uint32_t kOwnName = 0x80000000u;
     std::uint32_t loadedName(const ObjectName& name);
-    // Blocks of records double from 64 to 4096, then stay at 4096: a page read from a file
-    // or made in a test has a store of its own with a box or two, a run of a dialog some
-    // hundred boxes, and neither should hold a block of thousands. Block b > 0 starts at
-    // record 64 << (b - 1) up to the largest; block 0 holds the first 64.
+    // Blocks of records double from 64 to 65 536, then stay at that: a page read from a
+    // file or made in a test has a store of its own with a box or two, a run of a dialog
+    // some hundred boxes, and neither should hold a block of thousands. Block b > 0 starts
+    // at record 64 << (b - 1) up to the largest; block 0 holds the first 64. A largest
+    // block (1.75 MiB) is a mapping of its own, on huge pages where the system has them:
+    // a job's preview keeps hundreds of thousands of boxes in memory fresh from the system.
     static constexpr std::uint32_t kFirstShift = 6;
     static constexpr std::uint32_t kFirstRecords = 1u << kFirstShift;
-    static constexpr std::uint32_t kBlockShift = 12;
+    static constexpr std::uint32_t kBlockShift = 16;
     static constexpr std::uint32_t kRecordsPerChunk = 1u << kBlockShift;
     static constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
     static constexpr std::uint32_t kLatin1 = 0x80000000u;   // in a text's header
@@ -135,7 +137,14 @@ private:
     Record fill(const MemoView& box);
     std::uint32_t push(const Record& r, const CodeRef& code);
 
-    std::vector<std::unique_ptr<Record[]>> FRecords;
+    // Frees a block as it was taken: from the heap, or (`large`) a mapping of its own.
+    struct BlockFree {
+        bool large = false;
+        void operator()(Record* block) const;
+    };
+    using Block = std::unique_ptr<Record[], BlockFree>;
+    static Block newBlock(std::uint32_t records);
+    std::vector<Block> FRecords;
     std::uint32_t FSize = 0;
 
     // Distinct values by their bits.

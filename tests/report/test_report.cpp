@@ -706,7 +706,7 @@ void TestReport::boxesReadBackAcrossBlocks_data()
     QTest::addColumn<int>("count");
     // Either side of where blocks of records begin: the first, the doubling ones, the
     // first few of the largest.
-    for (int count : {1, 64, 65, 129, 4095, 4096, 4097, 8192, 8193, 12289})
+    for (int count : {1, 64, 65, 129, 4097, 65535, 65536, 65537, 131073, 196609})
         QTest::newRow(qPrintable(QString::number(count))) << count;
 }
 
