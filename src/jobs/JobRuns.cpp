@@ -189,16 +189,15 @@ std::shared_ptr<const report::PreparedReport> prepareRuns(const TJob& job, const
     report::Report shared;
     bool sharedHasPages = false;
     const auto append = [&](const std::shared_ptr<const report::PreparedReport>& prepared) {
-        if (!out) {
+        if (!out)
             out = std::make_shared<report::PreparedReport>();
-        }
-        for (const report::PreparedPage& page : prepared->pages)
-            out->pages.push_back(page);
+        out->pages.append(prepared->pages);
     };
     const auto flush = [&] {
         if (sharedHasPages)
             append(shared.Prepare());
-        shared.Clear();
+        // One store for every batch: a job's boxes fill its largest blocks.
+        shared.clearPages();
         sharedHasPages = false;
     };
     for (int i : runs) {

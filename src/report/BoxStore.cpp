@@ -1,9 +1,12 @@
 #include "BoxStore.h"
 
+#include "Allocator.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace report {
 namespace {
@@ -78,14 +81,37 @@ void narrow(unsigned char* __restrict out, const char16_t* __restrict in, std::s
 std::size_t BoxStore::ValueHash::operator()(double v) const { return mix(bitsOf(v)); }
 bool BoxStore::SameBits::operator()(double a, double b) const { return bitsOf(a) == bitsOf(b); }
 
+BoxStore::Block BoxStore::newBlock(std::uint32_t records)
+{
+    static_assert(std::is_trivially_default_constructible_v<Record> && std::is_trivially_destructible_v<Record>);
+    if (records < kRecordsPerChunk)
+        return Block(new Record[records], BlockFree{false});
+    void* at = takeLargeBlock(sizeof(Record) * records);
+    if (!at)
+        throw std::bad_alloc();
+    // Records are trivial: the new-expression writes nothing.
+    return Block(::new (at) Record[records], BlockFree{true});
+}
+
+void BoxStore::BlockFree::operator()(Record* block) const
+{
+    if (large)
+        giveBackLargeBlock(block, sizeof(Record) * kRecordsPerChunk);
+    else
+        delete[] block;
+}
+
 BoxStore::Record& BoxStore::append()
 {
     if (FSize >= kLoaded)
         throw std::bad_alloc();
+    // A new block where the last one is full: the first, each doubling one (they end at a
+    // power of two), then every whole largest one.
     if (FSize == 0)
-        FRecords.push_back(std::make_unique<Record[]>(kFirstRecords));
-    else if (FSize >= kFirstRecords && (FSize - kFirstRecords) % kRecordsPerChunk == 0)
-        FRecords.push_back(std::make_unique<Record[]>(kRecordsPerChunk));
+        FRecords.push_back(newBlock(kFirstRecords));
+    else if (FSize >= kFirstRecords
+             && (FSize < kRecordsPerChunk ? (FSize & (FSize - 1)) == 0 : FSize % kRecordsPerChunk == 0))
+        FRecords.push_back(newBlock(std::min(FSize, kRecordsPerChunk)));
     ++FSize;
     return const_cast<Record&>(record(FSize - 1));
 }
@@ -191,8 +217,10 @@ std::uint32_t BoxStore::textRef(QStringView text)
     if (FTextChunks.empty() || need > FTextRoom - FTextUsed) {
         if (FTextChunks.size() >= (std::size_t(1) << (32 - kChunkShift)) - 1)
             throw std::bad_alloc();
-        // A text longer than a chunk gets one of its own, used from offset 0 only.
-        FTextRoom = std::max<std::size_t>(need, FTextChunks.empty() ? kFirstText : kTextChunk);
+        // Chunks double up to the largest, as records do; a text longer than that gets a
+        // chunk of its own, used from offset 0 only.
+        const std::size_t next = FTextChunks.empty() ? kFirstText : std::min<std::size_t>(2 * FTextRoom, kTextChunk);
+        FTextRoom = std::max(need, next);
         FTextChunks.push_back(std::make_unique_for_overwrite<char16_t[]>(FTextRoom));
         FTextUsed = 0;
     }
@@ -216,16 +244,27 @@ std::uint32_t BoxStore::textRef(QStringView text)
     return ref;
 }
 
-void BoxStore::fill(Record& r, const MemoView& box)
+BoxStore::Record BoxStore::fill(const MemoView& box)
 {
+    Record r;
     r.left = value(box.Left, 0);
     r.top = value(box.Top, 1);
     r.width = value(box.Width, 2);
     r.height = value(box.Height, 3);
     r.style = styleIndex(box);
     r.text = textRef(box.Text);
-    if (box.Code)
-        FCodes.emplace_back(FSize - 1, box.Code);
+    r.name = 0;
+    return r;
+}
+
+std::uint32_t BoxStore::push(const Record& r, const CodeRef& code)
+{
+    // Last, once everything the record refers to is in place: a store that ran out of
+    // room keeps no half-made box.
+    append() = r;
+    if (code)
+        FCodes.emplace_back(FSize - 1, code);
+    return FSize - 1;
 }
 
 std::uint32_t BoxStore::add(const MemoView& box)
@@ -233,8 +272,7 @@ std::uint32_t BoxStore::add(const MemoView& box)
     const long long number = box.Name.number();
     static const char* const memo = "Memo";
     const char* prefix = box.Name.prefix();
-    Record& r = append();
-    fill(r, box);
+    Record r = fill(box);
     if (!box.Name.isNumbered() || (prefix != memo && qstrcmp(prefix, memo) != 0) || number < 0 || number >= kLoaded) {
         // A name of its own: kept as text, the box laid out when drawn like any other.
         r.name = kLoaded | std::uint32_t(FLoaded.size());
@@ -242,7 +280,7 @@ std::uint32_t BoxStore::add(const MemoView& box)
     } else {
         r.name = std::uint32_t(number);
     }
-    return FSize - 1;
+    return push(r, box.Code);
 }
 
 std::uint32_t BoxStore::loadedName(const ObjectName& name)
@@ -258,12 +296,11 @@ std::uint32_t BoxStore::loadedName(const ObjectName& name)
 
 std::uint32_t BoxStore::addLoaded(const MemoView& box, std::span<const LaidLine> lines)
 {
-    Record& r = append();
-    fill(r, box);
+    Record r = fill(box);
     r.name = kLoaded | std::uint32_t(FLoaded.size());
     FLoaded.push_back({loadedName(box.Name), std::uint32_t(FLines.size()), std::uint32_t(lines.size()), true});
     FLines.insert(FLines.end(), lines.begin(), lines.end());
-    return FSize - 1;
+    return push(r, box.Code);
 }
 
 void BoxStore::reserveLoaded(std::size_t boxes, std::size_t lines)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -70,21 +71,24 @@ public:
     // How texts are laid into chunks, in code units of two bytes: every text starts at an
     // even byte, after a two-unit header (its length, and whether it is held as Latin-1).
     // A text of Latin-1 letters takes a byte a letter, rounded up to whole units. The first
-    // chunk is small, like the first records.
+    // chunk is small, like the first records, and each next one twice the last up to
+    // kTextChunk.
     static constexpr std::uint32_t kTextHeader = 2;
     static constexpr std::uint32_t kFirstText = 1024;
     static constexpr std::uint32_t kChunkShift = 16;
     static constexpr std::uint32_t kTextChunk = 1u << kChunkShift;
 
 private:
+    // No initialisers: a block of records is taken unfilled, each record written whole
+    // as it is appended (a block filled with zeros costs its every memory page at once).
     struct Record {
-        std::uint32_t left = 0;
-        std::uint32_t top = 0;
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        std::uint32_t text = 0;    // kNoText or chunk << kChunkShift | offset of the header
-        std::uint32_t style = 0;
-        std::uint32_t name = 0;    // the report's number, or kLoaded | index into FLoaded
+        std::uint32_t left;
+        std::uint32_t top;
+        std::uint32_t width;
+        std::uint32_t height;
+        std::uint32_t text;    // kNoText or chunk << kChunkShift | offset of the header
+        std::uint32_t style;
+        std::uint32_t name;    // the report's number, or kLoaded | index into FLoaded
     };
     // A box with a name of its own or lines as read: 16 bytes, its lines in one table.
     struct Loaded {
@@ -95,10 +99,16 @@ private:
     };
     static constexpr std::uint32_t kOwnName = 0x80000000u;
     std::uint32_t loadedName(const ObjectName& name);
-    // The first chunks are small: a page read from a file or made in a test has a store
-    // of its own with a box or two.
-    static constexpr std::uint32_t kFirstRecords = 64;
-    static constexpr std::uint32_t kRecordsPerChunk = 4096;
+    // Blocks of records double from 64 to 65 536, then stay at that: a page read from a
+    // file or made in a test has a store of its own with a box or two, a run of a dialog
+    // some hundred boxes, and neither should hold a block of thousands. Block b > 0 starts
+    // at record 64 << (b - 1) up to the largest; block 0 holds the first 64. A largest
+    // block (1.75 MiB) is a mapping of its own, on huge pages where the system has them:
+    // a job's preview keeps hundreds of thousands of boxes in memory fresh from the system.
+    static constexpr std::uint32_t kFirstShift = 6;
+    static constexpr std::uint32_t kFirstRecords = 1u << kFirstShift;
+    static constexpr std::uint32_t kBlockShift = 16;
+    static constexpr std::uint32_t kRecordsPerChunk = 1u << kBlockShift;
     static constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
     static constexpr std::uint32_t kLatin1 = 0x80000000u;   // in a text's header
     static constexpr std::uint32_t kLoaded = 0x80000000u;
@@ -107,8 +117,12 @@ private:
     {
         if (i < kFirstRecords)
             return FRecords[0][i];
-        i -= kFirstRecords;
-        return FRecords[1 + i / kRecordsPerChunk][i % kRecordsPerChunk];
+        if (i < kRecordsPerChunk) {
+            // In the doubling blocks: the block starts at i's highest bit.
+            const int top = std::bit_width(i) - 1;
+            return FRecords[std::size_t(top) - kFirstShift + 1][i - (1u << top)];
+        }
+        return FRecords[(i >> kBlockShift) + kBlockShift - kFirstShift][i & (kRecordsPerChunk - 1)];
     }
     Record& append();
     std::uint32_t value(double v, int field);
@@ -121,9 +135,18 @@ private:
         bool isLatin1 = false;
     };
     StoredText textAt(std::uint32_t ref) const;
-    void fill(Record& r, const MemoView& box);
+    // A record of the box's bounds, style and text; its name is the caller's to set.
+    Record fill(const MemoView& box);
+    std::uint32_t push(const Record& r, const CodeRef& code);
 
-    std::vector<std::unique_ptr<Record[]>> FRecords;
+    // Frees a block as it was taken: from the heap, or (`large`) a mapping of its own.
+    struct BlockFree {
+        bool large = false;
+        void operator()(Record* block) const;
+    };
+    using Block = std::unique_ptr<Record[], BlockFree>;
+    static Block newBlock(std::uint32_t records);
+    std::vector<Block> FRecords;
     std::uint32_t FSize = 0;
 
     // Distinct values by their bits.

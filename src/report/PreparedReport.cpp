@@ -225,6 +225,26 @@ void PreparedPages::push_back(const PreparedPage& page)
     FPages.push_back(r);
 }
 
+void PreparedPages::append(const PreparedPages& other)
+{
+    if (&other == this) {
+        const PreparedPages copy = other;
+        append(copy);
+        return;
+    }
+    std::vector<std::uint32_t> papers(other.FPapers.size()), stores(other.FStores.size());
+    for (std::size_t i = 0; i < papers.size(); ++i)
+        papers[i] = FPapers.indexOf(other.FPapers[std::uint32_t(i)]);
+    for (std::size_t i = 0; i < stores.size(); ++i)
+        stores[i] = addStore(other.FStores[i]);
+    for (Record r : other.FPages) {
+        r.paper = papers[r.paper];
+        if (r.store != kNoStore)
+            r.store = stores[r.store];
+        FPages.push_back(r);
+    }
+}
+
 std::uint32_t PreparedPages::paperIndex(const PaperSpec& paper)
 {
     if (!FPapers.empty() && FPapers[FLastPaper] == paper)

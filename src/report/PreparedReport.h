@@ -136,6 +136,9 @@ public:
     void reserve(std::size_t n) { FPages.reserve(n); }
     void push_back(const PreparedPage& page);
     void pushModelPage(const ReportPage& page);
+    // Appends every page of `other`, as push_back of each would, its papers and stores
+    // looked up once rather than once a page.
+    void append(const PreparedPages& other);
 
     friend bool operator==(const PreparedPages& a, const PreparedPages& b);
 

@@ -83,13 +83,21 @@ Report::~Report() = default;
 
 void Report::Clear()
 {
-    FOpen.clear();
+    clearPages();
     FSpare.clear();
+    // Prepared output that still reads the old boxes keeps them alive.
+    FStore = std::make_shared<BoxStore>();
+}
+
+void Report::clearPages()
+{
+    // The objects of boxes not yet packed are dropped with their page, kept for reuse.
+    for (auto& m : FOpen)
+        FSpare.push_back(std::move(m));
+    FOpen.clear();
     FOpenPage = nullptr;
     FPages.clear();
     FNameCounter = 0;
-    // Prepared output that still reads the old boxes keeps them alive.
-    FStore = std::make_shared<BoxStore>();
 }
 
 ReportPage* Report::AddPage()

@@ -277,6 +277,10 @@ public:
 
     // Removes every page and box.
     void Clear();
+    // Removes every page, as Clear does, but keeps the store of boxes: the boxes of pages
+    // added from now on follow those of the pages removed, which prepared output still reads.
+    // For output made in batches, one store for them all.
+    void clearPages();
     // Appends a page with a name unique in the report. The page stays where it is until
     // the report is cleared or destroyed.
     ReportPage* AddPage();

@@ -53,6 +53,8 @@ private slots:
     void namesOfTheirOwnSurviveCopies();
     void storedTextsReadBack_data();
     void storedTextsReadBack();
+    void boxesReadBackAcrossBlocks_data();
+    void boxesReadBackAcrossBlocks();
     // Last: the allocator settings are process-wide.
     void freedMemoryGoesBack();
 };
@@ -510,6 +512,23 @@ void TestReport::preparedPagesKeepPaperAndBoxesApart()
     QCOMPARE(out.pages[8].paperHeight.value(), 30.0);
     QVERIFY(out.pages[2].boxes.empty());
     QCOMPARE(out.pages[9].boxes[0].box.Text, QStringLiteral("own 4"));
+
+    // Pages appended whole read as the same pages pushed one by one, papers and stores
+    // numbered afresh, an output appended to itself included.
+    PreparedPages whole, oneByOne;
+    whole.append(fromModel->pages);
+    whole.append(out.pages);
+    whole.append(whole);
+    for (int twice = 0; twice < 2; ++twice) {
+        for (const PreparedPage& p : fromModel->pages)
+            oneByOne.push_back(p);
+        for (const PreparedPage& p : in)
+            oneByOne.push_back(p);
+    }
+    QCOMPARE(whole.size(), 2 * (fromModel->pages.size() + in.size()));
+    QVERIFY(whole == oneByOne);
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        QCOMPARE(whole.widthUnits(i), oneByOne[i].widthUnits());
 }
 
 // A builder may keep the first page and fill it in after thousands of others.
@@ -679,6 +698,48 @@ void TestReport::storedTextsReadBack()
     for (qsizetype i = 0; i < texts.size(); ++i) {
         QCOMPARE(boxes[std::size_t(i)].box.Text, texts[i]);
         QCOMPARE(boxes.ref(std::size_t(i)).text, texts[i]);
+    }
+}
+
+void TestReport::boxesReadBackAcrossBlocks_data()
+{
+    QTest::addColumn<int>("count");
+    // Either side of where blocks of records begin: the first, the doubling ones, the
+    // first few of the largest.
+    for (int count : {1, 64, 65, 129, 4097, 65535, 65536, 65537, 131073, 196609})
+        QTest::newRow(qPrintable(QString::number(count))) << count;
+}
+
+// Every box reads back its own bounds, text, name and code wherever its record lies, and
+// so do copies moved to the end.
+void TestReport::boxesReadBackAcrossBlocks()
+{
+    QFETCH(int, count);
+    const auto code = CodeRef(CodeModules(3, 3));
+    const auto boxAt = [&](int i) {
+        MemoView box;
+        box.Name = ObjectName("Memo", i + 1);
+        box.SetBounds(i, 2 * i, i % 7 + 1, 40);
+        box.Text = QStringLiteral("T%1").arg(i);
+        if (i % 1000 == 999)
+            box.Code = code;
+        return box;
+    };
+    BoxStore store;
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(store.add(boxAt(i)), std::uint32_t(i));
+    // A page's range of 70 boxes from the middle, copied to the end.
+    const int first = count / 2;
+    const int moved = std::min(70, count - first);
+    if (first + moved < count)
+        QCOMPARE(store.toEnd(std::uint32_t(first), std::uint32_t(moved)), std::uint32_t(count));
+    QCOMPARE(store.size(), std::uint32_t(first + moved < count ? count + moved : count));
+    for (std::uint32_t at = 0; at < store.size(); ++at) {
+        const int i = at < std::uint32_t(count) ? int(at) : first + int(at) - count;
+        QVERIFY2(store.memo(at) == boxAt(i), qPrintable(QString("box %1 read back as %2 (%3)")
+                                                              .arg(at)
+                                                              .arg(store.text(at), store.name(at).toString())));
+        QCOMPARE(store.code(at) != nullptr, i % 1000 == 999);
     }
 }
 
