@@ -64,6 +64,20 @@ struct Clock {
     }
 };
 
+// Runs `r` on the simulated printer over USB, or ("net") on the network with its status asked
+// of `agent` over SNMP, each question given `snmpMs`.
+RunOutcome runOver(const QString& link, SimPrinter& printer, const SnmpAgent& agent, RunRequest& r, int snmpMs = 1000)
+{
+    if (link == QStringLiteral("net")) {
+        const quint16 port = agent.port();
+        r.sideStatus = [port, snmpMs] { return snmpStatus(QStringLiteral("127.0.0.1"), port, snmpMs); };
+        SimTransport sim(printer, QStringLiteral("the PT-P750W at 10.0.0.9"), SimTransport::Kind::Network);
+        return printRun(sim, r);
+    }
+    SimTransport sim(printer);
+    return printRun(sim, r);
+}
+
 // The labels the printer got, against the same labels made for its 12 mm tape directly.
 void checkPrintedExactly(const SimPrinter& printer, const report::PreparedReport& rep, int labels)
 {
@@ -270,16 +284,7 @@ void TestPtouchCassette::cancelWhileWaiting()
     r.cancel = &cancel;
     QStringList lines;
     r.progress = [&](const RunProgress& p) { lines << (p.waiting.isEmpty() ? QStringLiteral("label %1").arg(p.label) : p.waiting); };
-    RunOutcome out;
-    if (link == QStringLiteral("net")) {
-        const quint16 port = agent.port();
-        r.sideStatus = [port] { return snmpStatus(QStringLiteral("127.0.0.1"), port, 1000); };
-        SimTransport sim(printer, QStringLiteral("the PT-P750W at 10.0.0.9"), SimTransport::Kind::Network);
-        out = printRun(sim, r);
-    } else {
-        SimTransport sim(printer);
-        out = printRun(sim, r);
-    }
+    const RunOutcome out = runOver(link, printer, agent, r);
     QVERIFY(!out.ok);
     QVERIFY(out.cancelled);
     QVERIFY(out.nothingMoved);
@@ -326,16 +331,7 @@ void TestPtouchCassette::printerGoesSilentWhileWaiting()
     r.cassette = clock.wait();
     QElapsedTimer elapsed;
     elapsed.start();
-    RunOutcome out;
-    if (link == QStringLiteral("net")) {
-        const quint16 port = agent.port();
-        r.sideStatus = [port] { return snmpStatus(QStringLiteral("127.0.0.1"), port, 300); };
-        SimTransport sim(printer, QStringLiteral("the PT-P750W at 10.0.0.9"), SimTransport::Kind::Network);
-        out = printRun(sim, r);
-    } else {
-        SimTransport sim(printer);
-        out = printRun(sim, r);
-    }
+    const RunOutcome out = runOver(link, printer, agent, r, 300);
     QVERIFY(!out.ok);
     QVERIFY(!out.cancelled);
     QCOMPARE(out.message, message);
